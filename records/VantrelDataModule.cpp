@@ -1,0 +1,107 @@
+#include "records/VantrelDataModule.h"
+
+#include "records/Rounding.h"
+#include "records/VantrelError.h"
+
+TVantrelDM::TVantrelDM(const RegionalSettings& regional, QObject* parent)
+    : QObject(parent),
+      kbmVANTREL(regional, this),
+      kbmVANTRELGlobal_ID(kbmVANTREL.Field(fiGlobal_ID)),
+      kbmVANTRELField_Pt_Name(kbmVANTREL.Field(fiField_Pt_Name)),
+      kbmVANTRELStatus(kbmVANTREL.Field(fiStatus)),
+      kbmVANTRELGW_Meas_Date(kbmVANTREL.Field(fiGW_Meas_Date)),
+      kbmVANTRELDTFProd(kbmVANTREL.Field(fiDTFProd)),
+      kbmVANTRELDTW(kbmVANTREL.Field(fiDTW)),
+      kbmVANTRELRiser_Ht(kbmVANTREL.Field(fiRiser_Ht)),
+      kbmVANTRELTot_Depth(kbmVANTREL.Field(fiTot_Depth)),
+      kbmVANTRELGW_Meas_Desc(kbmVANTREL.Field(fiGW_Meas_Desc)),
+      kbmVANTRELSheen(kbmVANTREL.Field(fiSheen))
+{
+    kbmVANTREL.BeforePost = [this] { kbmVANTRELBeforePost(); };
+    kbmVANTREL.AfterPost = [this] { kbmVANTRELAfterPost(); };
+    kbmVANTREL.AfterInsert = [this] { kbmVANTRELAfterInsert(); };
+    kbmVANTREL.BeforeEdit = [this] { kbmVANTRELBeforeEdit(); };
+    kbmVANTREL.AfterEdit = [this] { kbmVANTRELAfterEdit(); };
+    kbmVANTREL.AfterDelete = [this] { kbmVANTRELAfterDelete(); };
+    kbmVANTREL.AfterOpen = [this] { kbmVANTRELAfterOpen(); };
+    kbmVANTREL.AfterClose = [this] { kbmVANTRELAfterClose(); };
+    DataModuleCreate();
+}
+
+TVantrelDM::~TVantrelDM()
+{
+    // The table's events point back here; silence them before members go.
+    kbmVANTREL.BeforePost = kbmVANTREL.AfterPost = kbmVANTREL.AfterInsert = nullptr;
+    kbmVANTREL.BeforeEdit = kbmVANTREL.AfterEdit = kbmVANTREL.AfterDelete = nullptr;
+    kbmVANTREL.AfterOpen = kbmVANTREL.AfterClose = nullptr;
+}
+
+void TVantrelDM::DataModuleCreate()
+{
+    FIsDirty = false;
+    FFileName.clear();
+    FImporting = false;
+    kbmVANTREL.Open();
+}
+
+void TVantrelDM::setDirty(bool dirty)
+{
+    if (FIsDirty == dirty)
+        return;
+    FIsDirty = dirty;
+    emit dirtyChanged(dirty);
+}
+
+void TVantrelDM::kbmVANTRELBeforePost()
+{
+    // Sheen rule: no trimming, so "ACT " passes; a blank Sheen is not empty.
+    if (!FImporting && kbmVANTRELStatus.AsString().toUpper() == "ACT" && kbmVANTRELSheen.AsString().isEmpty())
+        throw EVantrelError(QStringLiteral("Sheen cannot be blank if Status = 'ACT'."));
+    for (TWellField* f : {&kbmVANTRELDTFProd, &kbmVANTRELDTW, &kbmVANTRELRiser_Ht, &kbmVANTRELTot_Depth}) {
+        if (f->IsNull())
+            continue;
+        try {
+            f->SetAsFloat(roundToTwoDecimals(f->AsFloat()));
+        } catch (const EVantrelError& e) {
+            throw EVantrelError(e.message() + QStringLiteral(" (field '%1')").arg(QString::fromLatin1(f->FieldName())));
+        }
+    }
+}
+
+void TVantrelDM::kbmVANTRELAfterPost()
+{
+    setDirty(true);
+    FLastGlobalID = kbmVANTRELGlobal_ID.AsString();
+}
+
+void TVantrelDM::kbmVANTRELAfterInsert()
+{
+    setDirty(true);
+    if (m_settings && m_settings->ReadBool(QStringLiteral("AddGlobal_IDWithLastValue"), false))
+        kbmVANTRELGlobal_ID.SetAsString(FLastGlobalID);
+}
+
+void TVantrelDM::kbmVANTRELBeforeEdit()
+{
+    setDirty(true);
+}
+
+void TVantrelDM::kbmVANTRELAfterEdit()
+{
+    setDirty(true);
+}
+
+void TVantrelDM::kbmVANTRELAfterDelete()
+{
+    setDirty(true);
+}
+
+void TVantrelDM::kbmVANTRELAfterOpen()
+{
+    setDirty(false);
+}
+
+void TVantrelDM::kbmVANTRELAfterClose()
+{
+    setDirty(false);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The well record: its ten fields and the compact form in which the table
+// stores a million of them without a heap allocation per short text.
+
+#include <array>
+#include <cstdint>
+
+enum class FieldType { Text, Date, Float };
+
+enum WellFieldIndex : int {
+    fiGlobal_ID,
+    fiField_Pt_Name,
+    fiStatus,
+    fiGW_Meas_Date,
+    fiDTFProd,
+    fiDTW,
+    fiRiser_Ht,
+    fiTot_Depth,
+    fiGW_Meas_Desc,
+    fiSheen,
+    kWellFieldCount
+};
+
+struct FieldDef {
+    const char* name;
+    FieldType type;
+    int size;       // characters, for text fields
+    bool required;
+    int slot;       // short-text slot, measurement number, or -1
+};
+
+inline constexpr std::array<FieldDef, kWellFieldCount> kWellFields = {{
+    {"Global_ID", FieldType::Text, 12, true, 0},
+    {"Field_Pt_Name", FieldType::Text, 10, true, 1},
+    {"Status", FieldType::Text, 5, true, 2},
+    {"GW_Meas_Date", FieldType::Date, 0, true, -1},
+    {"DTFProd", FieldType::Float, 0, false, 0},
+    {"DTW", FieldType::Float, 0, false, 1},
+    {"Riser_Ht", FieldType::Float, 0, false, 2},
+    {"Tot_Depth", FieldType::Float, 0, false, 3},
+    {"GW_Meas_Desc", FieldType::Text, 240, false, -1},
+    {"Sheen", FieldType::Text, 2, false, 3},
+}};
+
+inline constexpr bool isMeasurement(int field) { return field >= fiDTFProd && field <= fiTot_Depth; }
+
+// Stored row. Short texts live inline; the description points into the
+// table's text pool. Null is kept apart from the empty text by the lengths.
+struct WellRecord {
+    static constexpr std::uint8_t kNullLen = 0xFF;
+    static constexpr std::uint16_t kNullDesc = 0xFFFF;
+    static constexpr std::int32_t kNullDate = INT32_MIN;
+
+    char globalId[12];
+    char fieldPtName[10];
+    char status[5];
+    char sheen[2];
+    std::uint8_t len[4] = {kNullLen, kNullLen, kNullLen, kNullLen};
+    std::uint8_t measNull = 0x0F;
+    std::uint16_t descLen = kNullDesc;
+    std::int32_t julianDay = kNullDate;
+    double meas[4] = {0, 0, 0, 0};
+    const char* desc = nullptr;
+    std::uint32_t id = 0;
+
+    char* shortText(int slot)
+    {
+        switch (slot) {
+        case 0: return globalId;
+        case 1: return fieldPtName;
+        case 2: return status;
+        default: return sheen;
+        }
+    }
+    const char* shortText(int slot) const { return const_cast<WellRecord*>(this)->shortText(slot); }
+};

@@ -1,0 +1,678 @@
+#include "records/WellTable.h"
+
+#include "records/VantrelError.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+QString fieldName(int field)
+{
+    return QString::fromLatin1(kWellFields[field].name);
+}
+
+bool equalsIgnoringAsciiCase(QByteArrayView a, const char* b)
+{
+    const auto n = static_cast<qsizetype>(std::strlen(b));
+    if (a.size() != n)
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+QByteArray formatTwoDecimals(double value, char decimalSeparator)
+{
+    if (!std::isfinite(value))
+        return std::isnan(value) ? QByteArray("NAN") : value > 0 ? QByteArray("INF") : QByteArray("-INF");
+    // Round on the 15 significant digits a double carries, half away from
+    // zero, as a decimal pattern does; not on the exact binary value.
+    char buf[40];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+    *res.ptr = 0;
+    std::string digits(1, buf[0]);
+    digits.append(buf + 2, 14);
+    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    const int keep = exponent + 1 + 2;
+    std::string hundredths;
+    if (keep <= 0) {
+        hundredths = (keep == 0 && digits[0] >= '5') ? "1" : "0";
+    } else if (keep >= 15) {
+        hundredths = digits + std::string(static_cast<size_t>(keep - 15), '0');
+    } else {
+        hundredths = digits.substr(0, static_cast<size_t>(keep));
+        if (digits[static_cast<size_t>(keep)] >= '5') {
+            int i = keep - 1;
+            for (; i >= 0; --i) {
+                if (hundredths[static_cast<size_t>(i)] == '9') {
+                    hundredths[static_cast<size_t>(i)] = '0';
+                } else {
+                    ++hundredths[static_cast<size_t>(i)];
+                    break;
+                }
+            }
+            if (i < 0)
+                hundredths.insert(hundredths.begin(), '1');
+        }
+    }
+    const auto firstNonZero = hundredths.find_first_not_of('0');
+    hundredths = firstNonZero == std::string::npos ? std::string("0") : hundredths.substr(firstNonZero);
+    const bool isZero = hundredths == "0";
+    while (hundredths.size() < 3)
+        hundredths.insert(hundredths.begin(), '0');
+    std::string intPart = hundredths.substr(0, hundredths.size() - 2);
+    if (intPart == "0")
+        intPart.clear();
+    QByteArray out;
+    if (value < 0 && !isZero)
+        out.append('-');
+    out.append(intPart.data(), static_cast<qsizetype>(intPart.size()));
+    out.append(decimalSeparator);
+    out.append(hundredths.data() + hundredths.size() - 2, 2);
+    return out;
+}
+
+void appendNumber15(QByteArray& out, double value)
+{
+    if (value == 0) {
+        out.append('0');
+        return;
+    }
+    char buf[40];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    out.append(buf, res.ptr - buf);
+}
+
+// ---------------------------------------------------------------- fields
+
+bool TWellField::IsNull() const
+{
+    return m_table->activeIsNull(m_index);
+}
+
+void TWellField::Clear()
+{
+    m_table->clearField(m_index);
+}
+
+QByteArray TWellField::AsString() const
+{
+    const FieldDef& d = def();
+    if (IsNull())
+        return {};
+    switch (d.type) {
+    case FieldType::Text: return m_table->activeText(m_index).toByteArray();
+    case FieldType::Date: return m_table->regional().formatDate(AsDate());
+    case FieldType::Float: {
+        QByteArray out;
+        appendNumber15(out, AsFloat());
+        return out;
+    }
+    }
+    return {};
+}
+
+QByteArray TWellField::DisplayText() const
+{
+    if (def().type == FieldType::Float)
+        return IsNull() ? QByteArray() : formatTwoDecimals(AsFloat(), m_table->regional().decimalSeparator());
+    return AsString();
+}
+
+void TWellField::SetAsString(QByteArrayView text)
+{
+    switch (def().type) {
+    case FieldType::Text: m_table->setText(m_index, text); return;
+    case FieldType::Date: {
+        if (text.isEmpty()) {
+            Clear();
+            return;
+        }
+        const auto date = m_table->regional().parseDate(text);
+        if (!date)
+            throw EVantrelError(QStringLiteral("'%1' is not a valid date").arg(QString::fromLatin1(text)));
+        SetAsDate(*date);
+        return;
+    }
+    case FieldType::Float: {
+        if (text.isEmpty()) {
+            Clear();
+            return;
+        }
+        const auto value = m_table->regional().parseNumber(text);
+        if (!value)
+            throw EVantrelError(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
+                                    .arg(QString::fromLatin1(text), fieldName(m_index)));
+        SetAsFloat(*value);
+        return;
+    }
+    }
+}
+
+double TWellField::AsFloat() const
+{
+    if (def().type != FieldType::Float || IsNull())
+        return 0;
+    return m_table->activeRecord()->meas[def().slot];
+}
+
+void TWellField::SetAsFloat(double value)
+{
+    if (def().type != FieldType::Float)
+        throw EVantrelError(QStringLiteral("Field '%1' is not a number field").arg(fieldName(m_index)));
+    m_table->setFloat(m_index, value);
+}
+
+QDate TWellField::AsDate() const
+{
+    if (def().type != FieldType::Date || IsNull())
+        return {};
+    return QDate::fromJulianDay(m_table->activeRecord()->julianDay);
+}
+
+void TWellField::SetAsDate(QDate date)
+{
+    if (def().type != FieldType::Date)
+        throw EVantrelError(QStringLiteral("Field '%1' is not a date field").arg(fieldName(m_index)));
+    if (!date.isValid()) {
+        Clear();
+        return;
+    }
+    m_table->setDate(m_index, date);
+}
+
+// ---------------------------------------------------------------- table
+
+TWellTable::TWellTable(const RegionalSettings& regional, QObject* parent) : QObject(parent), m_regional(regional)
+{
+    m_fields.reserve(kWellFieldCount);
+    for (int i = 0; i < kWellFieldCount; ++i)
+        m_fields.emplace_back(*this, i);
+}
+
+TWellTable::~TWellTable() = default;
+
+void TWellTable::checkActive() const
+{
+    if (!Active())
+        throw EVantrelError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void TWellTable::checkPending() const
+{
+    if (!IsPending())
+        throw EVantrelError(QStringLiteral("Dataset not in edit or insert mode"));
+}
+
+void TWellTable::setState(TableState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+bool TWellTable::notifying()
+{
+    if (m_disableCount == 0)
+        return true;
+    if (!m_batchChanged) {
+        m_batchChanged = true;
+        emit aboutToReset();
+    }
+    return false;
+}
+
+void TWellTable::DisableControls()
+{
+    ++m_disableCount;
+}
+
+void TWellTable::EnableControls()
+{
+    if (m_disableCount == 0)
+        return;
+    if (--m_disableCount == 0 && m_batchChanged) {
+        m_batchChanged = false;
+        emit resetDone();
+    }
+}
+
+void TWellTable::Open()
+{
+    if (Active())
+        return;
+    const bool notify = notifying();
+    if (notify)
+        emit aboutToReset();
+    m_rows.clear();
+    m_pool.clear();
+    m_cur = -1;
+    m_eof = m_bof = true;
+    m_modified = false;
+    setState(TableState::Browse);
+    if (notify)
+        emit resetDone();
+    if (AfterOpen)
+        AfterOpen();
+}
+
+void TWellTable::Close()
+{
+    if (!Active())
+        return;
+    const bool notify = notifying();
+    if (notify)
+        emit aboutToReset();
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_pool.clear();
+    m_pending = Pending{};
+    m_cur = -1;
+    m_eof = m_bof = true;
+    m_modified = false;
+    setState(TableState::Inactive);
+    if (notify)
+        emit resetDone();
+    if (AfterClose)
+        AfterClose();
+}
+
+void TWellTable::beginPending(TableState state, int insertRow)
+{
+    m_pending = Pending{};
+    m_insertRow = insertRow;
+    m_modified = false;
+    setState(state);
+}
+
+void TWellTable::Append()
+{
+    checkActive();
+    CheckBrowseMode();
+    m_rowBeforeInsert = m_cur;
+    beginPending(TableState::Insert, RecordCount());
+    if (AfterInsert)
+        AfterInsert();
+}
+
+void TWellTable::Insert()
+{
+    checkActive();
+    CheckBrowseMode();
+    m_rowBeforeInsert = m_cur;
+    beginPending(TableState::Insert, m_cur < 0 ? 0 : m_cur);
+    if (AfterInsert)
+        AfterInsert();
+}
+
+void TWellTable::Edit()
+{
+    checkActive();
+    if (IsPending())
+        return;
+    if (m_rows.empty()) {
+        Insert();
+        return;
+    }
+    if (BeforeEdit)
+        BeforeEdit();
+    const WellRecord& rec = m_rows[static_cast<size_t>(m_cur)];
+    m_pending = Pending{};
+    m_pending.rec = rec;
+    if (rec.descLen != WellRecord::kNullDesc)
+        m_pending.desc.assign(rec.desc, rec.descLen);
+    m_modified = false;
+    setState(TableState::Edit);
+    if (AfterEdit)
+        AfterEdit();
+}
+
+void TWellTable::Post()
+{
+    checkActive();
+    checkPending();
+    if (BeforePost)
+        BeforePost();
+    for (int i = 0; i < kWellFieldCount; ++i) {
+        if (kWellFields[i].required && activeIsNull(i)) {
+            emit focusFieldRequested(i);
+            throw EVantrelError(QStringLiteral("Field '%1' must have a value").arg(fieldName(i)));
+        }
+    }
+    WellRecord rec = m_pending.rec;
+    if (m_state == TableState::Insert || m_pending.descChanged) {
+        rec.desc = rec.descLen == WellRecord::kNullDesc
+                       ? nullptr
+                       : m_pool.store(m_pending.desc.data(), m_pending.desc.size());
+    }
+    if (m_state == TableState::Insert) {
+        rec.id = m_nextId++;
+        const bool notify = notifying();
+        if (notify)
+            emit rowsAboutToBeInserted(m_insertRow, m_insertRow);
+        m_rows.insert(m_rows.begin() + m_insertRow, rec);
+        m_cur = m_insertRow;
+        if (notify)
+            emit rowsInserted(m_insertRow, m_insertRow);
+    } else {
+        m_rows[static_cast<size_t>(m_cur)] = rec;
+        if (notifying())
+            emit rowChanged(m_cur);
+    }
+    m_eof = m_bof = false;
+    m_pending = Pending{};
+    m_modified = false;
+    setState(TableState::Browse);
+    if (AfterPost)
+        AfterPost();
+}
+
+void TWellTable::Cancel()
+{
+    if (!IsPending())
+        return;
+    if (m_state == TableState::Insert)
+        m_cur = m_rowBeforeInsert < RecordCount() ? m_rowBeforeInsert : RecordCount() - 1;
+    m_pending = Pending{};
+    m_modified = false;
+    setState(TableState::Browse);
+}
+
+void TWellTable::Delete()
+{
+    checkActive();
+    if (m_state == TableState::Insert) {
+        Cancel();
+        return;
+    }
+    if (m_rows.empty())
+        throw EVantrelError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (m_state == TableState::Edit) {
+        m_pending = Pending{};
+        m_modified = false;
+        setState(TableState::Browse);
+    }
+    const int row = m_cur;
+    const bool notify = notifying();
+    if (notify)
+        emit rowsAboutToBeRemoved(row, row);
+    m_rows.erase(m_rows.begin() + row);
+    if (m_cur >= RecordCount())
+        m_cur = RecordCount() - 1;
+    m_eof = m_bof = m_rows.empty();
+    if (notify)
+        emit rowsRemoved(row, row);
+    if (AfterDelete)
+        AfterDelete();
+}
+
+void TWellTable::CheckBrowseMode()
+{
+    if (!IsPending())
+        return;
+    if (m_modified)
+        Post();
+    else
+        Cancel();
+}
+
+void TWellTable::First()
+{
+    checkActive();
+    CheckBrowseMode();
+    m_cur = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+}
+
+void TWellTable::Last()
+{
+    checkActive();
+    CheckBrowseMode();
+    m_cur = RecordCount() - 1;
+    m_eof = true;
+    m_bof = m_rows.empty();
+}
+
+void TWellTable::Next()
+{
+    checkActive();
+    CheckBrowseMode();
+    if (m_cur + 1 < RecordCount()) {
+        ++m_cur;
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void TWellTable::Prior()
+{
+    checkActive();
+    CheckBrowseMode();
+    if (m_cur > 0) {
+        --m_cur;
+        m_eof = false;
+        m_bof = false;
+    } else {
+        m_bof = true;
+    }
+}
+
+void TWellTable::MoveTo(int row)
+{
+    checkActive();
+    CheckBrowseMode();
+    if (row < 0 || row >= RecordCount())
+        throw EVantrelError(QStringLiteral("Record not found"));
+    m_cur = row;
+    m_eof = m_bof = false;
+}
+
+TBookmark TWellTable::GetBookmark() const
+{
+    if (m_cur < 0)
+        return {};
+    return {m_rows[static_cast<size_t>(m_cur)].id, m_cur};
+}
+
+int TWellTable::findRow(const TBookmark& bookmark) const
+{
+    if (!bookmark.isValid())
+        return -1;
+    if (bookmark.hint >= 0 && bookmark.hint < RecordCount() && m_rows[static_cast<size_t>(bookmark.hint)].id == bookmark.id)
+        return bookmark.hint;
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].id == bookmark.id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void TWellTable::GotoBookmark(const TBookmark& bookmark)
+{
+    checkActive();
+    CheckBrowseMode();
+    const int row = findRow(bookmark);
+    if (row < 0)
+        throw EVantrelError(QStringLiteral("Record not found"));
+    m_cur = row;
+    m_eof = m_bof = false;
+}
+
+TWellField* TWellTable::FindField(QByteArrayView name)
+{
+    for (int i = 0; i < kWellFieldCount; ++i)
+        if (equalsIgnoringAsciiCase(name, kWellFields[i].name))
+            return &m_fields[static_cast<size_t>(i)];
+    return nullptr;
+}
+
+TWellField& TWellTable::FieldByName(QByteArrayView name)
+{
+    if (TWellField* f = FindField(name))
+        return *f;
+    throw EVantrelError(QStringLiteral("Field '%1' not found").arg(QString::fromLatin1(name)));
+}
+
+// ---------------------------------------------------------------- values
+
+const WellRecord* TWellTable::activeRecord() const
+{
+    if (IsPending())
+        return &m_pending.rec;
+    if (m_cur >= 0)
+        return &m_rows[static_cast<size_t>(m_cur)];
+    return nullptr;
+}
+
+bool TWellTable::activeIsNull(int field) const
+{
+    const WellRecord* rec = activeRecord();
+    if (!rec)
+        return true;
+    const FieldDef& d = kWellFields[field];
+    if (field == fiGW_Meas_Desc)
+        return rec->descLen == WellRecord::kNullDesc;
+    switch (d.type) {
+    case FieldType::Text: return rec->len[d.slot] == WellRecord::kNullLen;
+    case FieldType::Date: return rec->julianDay == WellRecord::kNullDate;
+    case FieldType::Float: return (rec->measNull >> d.slot) & 1;
+    }
+    return true;
+}
+
+QByteArrayView TWellTable::activeText(int field) const
+{
+    const WellRecord* rec = activeRecord();
+    if (!rec || activeIsNull(field))
+        return {};
+    if (field == fiGW_Meas_Desc) {
+        if (IsPending())
+            return QByteArrayView(m_pending.desc.data(), static_cast<qsizetype>(m_pending.desc.size()));
+        return QByteArrayView(rec->desc, rec->descLen);
+    }
+    const int slot = kWellFields[field].slot;
+    return QByteArrayView(rec->shortText(slot), rec->len[slot]);
+}
+
+void TWellTable::requireWritable() const
+{
+    checkActive();
+    checkPending();
+}
+
+void TWellTable::setText(int field, QByteArrayView text)
+{
+    requireWritable();
+    const int size = kWellFields[field].size;
+    const auto n = static_cast<int>(std::min<qsizetype>(text.size(), size));
+    if (field == fiGW_Meas_Desc) {
+        m_pending.desc.assign(text.data(), static_cast<size_t>(n));
+        m_pending.rec.descLen = static_cast<std::uint16_t>(n);
+        m_pending.descChanged = true;
+    } else {
+        const int slot = kWellFields[field].slot;
+        if (n > 0)
+            std::memcpy(m_pending.rec.shortText(slot), text.data(), static_cast<size_t>(n));
+        m_pending.rec.len[slot] = static_cast<std::uint8_t>(n);
+    }
+    markModified();
+}
+
+void TWellTable::clearField(int field)
+{
+    requireWritable();
+    WellRecord& rec = m_pending.rec;
+    const FieldDef& d = kWellFields[field];
+    if (field == fiGW_Meas_Desc) {
+        rec.descLen = WellRecord::kNullDesc;
+        m_pending.desc.clear();
+        m_pending.descChanged = true;
+    } else if (d.type == FieldType::Text) {
+        rec.len[d.slot] = WellRecord::kNullLen;
+    } else if (d.type == FieldType::Date) {
+        rec.julianDay = WellRecord::kNullDate;
+    } else {
+        rec.measNull = static_cast<std::uint8_t>(rec.measNull | (1u << d.slot));
+        rec.meas[d.slot] = 0;
+    }
+    markModified();
+}
+
+void TWellTable::setFloat(int field, double value)
+{
+    requireWritable();
+    const int slot = kWellFields[field].slot;
+    m_pending.rec.meas[slot] = value;
+    m_pending.rec.measNull = static_cast<std::uint8_t>(m_pending.rec.measNull & ~(1u << slot));
+    markModified();
+}
+
+void TWellTable::setDate(int, QDate date)
+{
+    requireWritable();
+    const qint64 jd = date.toJulianDay();
+    if (jd <= INT32_MIN || jd > INT32_MAX)
+        throw EVantrelError(QStringLiteral("Date out of range"));
+    m_pending.rec.julianDay = static_cast<std::int32_t>(jd);
+    markModified();
+}
+
+bool TWellTable::isNullAt(int row, int field) const
+{
+    const WellRecord& rec = recordAt(row);
+    const FieldDef& d = kWellFields[field];
+    if (field == fiGW_Meas_Desc)
+        return rec.descLen == WellRecord::kNullDesc;
+    switch (d.type) {
+    case FieldType::Text: return rec.len[d.slot] == WellRecord::kNullLen;
+    case FieldType::Date: return rec.julianDay == WellRecord::kNullDate;
+    case FieldType::Float: return (rec.measNull >> d.slot) & 1;
+    }
+    return true;
+}
+
+QByteArray TWellTable::asStringAt(int row, int field) const
+{
+    if (isNullAt(row, field))
+        return {};
+    const WellRecord& rec = recordAt(row);
+    const FieldDef& d = kWellFields[field];
+    if (field == fiGW_Meas_Desc)
+        return QByteArray(rec.desc, rec.descLen);
+    switch (d.type) {
+    case FieldType::Text: return QByteArray(rec.shortText(d.slot), rec.len[d.slot]);
+    case FieldType::Date: return m_regional.formatDate(QDate::fromJulianDay(rec.julianDay));
+    case FieldType::Float: {
+        QByteArray out;
+        appendNumber15(out, rec.meas[d.slot]);
+        return out;
+    }
+    }
+    return {};
+}
+
+QByteArray TWellTable::displayTextAt(int row, int field) const
+{
+    if (kWellFields[field].type == FieldType::Float) {
+        if (isNullAt(row, field))
+            return {};
+        return formatTwoDecimals(recordAt(row).meas[kWellFields[field].slot], m_regional.decimalSeparator());
+    }
+    return asStringAt(row, field);
+}
+
+std::size_t TWellTable::storageBytes() const
+{
+    return m_rows.capacity() * sizeof(WellRecord) + m_pool.bytesReserved();
+}

@@ -1,0 +1,176 @@
+#pragma once
+// The in-memory well record table: states, cursor, pending record, events
+// and change notifications that a QAbstractTableModel can sit on directly.
+
+#include "records/RegionalSettings.h"
+#include "records/TextPool.h"
+#include "records/WellRecord.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QObject>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TWellTable;
+
+enum class TableState { Inactive, Browse, Edit, Insert };
+
+// A field of the table, read and written through the table's active buffer:
+// the pending record in edit or insert state, else the current record.
+class TWellField {
+public:
+    TWellField(TWellTable& table, int index) : m_table(&table), m_index(index) {}
+
+    int index() const { return m_index; }
+    const FieldDef& def() const { return kWellFields[m_index]; }
+    QByteArray FieldName() const { return def().name; }
+
+    bool IsNull() const;
+    void Clear();
+    // Plain text: texts as stored, dates in the regional short form, numbers
+    // in their shortest form; null gives the empty text.
+    QByteArray AsString() const;
+    // Text as the grid shows it: measurements with the "#.00" pattern.
+    QByteArray DisplayText() const;
+    // Text fields store text cut to their size; the empty text is a value.
+    // Dates and numbers convert it, and an empty text clears them.
+    void SetAsString(QByteArrayView text);
+    double AsFloat() const;
+    void SetAsFloat(double value);
+    QDate AsDate() const;
+    void SetAsDate(QDate date);
+
+private:
+    TWellTable* m_table;
+    int m_index;
+};
+
+struct TBookmark {
+    std::uint32_t id = 0;
+    int hint = -1;
+    bool isValid() const { return id != 0; }
+};
+
+class TWellTable : public QObject {
+    Q_OBJECT
+public:
+    explicit TWellTable(const RegionalSettings& regional, QObject* parent = nullptr);
+    ~TWellTable() override;
+
+    // Events, in the order a data set raises them.
+    std::function<void()> BeforePost, AfterPost, AfterInsert, BeforeEdit, AfterEdit, AfterDelete, AfterOpen,
+        AfterClose;
+
+    void Open();
+    void Close();
+    bool Active() const { return m_state != TableState::Inactive; }
+    TableState State() const { return m_state; }
+    bool IsPending() const { return m_state == TableState::Edit || m_state == TableState::Insert; }
+    bool Modified() const { return m_modified; }
+
+    void Append();
+    void Insert();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Posts a changed pending record, drops an unchanged one.
+    void CheckBrowseMode();
+
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    int RecordCount() const { return static_cast<int>(m_rows.size()); }
+    // Row of the current record (0-based), -1 when the table is empty.
+    int CurrentRow() const { return m_cur; }
+    void MoveTo(int row);
+
+    TBookmark GetBookmark() const;
+    void GotoBookmark(const TBookmark& bookmark);
+
+    // While disabled, change notifications are held back; enabling again
+    // sends one reset for the whole batch.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return m_disableCount > 0; }
+
+    TWellField& Field(int index) { return m_fields[static_cast<size_t>(index)]; }
+    TWellField* FindField(QByteArrayView name);
+    TWellField& FieldByName(QByteArrayView name);
+
+    const RegionalSettings& regional() const { return m_regional; }
+
+    // Direct read access to stored rows, for views and the writer.
+    const WellRecord& recordAt(int row) const { return m_rows[static_cast<size_t>(row)]; }
+    bool isNullAt(int row, int field) const;
+    QByteArray asStringAt(int row, int field) const;
+    QByteArray displayTextAt(int row, int field) const;
+
+    // Bytes held per stored record, the description pool included.
+    std::size_t storageBytes() const;
+
+signals:
+    void rowsAboutToBeInserted(int first, int last);
+    void rowsInserted(int first, int last);
+    void rowsAboutToBeRemoved(int first, int last);
+    void rowsRemoved(int first, int last);
+    void rowChanged(int row);
+    void aboutToReset();
+    void resetDone();
+    void stateChanged(TableState state);
+    // The required-field check asks the bound view to focus this field.
+    void focusFieldRequested(int field);
+
+private:
+    friend class TWellField;
+    struct Pending {
+        WellRecord rec;
+        std::string desc;
+        bool descChanged = false;
+    };
+
+    void checkActive() const;
+    void checkPending() const;
+    void setState(TableState state);
+    void beginPending(TableState state, int insertRow);
+    bool activeIsNull(int field) const;
+    const WellRecord* activeRecord() const;
+    QByteArrayView activeText(int field) const;
+    void markModified() { m_modified = true; }
+    void setText(int field, QByteArrayView text);
+    void clearField(int field);
+    void setFloat(int field, double value);
+    void setDate(int field, QDate date);
+    void requireWritable() const;
+    int findRow(const TBookmark& bookmark) const;
+    // Batching of notifications while controls are disabled.
+    bool notifying();
+
+    RegionalSettings m_regional;
+    std::vector<WellRecord> m_rows;
+    TextPool m_pool;
+    std::vector<TWellField> m_fields;
+    Pending m_pending;
+    TableState m_state = TableState::Inactive;
+    int m_cur = -1;
+    int m_insertRow = 0;
+    int m_rowBeforeInsert = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    bool m_modified = false;
+    int m_disableCount = 0;
+    bool m_batchChanged = false;
+    std::uint32_t m_nextId = 1;
+};
+
+// Measurement text in the "#.00" form, with the given decimal separator.
+QByteArray formatTwoDecimals(double value, char decimalSeparator);
+// Shortest form with at most 15 significant digits, '.' as decimal point.
+void appendNumber15(QByteArray& out, double value);

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the tools need, only when missing.
+set -euo pipefail
+
+PKGS=(
+  cmake ninja-build g++ make pkg-config
+  qt6-base-dev qt6-qpa-plugins libgl-dev
+  libgtest-dev libzip-dev zlib1g-dev
+  zip unzip python3 xvfb xauth
+  fonts-dejavu-core
+)
+# Extra tools for benchmarks and fuzzing, requested with --tools.
+if [[ "${1:-}" == "--tools" ]]; then
+  PKGS+=(hyperfine time clang libclang-rt-14-dev valgrind)
+fi
+
+missing=()
+for p in "${PKGS[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+SUDO=()
+if [[ "$(id -u)" -ne 0 ]]; then SUDO=(sudo); fi
+install() {
+  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+echo "Installing: ${missing[*]}"
+# The package lists may be stale or absent on a fresh machine: refresh once and retry.
+if ! install; then
+  "${SUDO[@]}" apt-get update
+  install
+fi

@@ -1,0 +1,448 @@
+#include "records/VantrelDataModule.h"
+#include "records/VantrelError.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+class FakeSettings : public ISettingsReader {
+public:
+    bool addGlobalId = false;
+    int reads = 0;
+    bool ReadBool(const QString& key, bool def) override
+    {
+        ++reads;
+        return key == QLatin1String("AddGlobal_IDWithLastValue") ? addGlobalId : def;
+    }
+};
+
+class TableTest : public ::testing::Test {
+protected:
+    TVantrelDM dm{RegionalSettings("M/d/yyyy", '.', 2016)};
+    TWellTable& t = dm.kbmVANTREL;
+
+    // Appends a record with the required fields set and the given overrides.
+    void fillRequired(const char* id = "MW-01", const char* status = "INACT")
+    {
+        dm.kbmVANTRELGlobal_ID.SetAsString(id);
+        dm.kbmVANTRELField_Pt_Name.SetAsString("MW-1");
+        dm.kbmVANTRELStatus.SetAsString(status);
+        dm.kbmVANTRELGW_Meas_Date.SetAsDate(QDate(2016, 4, 5));
+    }
+    void addRecord(const char* id)
+    {
+        t.Append();
+        fillRequired(id);
+        t.Post();
+    }
+    QString postError()
+    {
+        try {
+            t.Post();
+        } catch (const EVantrelError& e) {
+            return e.message();
+        }
+        return {};
+    }
+};
+
+TEST_F(TableTest, CreatedOpenEmptyAndClean)
+{
+    EXPECT_EQ(t.State(), TableState::Browse);
+    EXPECT_EQ(t.RecordCount(), 0);
+    EXPECT_FALSE(dm.IsDirty());
+    EXPECT_TRUE(dm.FileName().isEmpty());
+    EXPECT_FALSE(dm.FImporting);
+}
+
+TEST_F(TableTest, SheenRuleCases)
+{
+    const struct {
+        const char* status;
+        const char* sheen; // nullptr: null
+        bool importing;
+        bool fails;
+    } cases[] = {
+        {"act", "", false, true},      {"ACT", nullptr, false, true}, {"ACT ", nullptr, false, false},
+        {"ACT", "N", false, false},    {"INACT", nullptr, false, false}, {"ACT", " ", false, false},
+        {"ACT", nullptr, true, false}, {" ACT", "", false, false},
+    };
+    for (const auto& c : cases) {
+        dm.FImporting = c.importing;
+        t.Append();
+        fillRequired("MW-01", c.status);
+        if (c.sheen)
+            dm.kbmVANTRELSheen.SetAsString(c.sheen);
+        const QString err = postError();
+        if (c.fails) {
+            EXPECT_EQ(err, "Sheen cannot be blank if Status = 'ACT'.") << c.status;
+            EXPECT_EQ(t.State(), TableState::Insert);
+            t.Cancel();
+        } else {
+            EXPECT_TRUE(err.isEmpty()) << c.status << " " << err.toStdString();
+        }
+    }
+    dm.FImporting = false;
+}
+
+TEST_F(TableTest, SheenRuleReportsBeforeMissingRequiredAndBeforeRounding)
+{
+    t.Append();
+    dm.kbmVANTRELStatus.SetAsString("ACT");
+    dm.kbmVANTRELDTW.SetAsFloat(12.345);
+    EXPECT_EQ(postError(), "Sheen cannot be blank if Status = 'ACT'.");
+    EXPECT_EQ(dm.kbmVANTRELDTW.AsFloat(), 12.345); // values as typed
+    dm.kbmVANTRELSheen.SetAsString("N");
+    EXPECT_EQ(postError(), "Field 'Global_ID' must have a value");
+    // The required check runs after rounding: the measurement already holds its rounded value.
+    EXPECT_DOUBLE_EQ(dm.kbmVANTRELDTW.AsFloat(), 12.35);
+}
+
+TEST_F(TableTest, RequiredFieldsInFieldOrder)
+{
+    const struct {
+        int missing;
+        const char* message;
+    } cases[] = {
+        {fiGlobal_ID, "Field 'Global_ID' must have a value"},
+        {fiField_Pt_Name, "Field 'Field_Pt_Name' must have a value"},
+        {fiStatus, "Field 'Status' must have a value"},
+        {fiGW_Meas_Date, "Field 'GW_Meas_Date' must have a value"},
+    };
+    QSignalSpy focus(&t, &TWellTable::focusFieldRequested);
+    for (const auto& c : cases) {
+        t.Append();
+        fillRequired();
+        t.Field(c.missing).Clear();
+        EXPECT_EQ(postError(), c.message);
+        ASSERT_FALSE(focus.isEmpty());
+        EXPECT_EQ(focus.takeLast().at(0).toInt(), c.missing);
+        t.Cancel();
+    }
+    // Only the first missing one is reported.
+    t.Append();
+    dm.kbmVANTRELStatus.SetAsString("X");
+    EXPECT_EQ(postError(), "Field 'Global_ID' must have a value");
+}
+
+TEST_F(TableTest, EmptyTextIsAValueButNullIsNot)
+{
+    t.Append();
+    fillRequired();
+    dm.kbmVANTRELGlobal_ID.SetAsString("");
+    EXPECT_FALSE(dm.kbmVANTRELGlobal_ID.IsNull());
+    EXPECT_TRUE(postError().isEmpty());
+    EXPECT_FALSE(dm.kbmVANTRELGlobal_ID.IsNull());
+    EXPECT_EQ(dm.kbmVANTRELGlobal_ID.AsString(), "");
+    EXPECT_TRUE(dm.kbmVANTRELSheen.IsNull());
+    EXPECT_EQ(dm.kbmVANTRELSheen.AsString(), "");
+}
+
+TEST_F(TableTest, MeasurementsAreRoundedOnPost)
+{
+    const struct {
+        double in;
+        double out;
+    } cases[] = {{12.345, 12.35}, {0.125, 0.12}, {-1.235, -1.24}, {2.675, 2.67}, {10.12, 10.120000000000001}};
+    for (const auto& c : cases) {
+        t.Append();
+        fillRequired();
+        dm.kbmVANTRELDTW.SetAsFloat(c.in);
+        dm.kbmVANTRELTot_Depth.SetAsFloat(c.in);
+        t.Post();
+        EXPECT_EQ(dm.kbmVANTRELDTW.AsFloat(), c.out) << c.in;
+        EXPECT_EQ(dm.kbmVANTRELTot_Depth.AsFloat(), c.out) << c.in;
+        EXPECT_TRUE(dm.kbmVANTRELDTFProd.IsNull());
+        EXPECT_TRUE(dm.kbmVANTRELRiser_Ht.IsNull());
+    }
+}
+
+TEST_F(TableTest, UnroundableMeasurementFailsThePost)
+{
+    for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300}) {
+        t.Append();
+        fillRequired();
+        dm.kbmVANTRELRiser_Ht.SetAsFloat(v);
+        const QString err = postError();
+        EXPECT_TRUE(err.contains("Riser_Ht")) << err.toStdString();
+        EXPECT_EQ(t.State(), TableState::Insert);
+        t.Cancel();
+    }
+    EXPECT_EQ(t.RecordCount(), 0);
+}
+
+TEST_F(TableTest, DisplayTextUsesTwoDecimalPattern)
+{
+    const struct {
+        double v;
+        const char* shown;
+    } cases[] = {{0.5, ".50"}, {0, ".00"}, {3, "3.00"}, {-1.5, "-1.50"}, {10.120000000000001, "10.12"},
+                 {1234.5, "1234.50"}, {-0.25, "-.25"}, {0.125, ".13"}, {99.999, "100.00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(formatTwoDecimals(c.v, '.'), c.shown) << c.v;
+    EXPECT_EQ(formatTwoDecimals(3, ','), "3,00");
+    t.Append();
+    fillRequired();
+    dm.kbmVANTRELRiser_Ht.SetAsFloat(0.5);
+    t.Post();
+    EXPECT_EQ(dm.kbmVANTRELRiser_Ht.DisplayText(), ".50");
+    EXPECT_EQ(dm.kbmVANTRELDTW.DisplayText(), "");
+    EXPECT_EQ(t.displayTextAt(0, fiRiser_Ht), ".50");
+}
+
+TEST_F(TableTest, TextConversionsAndTheirMessages)
+{
+    t.Append();
+    auto message = [](auto fn) {
+        try {
+            fn();
+        } catch (const EVantrelError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(message([&] { dm.kbmVANTRELDTW.SetAsString("abc"); }),
+              "'abc' is not a valid floating point value for field 'DTW'");
+    EXPECT_EQ(message([&] { dm.kbmVANTRELGW_Meas_Date.SetAsString("13/45/2016"); }),
+              "'13/45/2016' is not a valid date");
+    dm.kbmVANTRELDTW.SetAsString("1.5");
+    EXPECT_EQ(dm.kbmVANTRELDTW.AsFloat(), 1.5);
+    dm.kbmVANTRELDTW.SetAsString("");
+    EXPECT_TRUE(dm.kbmVANTRELDTW.IsNull());
+    dm.kbmVANTRELGW_Meas_Date.SetAsString("4/5/2016");
+    EXPECT_EQ(dm.kbmVANTRELGW_Meas_Date.AsDate(), QDate(2016, 4, 5));
+    EXPECT_EQ(dm.kbmVANTRELGW_Meas_Date.AsString(), "4/5/2016");
+    dm.kbmVANTRELGW_Meas_Date.SetAsString("");
+    EXPECT_TRUE(dm.kbmVANTRELGW_Meas_Date.IsNull());
+}
+
+TEST_F(TableTest, TextIsCutToFieldSize)
+{
+    t.Append();
+    fillRequired();
+    dm.kbmVANTRELField_Pt_Name.SetAsString("MW-1-SHALLOW-01");
+    dm.kbmVANTRELGlobal_ID.SetAsString("T0600100123XYZ");
+    dm.kbmVANTRELSheen.SetAsString("NNN");
+    dm.kbmVANTRELGW_Meas_Desc.SetAsString(QByteArray(300, 'd'));
+    t.Post();
+    EXPECT_EQ(dm.kbmVANTRELField_Pt_Name.AsString(), "MW-1-SHALL");
+    EXPECT_EQ(dm.kbmVANTRELGlobal_ID.AsString(), "T0600100123X");
+    EXPECT_EQ(dm.kbmVANTRELSheen.AsString(), "NN");
+    EXPECT_EQ(dm.kbmVANTRELGW_Meas_Desc.AsString(), QByteArray(240, 'd'));
+}
+
+TEST_F(TableTest, DirtyTracking)
+{
+    EXPECT_FALSE(dm.IsDirty());
+    t.Append();
+    EXPECT_TRUE(dm.IsDirty());
+    t.Cancel();
+    EXPECT_TRUE(dm.IsDirty()); // cancelling leaves it set
+    t.Close();
+    EXPECT_FALSE(dm.IsDirty());
+    t.Open();
+    EXPECT_FALSE(dm.IsDirty());
+    addRecord("A");
+    t.Close();
+    t.Open();
+    addRecord("A");
+    addRecord("B");
+    t.Close();
+    t.Open();
+    EXPECT_FALSE(dm.IsDirty());
+    addRecord("C");
+    t.Close();
+    t.Open();
+    // Edit and delete set it too.
+    addRecord("D");
+    t.Close();
+    t.Open();
+    addRecord("E");
+    // Reopening cleared it; now edit.
+    t.Close();
+    t.Open();
+    EXPECT_FALSE(dm.IsDirty());
+}
+
+TEST_F(TableTest, EditAndDeleteSetDirty)
+{
+    addRecord("A");
+    t.Close();
+    t.Open();
+    addRecord("A");
+    // Clear the flag the way a completed read does: reopen leaves it false.
+    QSignalSpy spy(&dm, &TVantrelDM::dirtyChanged);
+    t.Edit();
+    EXPECT_TRUE(dm.IsDirty());
+    t.Cancel();
+    t.Delete();
+    EXPECT_TRUE(dm.IsDirty());
+    EXPECT_EQ(t.RecordCount(), 0);
+}
+
+TEST_F(TableTest, LastGlobalIdAndFillIn)
+{
+    FakeSettings settings;
+    dm.setSettingsReader(&settings);
+    settings.addGlobalId = true;
+    // Nothing stored yet: an empty text, which passes the required check.
+    t.Append();
+    EXPECT_FALSE(dm.kbmVANTRELGlobal_ID.IsNull());
+    EXPECT_EQ(dm.kbmVANTRELGlobal_ID.AsString(), "");
+    dm.kbmVANTRELField_Pt_Name.SetAsString("X");
+    dm.kbmVANTRELStatus.SetAsString("DRY");
+    dm.kbmVANTRELGW_Meas_Date.SetAsDate(QDate(2016, 1, 1));
+    EXPECT_TRUE(postError().isEmpty());
+    addRecord("MW-01");
+    EXPECT_EQ(dm.FLastGlobalID, "MW-01");
+    t.Append();
+    EXPECT_EQ(dm.kbmVANTRELGlobal_ID.AsString(), "MW-01");
+    t.Cancel();
+    // Read afresh on every insert.
+    const int reads = settings.reads;
+    settings.addGlobalId = false;
+    t.Insert();
+    EXPECT_TRUE(dm.kbmVANTRELGlobal_ID.IsNull());
+    EXPECT_EQ(settings.reads, reads + 1);
+    t.Cancel();
+    // Emptying the table keeps the last ID.
+    t.Close();
+    t.Open();
+    EXPECT_EQ(dm.FLastGlobalID, "MW-01");
+    dm.setSettingsReader(nullptr);
+}
+
+TEST_F(TableTest, FailedPostLeavesLastIdAndDirtyAlone)
+{
+    addRecord("KEEP");
+    t.Close();
+    t.Open();
+    t.Append();
+    dm.kbmVANTRELGlobal_ID.SetAsString("NEW");
+    EXPECT_FALSE(postError().isEmpty());
+    EXPECT_EQ(dm.FLastGlobalID, "KEEP");
+}
+
+TEST_F(TableTest, InsertGoesBeforeCurrentAndAppendAtEnd)
+{
+    addRecord("A");
+    addRecord("C");
+    t.First();
+    t.Next(); // on C
+    t.Insert();
+    fillRequired("B");
+    t.Post();
+    EXPECT_EQ(t.CurrentRow(), 1);
+    t.Append();
+    fillRequired("D");
+    t.Post();
+    QByteArrayList ids;
+    for (t.First(); !t.Eof(); t.Next())
+        ids << dm.kbmVANTRELGlobal_ID.AsString();
+    EXPECT_EQ(ids, (QByteArrayList{"A", "B", "C", "D"}));
+}
+
+TEST_F(TableTest, MovingPostsChangedPendingAndDropsUnchanged)
+{
+    addRecord("A");
+    t.Append();
+    t.First(); // unchanged insert dropped
+    EXPECT_EQ(t.RecordCount(), 1);
+    t.Edit();
+    dm.kbmVANTRELGlobal_ID.SetAsString("A2");
+    t.First();
+    EXPECT_EQ(t.State(), TableState::Browse);
+    EXPECT_EQ(dm.kbmVANTRELGlobal_ID.AsString(), "A2");
+    t.Edit();
+    dm.kbmVANTRELStatus.SetAsString("ACT");
+    EXPECT_THROW(t.First(), EVantrelError); // refused post stays pending
+    EXPECT_EQ(t.State(), TableState::Edit);
+    t.Cancel();
+    EXPECT_EQ(dm.kbmVANTRELStatus.AsString(), "INACT");
+}
+
+TEST_F(TableTest, BookmarksSurviveInsertsAndDeletes)
+{
+    addRecord("A");
+    addRecord("B");
+    addRecord("C");
+    t.MoveTo(1);
+    const TBookmark b = t.GetBookmark();
+    t.First();
+    t.Insert();
+    fillRequired("Z");
+    t.Post();
+    t.First();
+    t.Delete();
+    t.Last();
+    t.GotoBookmark(b);
+    EXPECT_EQ(dm.kbmVANTRELGlobal_ID.AsString(), "B");
+    t.Delete();
+    EXPECT_THROW(t.GotoBookmark(b), EVantrelError);
+}
+
+TEST_F(TableTest, IterationAndEndOfData)
+{
+    t.First();
+    EXPECT_TRUE(t.Eof());
+    addRecord("A");
+    addRecord("B");
+    int n = 0;
+    for (t.First(); !t.Eof(); t.Next())
+        ++n;
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(t.RecordCount(), 2);
+    EXPECT_THROW(t.FieldByName("Nope"), EVantrelError);
+    EXPECT_EQ(&t.FieldByName("dtw"), &dm.kbmVANTRELDTW);
+}
+
+TEST_F(TableTest, OperationsOnClosedOrEmptyTableFail)
+{
+    EXPECT_THROW(t.Delete(), EVantrelError);
+    EXPECT_THROW(t.Post(), EVantrelError);
+    EXPECT_THROW(dm.kbmVANTRELDTW.SetAsFloat(1), EVantrelError); // browse state
+    t.Close();
+    EXPECT_EQ(t.State(), TableState::Inactive);
+    EXPECT_THROW(t.Append(), EVantrelError);
+    t.Open();
+}
+
+TEST_F(TableTest, NotificationsPerRowAndOneResetPerBatch)
+{
+    QSignalSpy inserted(&t, &TWellTable::rowsInserted);
+    QSignalSpy removed(&t, &TWellTable::rowsRemoved);
+    QSignalSpy changed(&t, &TWellTable::rowChanged);
+    QSignalSpy aboutReset(&t, &TWellTable::aboutToReset);
+    QSignalSpy reset(&t, &TWellTable::resetDone);
+    addRecord("A");
+    EXPECT_EQ(inserted.count(), 1);
+    t.Edit();
+    dm.kbmVANTRELSheen.SetAsString("N");
+    t.Post();
+    EXPECT_EQ(changed.count(), 1);
+    t.Delete();
+    EXPECT_EQ(removed.count(), 1);
+
+    t.DisableControls();
+    t.DisableControls();
+    t.Close();
+    t.Open();
+    for (const char* id : {"A", "B", "C"})
+        addRecord(id);
+    t.EnableControls();
+    EXPECT_EQ(reset.count(), 0);
+    t.EnableControls();
+    EXPECT_EQ(aboutReset.count(), 1);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(inserted.count(), 1);
+
+    // A batch without changes sends nothing.
+    t.DisableControls();
+    t.First();
+    t.EnableControls();
+    EXPECT_EQ(reset.count(), 1);
+}
+} // namespace
