@@ -15,8 +15,27 @@ TVantrelDM::TVantrelDM(const RegionalSettings& regional, QObject* parent)
       kbmVANTRELRiser_Ht(kbmVANTREL.Field(fiRiser_Ht)),
       kbmVANTRELTot_Depth(kbmVANTREL.Field(fiTot_Depth)),
       kbmVANTRELGW_Meas_Desc(kbmVANTREL.Field(fiGW_Meas_Desc)),
-      kbmVANTRELSheen(kbmVANTREL.Field(fiSheen))
+      kbmVANTRELSheen(kbmVANTREL.Field(fiSheen)),
+      smiVantrel(kbmVANTREL, true),
+      smiDelimintedVantrel(kbmVANTREL, false),
+      smeDelimitedVantrel(kbmVANTREL)
 {
+    smiVantrel.setFieldDelimiter(TSMImportFromText::fdTab);
+    smiVantrel.Mappings = {"Global_ID=Text1-12",      "Field_Pt_Name=Text13-27", "Status=Text28-32",
+                           "GW_Meas_Date=Text33-42",  "DTFProd=Text43-57",       "DTW=Text58-72",
+                           "Riser_Ht=Text73-87",      "Tot_Depth=Text88-102",    "GW_Meas_Desc=Text103-342",
+                           "Sheen=Text343-344"};
+    smiDelimintedVantrel.setFieldDelimiter(TSMImportFromText::fdTab);
+    smiDelimintedVantrel.Mappings = {"Global_ID=Field1", "Field_Pt_Name=Field2", "Status=Field3",
+                                     "GW_Meas_Date=Field4", "DTFProd=Field5", "DTW=Field6",
+                                     "Riser_Ht=Field7", "Tot_Depth=Field8", "GW_Meas_Desc=Field9",
+                                     "Sheen=Field10"};
+    const auto parsed = [this](TSMImportFromText& sender, TWellField* field, QByteArrayView& value) {
+        smiVantrelParsedValue(sender, field, value);
+    };
+    smiVantrel.OnParsedValue = parsed;
+    smiDelimintedVantrel.OnParsedValue = parsed;
+
     kbmVANTREL.BeforePost = [this] { kbmVANTRELBeforePost(); };
     kbmVANTREL.AfterPost = [this] { kbmVANTRELAfterPost(); };
     kbmVANTREL.AfterInsert = [this] { kbmVANTRELAfterInsert(); };
@@ -34,6 +53,11 @@ TVantrelDM::~TVantrelDM()
     kbmVANTREL.BeforePost = kbmVANTREL.AfterPost = kbmVANTREL.AfterInsert = nullptr;
     kbmVANTREL.BeforeEdit = kbmVANTREL.AfterEdit = kbmVANTREL.AfterDelete = nullptr;
     kbmVANTREL.AfterOpen = kbmVANTREL.AfterClose = nullptr;
+}
+
+void TVantrelDM::smiVantrelParsedValue(TSMImportFromText&, TWellField*, QByteArrayView& value)
+{
+    value = trimControls(value);
 }
 
 void TVantrelDM::DataModuleCreate()

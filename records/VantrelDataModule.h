@@ -2,6 +2,8 @@
 // The data module: owns the open document (the well record table and its
 // state) and the document operations on it.
 
+#include "deliverable/TextReader.h"
+#include "deliverable/TextWriter.h"
 #include "records/RegionalSettings.h"
 #include "records/SettingsReader.h"
 #include "records/WellTable.h"
@@ -39,6 +41,13 @@ public:
 
     QByteArray FLastGlobalID;
     bool FImporting = false;
+
+    TSMImportFromText smiVantrel;           // fixed-width
+    TSMImportFromText smiDelimintedVantrel; // tab or comma, set before each read
+    TSMExportToText smeDelimitedVantrel;
+
+    // Both readers hand every value here: trimmed of characters 00..20.
+    void smiVantrelParsedValue(TSMImportFromText& sender, TWellField* field, QByteArrayView& value);
 
 signals:
     void dirtyChanged(bool dirty);

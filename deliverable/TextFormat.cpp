@@ -1,0 +1,351 @@
+#include "deliverable/TextFormat.h"
+
+#include "records/Cp1252.h"
+#include "records/Rounding.h"
+#include "records/VantrelError.h"
+
+#include <QStringDecoder>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+char upperAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+bool isDateSeparator(char c)
+{
+    return c == ' ' || c == '/' || c == ':';
+}
+
+// A decimal integer with an optional sign; fails on overflow.
+std::optional<int> readInt(const std::string& s)
+{
+    size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
+    if (i == s.size() || s.size() - i > 9)
+        return std::nullopt;
+    int v = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return std::nullopt;
+        v = v * 10 + (s[i] - '0');
+    }
+    return s[0] == '-' ? -v : v;
+}
+
+bool isDigits(QByteArrayView s, qsizetype from, qsizetype count)
+{
+    if (from + count > s.size())
+        return false;
+    for (qsizetype i = from; i < from + count; ++i)
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+    return true;
+}
+
+int digitsValue(QByteArrayView s, qsizetype from, qsizetype count)
+{
+    int v = 0;
+    for (qsizetype i = from; i < from + count; ++i)
+        v = v * 10 + (s[i] - '0');
+    return v;
+}
+} // namespace
+
+QByteArrayView trimControls(QByteArrayView v)
+{
+    qsizetype b = 0, e = v.size();
+    while (b < e && static_cast<unsigned char>(v[b]) <= 0x20)
+        ++b;
+    while (e > b && static_cast<unsigned char>(v[e - 1]) <= 0x20)
+        --e;
+    return v.sliced(b, e - b);
+}
+
+bool equalsIgnoringCase(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (upperAscii(a[i]) != upperAscii(b[i]))
+            return false;
+    return true;
+}
+
+TSMIDateOrder RegionalDateOrder(const QString& shortDatePattern, char dateSeparator)
+{
+    QByteArray p = shortDatePattern.toLatin1().toUpper();
+    if (p.isEmpty())
+        return doMDY;
+    const char a = p[0];
+    qsizetype cut = p.indexOf(dateSeparator);
+    if (cut < 0)
+        return doMDY;
+    p = p.mid(cut + 1);
+    if (p.isEmpty())
+        return doMDY;
+    const char b = p[0];
+    cut = p.indexOf(dateSeparator);
+    if (cut < 0)
+        return doMDY;
+    p = p.mid(cut + 1);
+    if (p.isEmpty())
+        return doMDY;
+    const char c = p[0];
+    const struct {
+        char a, b, c;
+        TSMIDateOrder order;
+    } table[] = {{'M', 'D', 'Y', doMDY}, {'D', 'M', 'Y', doDMY}, {'Y', 'M', 'D', doYMD},
+                 {'Y', 'D', 'M', doYDM}, {'D', 'Y', 'M', doDYM}, {'M', 'Y', 'D', doMYD}};
+    for (const auto& t : table)
+        if (t.a == a && t.b == b && t.c == c)
+            return t.order;
+    return doMDY;
+}
+
+TSMIDateOrder RegionalDateOrder(const RegionalSettings& regional)
+{
+    return RegionalDateOrder(regional.shortDatePattern(), regional.dateSeparator());
+}
+
+const char* datePattern(TSMIDateOrder order)
+{
+    switch (order) {
+    case doMDY: return "MM/DD/YYYY HH:NN:SS";
+    case doDMY: return "DD/MM/YYYY HH:NN:SS";
+    case doYMD: return "YYYY/MM/DD HH:NN:SS";
+    case doYDM: return "YYYY/DD/MM HH:NN:SS";
+    case doDYM: return "DD/YYYY/MM HH:NN:SS";
+    case doMYD: return "MM/YYYY/DD HH:NN:SS";
+    }
+    return "MM/DD/YYYY HH:NN:SS";
+}
+
+std::optional<QDate> RecognizeDate(QByteArrayView value, TSMIDateOrder order, int currentYear)
+{
+    std::string v(value.data(), static_cast<size_t>(value.size()));
+    std::string q = datePattern(order);
+    // Fit the pattern to the value, then the value to the pattern.
+    const size_t valueLength = v.size();
+    for (size_t i = 0; i < valueLength; ++i)
+        if (isDateSeparator(v[i]) && q.size() > i && !isDateSeparator(q[i]))
+            q.erase(i, 1);
+    for (size_t i = 0; i < q.size(); ++i)
+        if (isDateSeparator(q[i]) && v.size() > i && !isDateSeparator(v[i]))
+            v.erase(i, 1);
+    std::string day, month, year, hour, minute, second;
+    const size_t n = std::min(v.size(), q.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (isDateSeparator(v[i]))
+            continue;
+        switch (q[i]) {
+        case 'D': day += v[i]; break;
+        case 'M': month += v[i]; break;
+        case 'Y': year += v[i]; break;
+        case 'H': hour += v[i]; break;
+        case 'N': minute += v[i]; break;
+        case 'S': second += v[i]; break;
+        default: break;
+        }
+    }
+    QDate date;
+    if (!day.empty() && !month.empty() && !year.empty()) {
+        const auto d = readInt(day), m = readInt(month), y = readInt(year);
+        if (!d || !m || !y)
+            return std::nullopt;
+        if (*d >= 1 && *d <= 31 && *m >= 1 && *m <= 12) {
+            const int fullYear = RegionalSettings::expandTwoDigitYear(*y, currentYear);
+            if (fullYear < 1 || fullYear > 9999)
+                return std::nullopt;
+            date = QDate(fullYear, *m, *d);
+            if (!date.isValid())
+                return std::nullopt;
+        }
+    }
+    bool timeFormed = false;
+    if (!hour.empty() && !minute.empty()) {
+        const auto h = readInt(hour), mi = readInt(minute);
+        const auto s = second.empty() ? std::optional<int>(0) : readInt(second);
+        if (!h || !mi || !s || *h < 0 || *h > 23 || *mi < 0 || *mi > 59 || *s < 0 || *s > 59)
+            return std::nullopt;
+        timeFormed = true;
+    }
+    if (date.isValid())
+        return date;
+    if (timeFormed)
+        return QDate(1899, 12, 30); // day zero: a time of day alone
+    return std::nullopt;
+}
+
+IsoDateResult recognizeIsoDate(QByteArrayView v, QDate& date)
+{
+    int y = 0, m = 0, d = 0;
+    qsizetype i = 0;
+    if (isDigits(v, 0, 8) && (v.size() == 8 || !isDigits(v, 8, 1))) {
+        y = digitsValue(v, 0, 4);
+        m = digitsValue(v, 4, 2);
+        d = digitsValue(v, 6, 2);
+        i = 8;
+    } else if (isDigits(v, 0, 4) && v.size() > 4 && v[4] == '-') {
+        y = digitsValue(v, 0, 4);
+        i = 5;
+        auto oneOrTwo = [&](int& out) {
+            if (!isDigits(v, i, 1))
+                return false;
+            const qsizetype len = isDigits(v, i + 1, 1) ? 2 : 1;
+            out = digitsValue(v, i, len);
+            i += len;
+            return true;
+        };
+        if (!oneOrTwo(m) || i >= v.size() || v[i] != '-')
+            return IsoDateResult::NotIso;
+        ++i;
+        if (!oneOrTwo(d))
+            return IsoDateResult::NotIso;
+    } else {
+        return IsoDateResult::NotIso;
+    }
+    int hh = 0, mm = 0, ss = 0;
+    if (i < v.size()) {
+        if (v[i] != ' ' && v[i] != 'T')
+            return IsoDateResult::NotIso;
+        ++i;
+        if (!isDigits(v, i, 1))
+            return IsoDateResult::NotIso;
+        const qsizetype hl = isDigits(v, i + 1, 1) ? 2 : 1;
+        hh = digitsValue(v, i, hl);
+        i += hl;
+        if (i >= v.size() || v[i] != ':' || !isDigits(v, i + 1, 2))
+            return IsoDateResult::NotIso;
+        mm = digitsValue(v, i + 1, 2);
+        i += 3;
+        if (i < v.size()) {
+            if (v[i] != ':' || !isDigits(v, i + 1, 2) || i + 3 != v.size())
+                return IsoDateResult::NotIso;
+            ss = digitsValue(v, i + 1, 2);
+            i += 3;
+        }
+    }
+    if (i != v.size())
+        return IsoDateResult::NotIso;
+    date = QDate(y, m, d);
+    if (y < 1 || !date.isValid() || hh > 23 || mm > 59 || ss > 59)
+        return IsoDateResult::Invalid;
+    return IsoDateResult::Valid;
+}
+
+PreparedNumber PrepareNumberText(QByteArrayView value, QByteArrayView fieldName)
+{
+    if (equalsIgnoringCase(value, fieldName))
+        return {PreparedNumber::Number, 0, {}};
+    QByteArray s;
+    s.reserve(value.size() + 1);
+    for (char c : value)
+        if (c != ',')
+            s.append(c);
+    const qsizetype dollar = s.indexOf('$');
+    if (dollar >= 0)
+        s.remove(dollar, 1);
+    if (equalsIgnoringCase(s, fieldName))
+        return {PreparedNumber::Number, 0, {}};
+    if (equalsIgnoringCase(s, "NULL"))
+        return {PreparedNumber::Null, 0, {}};
+    if (s.startsWith('.'))
+        s.prepend('0');
+    // Optional sign, digits with at most one '.', optional exponent.
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    if (i < n && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    const qsizetype mantissaStart = i;
+    int digits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        if (s[i] >= '0' && s[i] <= '9')
+            ++digits;
+        else if (s[i] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    bool ok = digits > 0;
+    if (ok && i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        const qsizetype expStart = i;
+        while (i < n && s[i] >= '0' && s[i] <= '9')
+            ++i;
+        ok = i > expStart;
+    }
+    if (ok && i == n) {
+        double v = 0;
+        const char* begin = s.constData() + mantissaStart;
+        const char* end = s.constData() + n;
+        auto [ptr, ec] = std::from_chars(begin, end, v);
+        if (ptr == end && (ec == std::errc() || ec == std::errc::result_out_of_range)) {
+            if (ec == std::errc::result_out_of_range) {
+                // Beyond a double: a negative exponent underflows to 0, anything else is infinite.
+                const char* e = std::find_if(begin, end, [](char c) { return c == 'e' || c == 'E'; });
+                const bool tiny = e != end && e + 1 != end && e[1] == '-';
+                v = tiny ? 0.0 : HUGE_VAL;
+            }
+            if (mantissaStart > 0 && s[0] == '-')
+                v = -v;
+            return {PreparedNumber::Number, v, {}};
+        }
+    }
+    return {PreparedNumber::Text, 0, s};
+}
+
+void appendFileNumber(QByteArray& out, double value)
+{
+    if (value == 0) {
+        out.append('0');
+        return;
+    }
+    char buf[40];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    double back = 0;
+    auto parsed = std::from_chars(buf, res.ptr, back);
+    bool same = parsed.ec == std::errc() && back == value;
+    if (!same && parsed.ec == std::errc()) {
+        try {
+            same = roundToTwoDecimals(back) == value;
+        } catch (const EVantrelError&) {
+            same = false;
+        }
+    }
+    if (!same)
+        res = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, res.ptr - buf);
+}
+
+QByteArray decodeDeliverableText(const QByteArray& raw)
+{
+    if (raw.size() >= 2) {
+        const auto b0 = static_cast<unsigned char>(raw[0]);
+        const auto b1 = static_cast<unsigned char>(raw[1]);
+        if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
+            const bool little = b0 == 0xFF;
+            const qsizetype units = (raw.size() - 2) / 2;
+            QString text(units, Qt::Uninitialized);
+            for (qsizetype i = 0; i < units; ++i) {
+                const auto lo = static_cast<unsigned char>(raw[2 + 2 * i + (little ? 0 : 1)]);
+                const auto hi = static_cast<unsigned char>(raw[2 + 2 * i + (little ? 1 : 0)]);
+                text[i] = QChar(static_cast<char16_t>(hi << 8 | lo));
+            }
+            return cp1252::fromUnicode(text);
+        }
+    }
+    if (raw.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8(QByteArrayView(raw).sliced(3));
+        return cp1252::fromUnicode(text);
+    }
+    return raw;
+}

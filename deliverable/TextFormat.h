@@ -1,0 +1,48 @@
+#pragma once
+// The GEO_WELL text: value rules shared by the reader and the writer.
+
+#include "records/RegionalSettings.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDate>
+#include <optional>
+
+enum TSMIDateOrder { doMDY, doDMY, doYMD, doYDM, doDYM, doMYD };
+
+// The order of day, month and year in the regional short date pattern.
+TSMIDateOrder RegionalDateOrder(const QString& shortDatePattern, char dateSeparator);
+TSMIDateOrder RegionalDateOrder(const RegionalSettings& regional);
+// The pattern the date reading matches against, e.g. "MM/DD/YYYY HH:NN:SS".
+const char* datePattern(TSMIDateOrder order);
+
+// Reads a date in the parts order of the pattern. A value that forms only a
+// time of day gives 30 December 1899. nullopt: not recognised.
+std::optional<QDate> RecognizeDate(QByteArrayView value, TSMIDateOrder order, int currentYear);
+
+// yyyy-M-d or yyyyMMdd, optionally followed by a blank or T and h:mm[:ss],
+// as other programs write dates. Tri-state: not this form / the date / a
+// form that names an impossible date or time.
+enum class IsoDateResult { NotIso, Valid, Invalid };
+IsoDateResult recognizeIsoDate(QByteArrayView value, QDate& date);
+
+// Number reading: a number, no value, or text left for the field to convert.
+struct PreparedNumber {
+    enum Kind { Number, Null, Text } kind;
+    double value = 0;
+    QByteArray text;
+};
+PreparedNumber PrepareNumberText(QByteArrayView value, QByteArrayView fieldName);
+
+// A measurement as the file carries it: the shortest form with at most 15
+// significant digits when that reads back to the stored value, else the
+// shortest form that does.
+void appendFileNumber(QByteArray& out, double value);
+
+// The text after byte-order-mark handling: UTF-16 (either order) and UTF-8
+// with a mark become Windows-1252; anything else is taken as it is.
+QByteArray decodeDeliverableText(const QByteArray& raw);
+
+// Characters 00..20 off both ends.
+QByteArrayView trimControls(QByteArrayView v);
+bool equalsIgnoringCase(QByteArrayView a, QByteArrayView b);

@@ -1,0 +1,351 @@
+#include "deliverable/TextReader.h"
+
+#include "records/BusyScope.h"
+#include "records/VantrelError.h"
+#include "records/WellTable.h"
+
+#include <QIODevice>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr char kQuote = '"';
+
+// Outside a quoted section, a quote opens one only when another quote
+// follows on its line, or, at the start of a field, anywhere later. Any
+// other quote is an ordinary character (inch marks: 6" casing).
+bool opensQuotedSection(QByteArrayView t, qsizetype i, bool atFieldStart, qsizetype lastQuote)
+{
+    if (atFieldStart)
+        return lastQuote > i;
+    for (qsizetype j = i + 1; j < t.size(); ++j) {
+        if (t[j] == kQuote)
+            return true;
+        if (t[j] == '\n')
+            return false;
+    }
+    return false;
+}
+
+bool isBlank(QByteArrayView v)
+{
+    return trimControls(v).isEmpty();
+}
+
+// Reduces every run of two or more quotes to one.
+QByteArrayView reduceQuoteRuns(QByteArrayView v, std::string& scratch)
+{
+    bool hasRun = false;
+    for (qsizetype i = 1; i < v.size(); ++i)
+        if (v[i] == kQuote && v[i - 1] == kQuote) {
+            hasRun = true;
+            break;
+        }
+    if (!hasRun)
+        return v;
+    scratch.clear();
+    for (qsizetype i = 0; i < v.size(); ++i)
+        if (!(v[i] == kQuote && i > 0 && v[i - 1] == kQuote))
+            scratch.push_back(v[i]);
+    return QByteArrayView(scratch.data(), static_cast<qsizetype>(scratch.size()));
+}
+
+bool parsePositive(QByteArrayView s, int& out)
+{
+    if (s.isEmpty() || s.size() > 9)
+        return false;
+    out = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            return false;
+        out = out * 10 + (c - '0');
+    }
+    return true;
+}
+} // namespace
+
+std::vector<RecordSpan> SplitRecords(QByteArrayView t, char delimiter)
+{
+    std::vector<RecordSpan> out;
+    const qsizetype n = t.size();
+    const qsizetype lastQuote = t.lastIndexOf(kQuote);
+    qsizetype pos = 0;
+    int line = 1;
+    qsizetype lineCountedTo = 0;
+    while (pos < n) {
+        const qsizetype start = pos;
+        qsizetype stop = n;
+        qsizetype next = n;
+        bool inside = false;
+        for (qsizetype i = start; i < n; ++i) {
+            const char c = t[i];
+            if (inside) {
+                if (c == kQuote) {
+                    if (i + 1 < n && t[i + 1] == kQuote)
+                        ++i; // a doubled quote keeps the section open
+                    else
+                        inside = false;
+                }
+                continue;
+            }
+            if (c == '\n') {
+                stop = (i > start && t[i - 1] == '\r') ? i - 1 : i;
+                next = i + 1;
+                break;
+            }
+            if (c == kQuote) {
+                const bool fieldStart = i == start || t[i - 1] == delimiter;
+                inside = opensQuotedSection(t, i, fieldStart, lastQuote);
+            }
+        }
+        line += static_cast<int>(std::count(t.data() + lineCountedTo, t.data() + start, '\n'));
+        lineCountedTo = start;
+        const QByteArrayView record = t.sliced(start, stop - start);
+        if (!isBlank(record))
+            out.push_back({start, stop - start, line});
+        pos = next;
+    }
+    return out;
+}
+
+void SplitFields(QByteArrayView r, char d, std::vector<FieldSpan>& fields)
+{
+    fields.clear();
+    const qsizetype len = r.size();
+    const qsizetype lastQuote = r.lastIndexOf(kQuote);
+    bool inside = false;
+    bool secondOfPair = false;
+    qsizetype s = 0;
+    for (qsizetype i = 0; i < len; ++i) {
+        const char c = r[i];
+        if (c == kQuote) {
+            if (inside) {
+                if (secondOfPair)
+                    secondOfPair = false;
+                else if (i + 1 < len && r[i + 1] == kQuote)
+                    secondOfPair = true;
+                else
+                    inside = false;
+            } else {
+                inside = opensQuotedSection(r, i, i == 0 || r[i - 1] == d, lastQuote);
+            }
+        }
+        const bool last = i == len - 1;
+        if ((c == d && !inside) || last) {
+            const qsizetype e = last ? (c == d ? i - 1 : i) : i - 1;
+            const qsizetype start = s + ((s < len && (r[s] == kQuote || r[s] == d)) ? 1 : 0);
+            const qsizetype end = e - ((e >= 0 && r[e] == kQuote) ? 1 : 0);
+            fields.push_back({start, end});
+            s = e + 1;
+            if (s < len && r[s] == d)
+                ++s;
+        }
+    }
+    if (len > 0 && r[len - 1] == d)
+        fields.push_back({len, len - 1});
+}
+
+TSMImportFromText::TSMImportFromText(TWellTable& dataSet, bool fixed)
+    : DataSet(dataSet), Fixed(fixed), m_dateOrder(RegionalDateOrder(dataSet.regional()))
+{
+}
+
+void TSMImportFromText::setFieldDelimiter(TSMIFieldDelimiter delimiter, char custom)
+{
+    m_delimiter = delimiter;
+    switch (delimiter) {
+    case fdNone: m_delimiterChar = 0; break;
+    case fdCustom: m_delimiterChar = custom; break;
+    case fdTab: m_delimiterChar = '\t'; break;
+    case fdSemicolon: m_delimiterChar = ';'; break;
+    case fdComma: m_delimiterChar = ','; break;
+    case fdSpace: m_delimiterChar = ' '; break;
+    }
+}
+
+std::vector<TSMImportFromText::Mapping> TSMImportFromText::prepareMappings() const
+{
+    std::vector<Mapping> maps;
+    for (const QByteArray& line : Mappings) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0)
+            continue;
+        const QByteArrayView expr = trimControls(QByteArrayView(line).sliced(eq + 1));
+        if (expr.isEmpty())
+            continue;
+        Mapping m;
+        m.name = line.left(eq);
+        m.field = DataSet.FindField(m.name);
+        if (expr.size() > 4 && equalsIgnoringCase(expr.first(4), "Text")) {
+            const QByteArrayView range = expr.sliced(4);
+            const qsizetype dash = range.indexOf('-');
+            if (dash < 0 || !parsePositive(range.first(dash), m.from) || !parsePositive(range.sliced(dash + 1), m.to))
+                continue;
+            m.fixedColumns = true;
+        } else if (expr.size() > 5 && equalsIgnoringCase(expr.first(5), "Field")) {
+            if (!parsePositive(expr.sliced(5), m.from))
+                continue;
+        } else {
+            continue;
+        }
+        maps.push_back(m);
+    }
+    return maps;
+}
+
+void TSMImportFromText::ReadFromStream(QIODevice& stream)
+{
+    ReadFromText(stream.readAll());
+}
+
+void TSMImportFromText::ReadFromText(const QByteArray& raw)
+{
+    BusyScope busy;
+    m_leftOut.clear();
+    m_cut.clear();
+    m_stored = m_skipped = 0;
+    const QByteArray text = decodeDeliverableText(raw);
+    const std::vector<RecordSpan> records = SplitRecords(text, m_delimiterChar);
+    const std::vector<Mapping> maps = prepareMappings();
+    m_scratch.assign(maps.size(), {});
+    m_converted.assign(maps.size(), {});
+    m_values.assign(maps.size(), {});
+
+    // The grid redraws once at the end, and the table ends on its first record.
+    struct Controls {
+        TWellTable& table;
+        explicit Controls(TWellTable& t) : table(t) { table.DisableControls(); }
+        ~Controls()
+        {
+            try {
+                table.First();
+            } catch (const EVantrelError&) {
+                table.Cancel();
+            }
+            table.EnableControls();
+        }
+    } controls(DataSet);
+
+    int recordNo = 0;
+    for (const RecordSpan& span : records) {
+        ++recordNo;
+        readRecord(QByteArrayView(text).sliced(span.start, span.length), span, recordNo, maps);
+    }
+}
+
+void TSMImportFromText::readRecord(QByteArrayView record, const RecordSpan& span, int recordNo,
+                                   const std::vector<Mapping>& maps)
+{
+    try {
+        if (!Fixed)
+            SplitFields(record, m_delimiterChar, m_fields);
+        const int currentYear = DataSet.regional().currentYear();
+        bool anyValue = false;
+        for (size_t k = 0; k < maps.size(); ++k) {
+            const Mapping& m = maps[k];
+            QByteArrayView v;
+            if (m.fixedColumns) {
+                const qsizetype from = m.from - 1;
+                if (from < record.size() && m.to >= m.from)
+                    v = record.sliced(from, std::min<qsizetype>(m.to - m.from + 1, record.size() - from));
+            } else if (m.from >= 1 && static_cast<size_t>(m.from) <= m_fields.size()) {
+                const FieldSpan f = m_fields[static_cast<size_t>(m.from - 1)];
+                if (f.start <= f.end && f.end < record.size())
+                    v = record.sliced(f.start, f.end - f.start + 1);
+            }
+            if (!v.isEmpty() && v.back() == m_delimiterChar && m_delimiterChar != 0)
+                v.chop(1);
+            v = reduceQuoteRuns(v, m_scratch[k]);
+            if (OnParsedValue)
+                OnParsedValue(*this, m.field, v);
+            v = trimControls(v);
+
+            Value& out = m_values[k];
+            out = Value{};
+            if (v.isEmpty() || !m.field) {
+                out.kind = v.isEmpty() ? Value::Null : Value::Text;
+                out.text = v;
+                continue;
+            }
+            out.kind = Value::Text;
+            out.text = v;
+            const FieldDef& def = m.field->def();
+            if (def.type == FieldType::Date) {
+                if (equalsIgnoringCase(v, def.name)) {
+                    out.kind = Value::Null;
+                } else {
+                    QDate date;
+                    const IsoDateResult iso = recognizeIsoDate(v, date);
+                    if (iso == IsoDateResult::Invalid)
+                        throw EVantrelError(QStringLiteral("'%1' is not a valid date").arg(QString::fromLatin1(v)));
+                    if (iso == IsoDateResult::NotIso) {
+                        if (const auto d = RecognizeDate(v, m_dateOrder, currentYear))
+                            date = *d;
+                    }
+                    if (date.isValid()) {
+                        out.kind = Value::Date;
+                        out.date = date;
+                    }
+                }
+            } else if (def.type == FieldType::Float) {
+                PreparedNumber p = PrepareNumberText(v, def.name);
+                if (p.kind == PreparedNumber::Number) {
+                    out.kind = Value::Number;
+                    out.number = p.value;
+                } else if (p.kind == PreparedNumber::Null) {
+                    out.kind = Value::Null;
+                } else {
+                    m_converted[k] = std::move(p.text);
+                    out.text = m_converted[k];
+                }
+            }
+            // Skip rule: a record counts when some value, as text, is neither empty nor "0".
+            if (!anyValue) {
+                if (out.kind == Value::Number)
+                    anyValue = out.number != 0;
+                else if (out.kind == Value::Date)
+                    anyValue = true;
+                else if (out.kind == Value::Text)
+                    anyValue = out.text != "0" && !out.text.isEmpty();
+            }
+        }
+        if (!anyValue) {
+            for (const Value& val : m_values)
+                if (val.kind == Value::Text && !val.text.isEmpty() && val.text != "0")
+                    anyValue = true;
+        }
+        if (!anyValue) {
+            ++m_skipped;
+            return;
+        }
+
+        DataSet.Append();
+        m_pendingCuts.clear();
+        for (size_t k = 0; k < maps.size(); ++k) {
+            TWellField* field = maps[k].field;
+            if (!field)
+                continue;
+            const Value& val = m_values[k];
+            switch (val.kind) {
+            case Value::Null: field->Clear(); break;
+            case Value::Date: field->SetAsDate(val.date); break;
+            case Value::Number: field->SetAsFloat(val.number); break;
+            case Value::Text:
+                if (val.text.isEmpty()) {
+                    field->Clear();
+                    break;
+                }
+                if (field->def().type == FieldType::Text && val.text.size() > field->def().size)
+                    m_pendingCuts.push_back({recordNo, span.line, field->FieldName(), val.text.toByteArray()});
+                field->SetAsString(val.text);
+                break;
+            }
+        }
+        DataSet.Post();
+        ++m_stored;
+        m_cut.insert(m_cut.end(), m_pendingCuts.begin(), m_pendingCuts.end());
+    } catch (const EVantrelError& e) {
+        DataSet.Cancel();
+        m_leftOut.push_back({recordNo, span.line, e.message()});
+    }
+}

@@ -1,0 +1,103 @@
+#pragma once
+// Reads a GEO_WELL text in any layout into the well record table, record by
+// record through the table's rules; bad records are left out and noted.
+
+#include "deliverable/TextFormat.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QIODevice;
+class TWellTable;
+class TWellField;
+
+struct RecordSpan {
+    qsizetype start;
+    qsizetype length;
+    int line; // 1-based line of the text where the record starts
+};
+
+// 0-based, inclusive; the field is empty when start > end.
+struct FieldSpan {
+    qsizetype start;
+    qsizetype end;
+};
+
+// Records end at CR LF or LF outside a quoted section; blank records are
+// dropped. `delimiter` tells where fields start, which matters for quoting.
+std::vector<RecordSpan> SplitRecords(QByteArrayView text, char delimiter);
+void SplitFields(QByteArrayView record, char delimiter, std::vector<FieldSpan>& fields);
+
+struct LeftOutRecord {
+    int recordNo;
+    int line;
+    QString message;
+};
+
+struct CutValue {
+    int recordNo;
+    int line;
+    QByteArray field;
+    QByteArray value; // as read, before the table cut it
+};
+
+class TSMImportFromText {
+public:
+    enum TSMIFieldDelimiter { fdNone, fdCustom, fdTab, fdSemicolon, fdComma, fdSpace };
+    using ParsedValueHandler = std::function<void(TSMImportFromText& sender, TWellField* field, QByteArrayView& value)>;
+
+    TSMImportFromText(TWellTable& dataSet, bool fixed);
+
+    TWellTable& DataSet;
+    const bool Fixed;
+    QByteArrayList Mappings; // Name=TextN-M or Name=FieldN
+    ParsedValueHandler OnParsedValue;
+
+    void setFieldDelimiter(TSMIFieldDelimiter delimiter, char custom = 0);
+    TSMIFieldDelimiter fieldDelimiter() const { return m_delimiter; }
+    char delimiterChar() const { return m_delimiterChar; }
+    TSMIDateOrder dateOrder() const { return m_dateOrder; }
+
+    // Appends one table record per text record; never fails on a bad record.
+    void ReadFromText(const QByteArray& raw);
+    void ReadFromStream(QIODevice& stream);
+
+    const std::vector<LeftOutRecord>& leftOut() const { return m_leftOut; }
+    const std::vector<CutValue>& cutValues() const { return m_cut; }
+    int recordsStored() const { return m_stored; }
+    int recordsSkipped() const { return m_skipped; }
+
+private:
+    struct Mapping {
+        QByteArray name;
+        TWellField* field = nullptr;
+        bool fixedColumns = false;
+        int from = 0; // TextN-M: columns N..M (1-based); FieldN: N
+        int to = 0;
+    };
+    struct Value {
+        enum Kind { Null, Text, Date, Number } kind = Null;
+        QByteArrayView text;
+        QDate date;
+        double number = 0;
+    };
+    std::vector<Mapping> prepareMappings() const;
+    void readRecord(QByteArrayView record, const RecordSpan& span, int recordNo, const std::vector<Mapping>& maps);
+
+    TSMIFieldDelimiter m_delimiter = fdTab;
+    char m_delimiterChar = '\t';
+    TSMIDateOrder m_dateOrder;
+    std::vector<FieldSpan> m_fields;
+    std::vector<std::string> m_scratch;
+    std::vector<QByteArray> m_converted;
+    std::vector<Value> m_values;
+    std::vector<LeftOutRecord> m_leftOut;
+    std::vector<CutValue> m_cut;
+    std::vector<CutValue> m_pendingCuts;
+    int m_stored = 0;
+    int m_skipped = 0;
+};

@@ -1,0 +1,164 @@
+#include "deliverable/TextFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+TEST(TextFormat, RegionalDateOrderFromPattern)
+{
+    const struct {
+        const char* pattern;
+        char sep;
+        TSMIDateOrder order;
+    } cases[] = {
+        {"M/d/yyyy", '/', doMDY},   {"dd/MM/yyyy", '/', doDMY}, {"yyyy-MM-dd", '-', doYMD},
+        {"dd.MM.yyyy", '.', doDMY}, {"yyyy/dd/MM", '/', doYDM}, {"dd/yyyy/MM", '/', doDYM},
+        {"MM/yyyy/dd", '/', doMYD}, {"", '/', doMDY},           {"M/d", '/', doMDY},
+        {"dd-MM-yyyy", '/', doMDY}, // separator not in the pattern
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RegionalDateOrder(QString::fromLatin1(c.pattern), c.sep), c.order) << c.pattern;
+}
+
+TEST(TextFormat, RecognizeDateExamples)
+{
+    const struct {
+        const char* value;
+        TSMIDateOrder order;
+        QDate expected; // invalid: not recognised
+    } cases[] = {
+        {"4/5/2016", doMDY, QDate(2016, 4, 5)},
+        {"04/05/2016", doMDY, QDate(2016, 4, 5)},
+        {"4/05/2016", doMDY, QDate(2016, 4, 5)},
+        {"12/5/2016", doMDY, QDate(2016, 12, 5)},
+        {"4/5/16", doMDY, QDate(2016, 4, 5)},
+        {"4/5/66", doMDY, QDate(1966, 4, 5)},
+        {"4/5/65", doMDY, QDate(2065, 4, 5)},
+        {"4/5/2016 10:30:00", doMDY, QDate(2016, 4, 5)},
+        {"4/5/2016 24:00:00", doMDY, QDate()},
+        {"13/5/2016", doMDY, QDate()},
+        {"2016-04-05", doMDY, QDate()},
+        {"2/30/2016", doMDY, QDate()},
+        {"05/04/2016", doDMY, QDate(2016, 4, 5)},
+        {"2016/04/05", doYMD, QDate(2016, 4, 5)},
+        {"2016/05/04", doYDM, QDate(2016, 4, 5)},
+        {"4/5/x016", doMDY, QDate()},
+        {"hello", doMDY, QDate()},
+        // Read by the parts of the pattern alone, this becomes a time of day: day zero.
+        {"2016-01-01 08:05:09", doMDY, QDate(1899, 12, 30)},
+    };
+    for (const auto& c : cases) {
+        const auto got = RecognizeDate(c.value, c.order, 2016);
+        if (c.expected.isValid()) {
+            ASSERT_TRUE(got.has_value()) << c.value;
+            EXPECT_EQ(*got, c.expected) << c.value;
+        } else {
+            EXPECT_FALSE(got.has_value()) << c.value << " gave " << got->toString().toStdString();
+        }
+    }
+}
+
+TEST(TextFormat, IsoDates)
+{
+    const struct {
+        const char* value;
+        IsoDateResult result;
+        QDate date;
+    } cases[] = {
+        {"2016-04-05", IsoDateResult::Valid, QDate(2016, 4, 5)},
+        {"2016-4-5", IsoDateResult::Valid, QDate(2016, 4, 5)},
+        {"20160405", IsoDateResult::Valid, QDate(2016, 4, 5)},
+        {"2016-01-01 08:05:09", IsoDateResult::Valid, QDate(2016, 1, 1)},
+        {"2016-01-01T8:05", IsoDateResult::Valid, QDate(2016, 1, 1)},
+        {"20160101T08:05:09", IsoDateResult::Valid, QDate(2016, 1, 1)},
+        {"2016-02-30", IsoDateResult::Invalid, QDate()},
+        {"20161301", IsoDateResult::Invalid, QDate()},
+        {"2016-01-01 24:00", IsoDateResult::Invalid, QDate()},
+        {"2016-01-01 10:61", IsoDateResult::Invalid, QDate()},
+        {"4/5/2016", IsoDateResult::NotIso, QDate()},
+        {"2016-04-05x", IsoDateResult::NotIso, QDate()},
+        {"201604051", IsoDateResult::NotIso, QDate()},
+        {"2016-004-05", IsoDateResult::NotIso, QDate()},
+        {"2016-04-05 8", IsoDateResult::NotIso, QDate()},
+        {"2016-04-05 08:05:0", IsoDateResult::NotIso, QDate()},
+    };
+    for (const auto& c : cases) {
+        QDate d;
+        EXPECT_EQ(recognizeIsoDate(c.value, d), c.result) << c.value;
+        if (c.result == IsoDateResult::Valid) {
+            EXPECT_EQ(d, c.date) << c.value;
+        }
+    }
+}
+
+TEST(TextFormat, PrepareNumberTextExamples)
+{
+    const struct {
+        const char* value;
+        PreparedNumber::Kind kind;
+        double number;
+    } cases[] = {
+        {"1,234.5", PreparedNumber::Number, 1234.5}, {"$12.25", PreparedNumber::Number, 12.25},
+        {".5", PreparedNumber::Number, 0.5},         {"-3", PreparedNumber::Number, -3},
+        {"1e2", PreparedNumber::Number, 100},        {"+2.5E-1", PreparedNumber::Number, 0.25},
+        {"0.00", PreparedNumber::Number, 0},         {".0", PreparedNumber::Number, 0},
+        {"DTW", PreparedNumber::Number, 0},          {"dtw", PreparedNumber::Number, 0},
+        {"D,TW", PreparedNumber::Number, 0},         {"NULL", PreparedNumber::Null, 0},
+        {"null", PreparedNumber::Null, 0},           {"12.5 ft", PreparedNumber::Text, 0},
+        {"abc", PreparedNumber::Text, 0},            {"1.2.3", PreparedNumber::Text, 0},
+        {"$$5", PreparedNumber::Text, 0},            {"-.5", PreparedNumber::Number, -0.5},
+    };
+    for (const auto& c : cases) {
+        const PreparedNumber p = PrepareNumberText(c.value, "DTW");
+        EXPECT_EQ(p.kind, c.kind) << c.value;
+        if (c.kind == PreparedNumber::Number) {
+            EXPECT_EQ(p.value, c.number) << c.value;
+        }
+    }
+    EXPECT_EQ(PrepareNumberText("12.5 ft", "DTW").text, "12.5 ft");
+    EXPECT_TRUE(std::isinf(PrepareNumberText("1e999", "DTW").value));
+}
+
+TEST(TextFormat, FileNumberForm)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {12.5, "12.5"},  {3, "3"},     {0.25, "0.25"}, {-1.75, "-1.75"}, {0, "0"}, {-0.0, "0"},
+        {100, "100"},    {12.3, "12.3"}, {10.120000000000001, "10.12"}, {1234.5, "1234.5"},
+    };
+    for (const auto& c : cases) {
+        QByteArray out;
+        appendFileNumber(out, c.value);
+        EXPECT_EQ(out, c.text) << c.value;
+    }
+}
+
+TEST(TextFormat, LargeNumbersStillReadBackToTheStoredValue)
+{
+    // Beyond about 10^13 fifteen digits cannot carry two decimals.
+    for (double v : {12345678901234.56, 98765432109876.5, 1e15 + 0.25, 123456789012.34, 5e15}) {
+        QByteArray out;
+        appendFileNumber(out, v);
+        const PreparedNumber back = PrepareNumberText(out, "DTW");
+        ASSERT_EQ(back.kind, PreparedNumber::Number) << out.constData();
+        EXPECT_EQ(back.value, v) << out.constData();
+    }
+}
+
+TEST(TextFormat, ByteOrderMarks)
+{
+    const QByteArray plain("A\t\xE9\r\n");
+    const QByteArray le("\xFF\xFE" "A\0\t\0\xE9\0\r\0\n\0", 12);
+    const QByteArray be("\xFE\xFF" "\0A\0\t\0\xE9\0\r\0\n", 12);
+    const QByteArray utf8("\xEF\xBB\xBF" "A\t\xC3\xA9\r\n");
+    EXPECT_EQ(decodeDeliverableText(le), plain);
+    EXPECT_EQ(decodeDeliverableText(be), plain);
+    EXPECT_EQ(decodeDeliverableText(utf8), plain);
+    EXPECT_EQ(decodeDeliverableText(plain), plain);
+    // Characters Windows-1252 lacks become '?'; the euro sign is 0x80.
+    EXPECT_EQ(decodeDeliverableText(QByteArray("\xEF\xBB\xBF\xE2\x82\xAC\xE4\xB8\xAD")), QByteArray("\x80?"));
+}
+} // namespace
