@@ -323,27 +323,33 @@ void TDeliverableArchive::WriteEntry(const QString& path, const QByteArray& text
     if (!source)
         throw fail(QStringLiteral("cannot take the text"));
 
+    // The compression is set right after the data, before any other change
+    // of the entry: when the replaced entry is deflated already, libzip 1.7
+    // takes "deflate" as "unchanged", drops the level and, if the entry has
+    // other changes by then, falls back to its default (stored when deflate
+    // does not shrink the data). Set first, the entry stays deflated, though
+    // at libzip's default level instead of 1.
     zip_int64_t index = findRootEntry(archive.get());
     if (index >= 0) {
         if (zip_file_replace(archive.get(), zip_uint64_t(index), source.get(), 0) != 0)
             throw fail(QStringLiteral("cannot replace the entry"));
         source.release();
-        if (rawName(archive.get(), zip_uint64_t(index)) != kEntryName
-            && zip_file_rename(archive.get(), zip_uint64_t(index), kEntryName.data(), 0) != 0)
-            throw fail(QStringLiteral("cannot rename the entry"));
     } else {
         index = zip_file_add(archive.get(), kEntryName.data(), source.get(), 0);
         if (index < 0)
             throw fail(QStringLiteral("cannot add the entry"));
         source.release();
     }
+    const zip_uint64_t entry = zip_uint64_t(index);
+    if (zip_set_file_compression(archive.get(), entry, ZIP_CM_DEFLATE, 1) != 0)
+        throw fail(QStringLiteral("cannot set the compression"));
+    if (rawName(archive.get(), entry) != kEntryName && zip_file_rename(archive.get(), entry, kEntryName.data(), 0) != 0)
+        throw fail(QStringLiteral("cannot rename the entry"));
 
-    // The entry as a deliverable carries it: fastest deflate, no password, the
+    // The rest of the entry as a deliverable carries it: no password, the
     // DOS archive attribute, no time stamp (see kDosDate1980). A replaced entry loses the extra
     // fields and comment of the old one (e.g. a time stamp field).
-    const zip_uint64_t entry = zip_uint64_t(index);
-    if (zip_set_file_compression(archive.get(), entry, ZIP_CM_DEFLATE, 1) != 0
-        || zip_file_set_encryption(archive.get(), entry, ZIP_EM_NONE, nullptr) != 0
+    if (zip_file_set_encryption(archive.get(), entry, ZIP_EM_NONE, nullptr) != 0
         || zip_file_set_external_attributes(archive.get(), entry, 0, ZIP_OPSYS_DOS, 0x20) != 0
         || zip_file_set_dostime(archive.get(), entry, 0, kDosDate1980, 0) != 0
         || zip_file_extra_field_delete(archive.get(), entry, ZIP_EXTRA_FIELD_ALL, ZIP_FL_CENTRAL | ZIP_FL_LOCAL) != 0
