@@ -1,0 +1,366 @@
+#include "deliverable/DeliverableArchive.h"
+
+#include "records/VantrelError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <zip.h>
+#include <zlib.h>
+
+#include <memory>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kEntryName = "GEO_WELL.txt";
+
+// DOS date 1980-01-01, the earliest one the format can express. A deliverable
+// carries no time stamp, ideally date and time both 0, but libzip keeps an
+// entry's time as a time_t and converts it with localtime() when writing, so
+// a date with month 0 and day 0 cannot come out of it: setting 0 yields
+// 1980-11-30 after normalisation. Time 00:00:00 is written as 0.
+constexpr zip_uint16_t kDosDate1980 = (1 << 5) | 1;
+
+// Chunk size of the entry read; the result grows as data really arrives, so a
+// header that lies about the size cannot make us reserve more than this ahead.
+constexpr qint64 kReadChunk = 64 * 1024;
+
+// --- Owners of libzip objects ----------------------------------------------
+
+// zip_discard frees an archive without writing; a successful save releases
+// the holder after zip_close, so every other path ends here.
+struct ArchiveDiscarder {
+    void operator()(zip_t* archive) const noexcept { zip_discard(archive); }
+};
+using ArchivePtr = std::unique_ptr<zip_t, ArchiveDiscarder>;
+
+struct EntryCloser {
+    void operator()(zip_file_t* file) const noexcept { zip_fclose(file); }
+};
+using EntryPtr = std::unique_ptr<zip_file_t, EntryCloser>;
+
+// A source belongs to us until libzip takes it (zip_open_from_source,
+// zip_file_add, zip_file_replace succeed); then the holder is released.
+struct SourceFreer {
+    void operator()(zip_source_t* source) const noexcept { zip_source_free(source); }
+};
+using SourcePtr = std::unique_ptr<zip_source_t, SourceFreer>;
+
+class ZipError {
+public:
+    ZipError() noexcept { zip_error_init(&m_error); }
+    ~ZipError() { zip_error_fini(&m_error); }
+    ZipError(const ZipError&) = delete;
+    ZipError& operator=(const ZipError&) = delete;
+
+    zip_error_t* get() noexcept { return &m_error; }
+    int code() const noexcept { return zip_error_code_zip(&m_error); }
+    QString text() { return QString::fromLocal8Bit(zip_error_strerror(&m_error)); }
+
+private:
+    zip_error_t m_error;
+};
+
+QString archiveError(zip_t* archive)
+{
+    return QString::fromLocal8Bit(zip_strerror(archive));
+}
+
+QString entryError(zip_file_t* file)
+{
+    return QString::fromLocal8Bit(zip_file_strerror(file));
+}
+
+// --- Names -----------------------------------------------------------------
+
+// ASCII folding only: the wanted name is plain ASCII, and folding other bytes
+// by some code page could make a foreign name match.
+char asciiLower(char c) noexcept
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (asciiLower(a[i]) != asciiLower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool isFolder(std::string_view name) noexcept
+{
+    return !name.empty() && (name.back() == '/' || name.back() == '\\');
+}
+
+// Entry test rule: the whole name, or else the part after the last folder
+// separator. Archives made on Windows sometimes use '\' as separator.
+bool matchesAnywhere(std::string_view name) noexcept
+{
+    if (isFolder(name))
+        return false;
+    if (equalsIgnoringCase(name, kEntryName))
+        return true;
+    const std::size_t slash = name.find_last_of("/\\");
+    return slash != std::string_view::npos && equalsIgnoringCase(name.substr(slash + 1), kEntryName);
+}
+
+std::string_view rawName(zip_t* archive, zip_uint64_t index) noexcept
+{
+    // Raw bytes: no code-page guessing, so the comparison sees what is stored.
+    const char* name = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
+    return name ? std::string_view(name) : std::string_view();
+}
+
+// The root entry the read takes and the write replaces. An exact match wins
+// over a case variant, so renaming a variant can never clash with it.
+zip_int64_t findRootEntry(zip_t* archive) noexcept
+{
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    zip_int64_t variant = -1;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const std::string_view name = rawName(archive, zip_uint64_t(i));
+        if (name == kEntryName)
+            return i;
+        if (variant < 0 && equalsIgnoringCase(name, kEntryName))
+            variant = i;
+    }
+    return variant;
+}
+
+// --- Opening ---------------------------------------------------------------
+
+QString quoted(const QString& path)
+{
+    return QLatin1Char('\'') + path + QLatin1Char('\'');
+}
+
+// Opens the archive through a file source so that a failure keeps the system
+// error text ("No such file or directory") next to libzip's own.
+ArchivePtr openArchive(const QByteArray& fileName, int flags, ZipError& error)
+{
+    SourcePtr source(zip_source_file_create(fileName.constData(), 0, -1, error.get()));
+    if (!source)
+        return nullptr;
+    ArchivePtr archive(zip_open_from_source(source.get(), flags, error.get()));
+    if (archive)
+        source.release(); // the archive owns it now
+    return archive;
+}
+
+// libzip opens an empty file as an empty archive; for a deliverable an empty
+// file is not an archive at all, and saving into it would silently make one.
+bool isEmptyFile(const QFileInfo& info)
+{
+    return info.isFile() && info.size() == 0;
+}
+
+ArchivePtr openForReading(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw EVantrelError(QStringLiteral("Cannot open the archive %1: the file does not exist").arg(quoted(path)));
+    if (isEmptyFile(info))
+        throw EVantrelError(QStringLiteral("The file %1 is not a zip archive: the file is empty").arg(quoted(path)));
+    ZipError error;
+    ArchivePtr archive = openArchive(QFile::encodeName(path), ZIP_RDONLY, error);
+    if (!archive) {
+        if (error.code() == ZIP_ER_NOZIP)
+            throw EVantrelError(QStringLiteral("The file %1 is not a zip archive: %2").arg(quoted(path), error.text()));
+        throw EVantrelError(QStringLiteral("Cannot open the archive %1: %2").arg(quoted(path), error.text()));
+    }
+    return archive;
+}
+
+// --- Reading ---------------------------------------------------------------
+
+QString damaged(const QString& path, const QString& why)
+{
+    return QStringLiteral("The entry %1 in the archive %2 is damaged: %3")
+        .arg(QString::fromLatin1(kEntryName.data(), qsizetype(kEntryName.size())), quoted(path), why);
+}
+
+void checkReadable(const QString& path, const zip_stat_t& stat, qint64 maxSize)
+{
+    const QString entry = QString::fromLatin1(kEntryName.data(), qsizetype(kEntryName.size()));
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+        throw EVantrelError(QStringLiteral("The entry %1 in the archive %2 is encrypted, and no password is known")
+                                .arg(entry, quoted(path)));
+    // The deliverable format uses deflate; stored entries cost nothing extra.
+    // Other methods would depend on how libzip happens to be built.
+    if ((stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method != ZIP_CM_STORE
+        && stat.comp_method != ZIP_CM_DEFLATE)
+        throw EVantrelError(QStringLiteral("The entry %1 in the archive %2 uses compression method %3, which "
+                                           "cannot be inflated")
+                                .arg(entry, quoted(path))
+                                .arg(stat.comp_method));
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(maxSize))
+        throw EVantrelError(QStringLiteral("The entry %1 in the archive %2 is too large (%3 bytes, at most %4)")
+                                .arg(entry, quoted(path))
+                                .arg(stat.size)
+                                .arg(maxSize));
+}
+
+} // namespace
+
+bool TDeliverableArchive::HasEntry(const QString& path) noexcept
+{
+    try {
+        const QFileInfo info(path);
+        if (!info.exists() || isEmptyFile(info))
+            return false;
+        ZipError error;
+        const ArchivePtr archive = openArchive(QFile::encodeName(path), ZIP_RDONLY, error);
+        if (!archive)
+            return false;
+        const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            if (matchesAnywhere(rawName(archive.get(), zip_uint64_t(i))))
+                return true;
+        }
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
+QByteArray TDeliverableArchive::ReadEntry(const QString& path, qint64 maxSize)
+{
+    const ArchivePtr archive = openForReading(path);
+    const zip_int64_t index = findRootEntry(archive.get());
+    if (index < 0)
+        throw EVantrelError(QStringLiteral("The archive %1 holds no entry GEO_WELL.txt at its root").arg(quoted(path)));
+
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive.get(), zip_uint64_t(index), 0, &stat) != 0)
+        throw EVantrelError(damaged(path, archiveError(archive.get())));
+    checkReadable(path, stat, maxSize);
+
+    const EntryPtr entry(zip_fopen_index(archive.get(), zip_uint64_t(index), 0));
+    if (!entry)
+        throw EVantrelError(damaged(path, archiveError(archive.get())));
+
+    // Read until the data ends, never past the declared size or the limit:
+    // the declared size is what was checked above, more is a damaged entry.
+    const bool sizeKnown = (stat.valid & ZIP_STAT_SIZE) != 0;
+    const qint64 limit = sizeKnown ? qint64(stat.size) : maxSize;
+    QByteArray data;
+    data.reserve(qMin(limit, qint64(16) * kReadChunk));
+    char chunk[kReadChunk];
+    for (;;) {
+        // One byte beyond the limit is asked for on purpose: getting it proves
+        // the entry is longer than declared; getting end of data makes libzip
+        // run its own size and CRC check.
+        const qint64 wanted = qMin(kReadChunk, limit - qint64(data.size()) + 1);
+        const zip_int64_t got = zip_fread(entry.get(), chunk, zip_uint64_t(wanted));
+        if (got < 0)
+            throw EVantrelError(damaged(path, entryError(entry.get())));
+        if (got == 0)
+            break;
+        if (qint64(data.size()) + got > limit) {
+            if (sizeKnown)
+                throw EVantrelError(damaged(path, QStringLiteral("it holds more data than its header declares")));
+            throw EVantrelError(QStringLiteral("The entry GEO_WELL.txt in the archive %1 is too large (more than %2 "
+                                               "bytes)")
+                                    .arg(quoted(path))
+                                    .arg(maxSize));
+        }
+        data.append(chunk, qsizetype(got));
+    }
+
+    if (sizeKnown && zip_uint64_t(data.size()) != stat.size)
+        throw EVantrelError(damaged(path, QStringLiteral("it holds %1 bytes where its header declares %2")
+                                              .arg(data.size())
+                                              .arg(stat.size)));
+    if (stat.valid & ZIP_STAT_CRC) {
+        uLong crc = crc32(0L, Z_NULL, 0);
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(data.constData()), z_size_t(data.size()));
+        if (crc != stat.crc)
+            throw EVantrelError(damaged(path, QStringLiteral("CRC-32 mismatch")));
+    }
+    return data;
+}
+
+void TDeliverableArchive::WriteEntry(const QString& path, const QByteArray& text)
+{
+    QFileInfo info(path);
+    // Through a link, save into the file it names: the replacing rename would
+    // otherwise turn the link itself into a plain file.
+    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
+    info = QFileInfo(target);
+    const bool exists = info.exists();
+    if (exists && !info.isFile())
+        throw EVantrelError(QStringLiteral("Cannot save to %1: it is not a file").arg(quoted(path)));
+    if (isEmptyFile(info))
+        throw EVantrelError(QStringLiteral("The file %1 is not a zip archive: the file is empty").arg(quoted(path)));
+
+    ZipError error;
+    ArchivePtr archive = openArchive(QFile::encodeName(target), exists ? 0 : ZIP_CREATE | ZIP_EXCL, error);
+    if (!archive) {
+        if (error.code() == ZIP_ER_NOZIP)
+            throw EVantrelError(QStringLiteral("The file %1 is not a zip archive: %2").arg(quoted(path), error.text()));
+        throw EVantrelError(QStringLiteral("Cannot open the archive %1: %2").arg(quoted(path), error.text()));
+    }
+
+    // The save replaces the file by renaming a new one over it, which the
+    // system allows for a read-only file too (and root passes every access
+    // test), so the file's own permission bits decide.
+    if (exists && (!info.permissions().testFlag(QFileDevice::WriteOwner) || !info.isWritable()))
+        throw EVantrelError(QStringLiteral("Cannot save to %1: the file is read-only").arg(quoted(path)));
+
+    const auto fail = [&](const QString& what) {
+        return EVantrelError(QStringLiteral("Cannot save to %1: %2: %3").arg(quoted(path), what, archiveError(archive.get())));
+    };
+
+    // The text must stay alive until zip_close has written it, which it does:
+    // the caller holds it for the whole call.
+    SourcePtr source(zip_source_buffer(archive.get(), text.constData(), zip_uint64_t(text.size()), 0));
+    if (!source)
+        throw fail(QStringLiteral("cannot take the text"));
+
+    // The compression is set right after the data, before any other change
+    // of the entry: when the replaced entry is deflated already, libzip 1.7
+    // takes "deflate" as "unchanged", drops the level and, if the entry has
+    // other changes by then, falls back to its default (stored when deflate
+    // does not shrink the data). Set first, the entry stays deflated, though
+    // at libzip's default level instead of 1.
+    zip_int64_t index = findRootEntry(archive.get());
+    if (index >= 0) {
+        if (zip_file_replace(archive.get(), zip_uint64_t(index), source.get(), 0) != 0)
+            throw fail(QStringLiteral("cannot replace the entry"));
+        source.release();
+    } else {
+        index = zip_file_add(archive.get(), kEntryName.data(), source.get(), 0);
+        if (index < 0)
+            throw fail(QStringLiteral("cannot add the entry"));
+        source.release();
+    }
+    const zip_uint64_t entry = zip_uint64_t(index);
+    if (zip_set_file_compression(archive.get(), entry, ZIP_CM_DEFLATE, 1) != 0)
+        throw fail(QStringLiteral("cannot set the compression"));
+    if (rawName(archive.get(), entry) != kEntryName && zip_file_rename(archive.get(), entry, kEntryName.data(), 0) != 0)
+        throw fail(QStringLiteral("cannot rename the entry"));
+
+    // The rest of the entry as a deliverable carries it: no password, the
+    // DOS archive attribute, no time stamp (see kDosDate1980). A replaced entry loses the extra
+    // fields and comment of the old one (e.g. a time stamp field).
+    if (zip_file_set_encryption(archive.get(), entry, ZIP_EM_NONE, nullptr) != 0
+        || zip_file_set_external_attributes(archive.get(), entry, 0, ZIP_OPSYS_DOS, 0x20) != 0
+        || zip_file_set_dostime(archive.get(), entry, 0, kDosDate1980, 0) != 0
+        || zip_file_extra_field_delete(archive.get(), entry, ZIP_EXTRA_FIELD_ALL, ZIP_FL_CENTRAL | ZIP_FL_LOCAL) != 0
+        || zip_file_set_comment(archive.get(), entry, nullptr, 0, 0) != 0)
+        throw fail(QStringLiteral("cannot set the entry's properties"));
+
+    // zip_close writes a temporary file beside the target and renames it over
+    // the target only when everything was written, so a save that fails or is
+    // killed half-way leaves the old deliverable as it was. On failure libzip
+    // removes the temporary file and the holder discards the archive.
+    if (zip_close(archive.get()) != 0)
+        throw fail(QStringLiteral("cannot write the archive"));
+    archive.release(); // zip_close has freed it
+}

@@ -1,0 +1,727 @@
+#include "deliverable/DeliverableArchive.h"
+#include "records/VantrelError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <sys/resource.h>
+
+namespace {
+
+// --- Archives built byte by byte -------------------------------------------
+
+QByteArray rawDeflate(const QByteArray& data)
+{
+    z_stream zs{};
+    if (deflateInit2(&zs, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&zs, uLong(data.size()))), '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    zs.avail_in = uInt(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    const int rc = deflate(&zs, Z_FINISH);
+    out.resize(qsizetype(zs.total_out));
+    deflateEnd(&zs);
+    return rc == Z_STREAM_END ? out : QByteArray();
+}
+
+quint32 crcOf(const QByteArray& data)
+{
+    return quint32(crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+}
+
+struct RawEntry {
+    RawEntry(QByteArray n, QByteArray c, quint16 m, quint16 f = 0, std::optional<quint32> crcValue = {},
+             std::optional<quint32> size = {}, std::optional<QByteArray> data = {})
+        : name(std::move(n)), content(std::move(c)), method(m), flags(f), crc(crcValue), declaredSize(size),
+          payload(std::move(data))
+    {
+    }
+    QByteArray name;
+    QByteArray content;
+    quint16 method;
+    quint16 flags;
+    std::optional<quint32> crc;          // none: the content's CRC-32
+    std::optional<quint32> declaredSize; // none: the content's length
+    std::optional<QByteArray> payload;   // none: content, deflated when method is 8
+};
+
+void put16(QByteArray& out, quint32 v)
+{
+    out.append(char(v & 0xFF));
+    out.append(char((v >> 8) & 0xFF));
+}
+
+void put32(QByteArray& out, quint32 v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+// A plain PKZIP archive: local headers with data, central directory, end record.
+QByteArray buildArchive(const QList<RawEntry>& entries)
+{
+    QByteArray out;
+    QByteArray central;
+    for (const RawEntry& e : entries) {
+        const QByteArray payload = e.payload ? *e.payload : (e.method == 8 ? rawDeflate(e.content) : e.content);
+        const quint32 crc = e.crc ? *e.crc : crcOf(e.content);
+        const quint32 size = e.declaredSize ? *e.declaredSize : quint32(e.content.size());
+        const quint32 offset = quint32(out.size());
+        const auto common = [&](QByteArray& h) {
+            put16(h, 20);
+            put16(h, e.flags);
+            put16(h, e.method);
+            put16(h, 0); // time
+            put16(h, 0x21); // 1980-01-01
+            put32(h, crc);
+            put32(h, quint32(payload.size()));
+            put32(h, size);
+            put16(h, quint32(e.name.size()));
+            put16(h, 0); // extra field length
+        };
+        put32(out, 0x04034b50);
+        common(out);
+        out += e.name;
+        out += payload;
+
+        put32(central, 0x02014b50);
+        put16(central, 20); // made by MS-DOS, 2.0
+        common(central);
+        put16(central, 0); // comment
+        put16(central, 0); // disk
+        put16(central, 0); // internal attributes
+        put32(central, 0x20);
+        put32(central, offset);
+        central += e.name;
+    }
+    const quint32 centralOffset = quint32(out.size());
+    out += central;
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, quint32(entries.size()));
+    put16(out, quint32(entries.size()));
+    put32(out, quint32(central.size()));
+    put32(out, centralOffset);
+    put16(out, 0);
+    return out;
+}
+
+// --- Files and tools -------------------------------------------------------
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(data), data.size());
+}
+
+struct RunResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+RunResult run(const QString& program, const QStringList& args, const QString& workDir = QString())
+{
+    QProcess p;
+    if (!workDir.isEmpty())
+        p.setWorkingDirectory(workDir);
+    p.start(program, args);
+    RunResult r;
+    if (!p.waitForStarted(-1))
+        return r;
+    p.waitForFinished(-1);
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+// What Python's zipfile sees in an archive, entry by entry, plus the extra
+// field length of each local header (zipfile only exposes the central one).
+const char* const kInspect = R"PY(
+import json, struct, sys, zipfile
+path = sys.argv[1]
+raw = open(path, 'rb').read()
+out = []
+with zipfile.ZipFile(path) as z:
+    for i in z.infolist():
+        lh = raw[i.header_offset:i.header_offset + 30]
+        out.append(dict(name=i.filename, method=i.compress_type, date=list(i.date_time),
+                        attr=i.external_attr, system=i.create_system, made=i.create_version,
+                        needed=i.extract_version, flags=i.flag_bits, crc=i.CRC, size=i.file_size,
+                        csize=i.compress_size, extra=i.extra.hex(), comment=i.comment.hex(),
+                        localExtra=struct.unpack('<H', lh[28:30])[0],
+                        data=z.read(i.filename).hex()))
+print(json.dumps(out))
+)PY";
+
+QJsonArray inspect(const QString& path)
+{
+    const RunResult r = run(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kInspect), path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return QJsonDocument::fromJson(r.out).array();
+}
+
+QStringList entryNames(const QJsonArray& entries)
+{
+    QStringList names;
+    for (const QJsonValue& v : entries)
+        names << v.toObject().value(QStringLiteral("name")).toString();
+    return names;
+}
+
+QByteArray entryData(const QJsonObject& entry)
+{
+    return QByteArray::fromHex(entry.value(QStringLiteral("data")).toString().toLatin1());
+}
+
+// Makes an archive with Python's zipfile: pairs of name and content, stored
+// or deflated. Contents go through files, as they may outgrow a command line.
+void pythonArchive(const QString& path, bool deflated, const QList<std::pair<QString, QByteArray>>& files)
+{
+    QTemporaryDir sources;
+    ASSERT_TRUE(sources.isValid());
+    QStringList args{QStringLiteral("-c"),
+                     QStringLiteral("import sys, zipfile\n"
+                                    "z = zipfile.ZipFile(sys.argv[1], 'w', int(sys.argv[2]))\n"
+                                    "for i in range(3, len(sys.argv), 2):\n"
+                                    "    z.writestr(sys.argv[i], open(sys.argv[i + 1], 'rb').read())\n"
+                                    "z.close()\n"),
+                     path, deflated ? QStringLiteral("8") : QStringLiteral("0")};
+    for (const auto& [name, content] : files) {
+        const QString source = sources.filePath(QString::number(args.size()));
+        writeAll(source, content);
+        args << name << source;
+    }
+    const RunResult r = run(QStringLiteral("python3"), args);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
+// Runs op, expects EVantrelError whose message holds every fragment.
+void expectError(const std::function<void()>& op, const QStringList& fragments, const std::string& what)
+{
+    try {
+        op();
+        ADD_FAILURE() << what << ": no error raised";
+    } catch (const EVantrelError& e) {
+        for (const QString& f : fragments)
+            EXPECT_TRUE(e.message().contains(f, Qt::CaseInsensitive))
+                << what << ": message '" << e.message().toStdString() << "' lacks '" << f.toStdString() << "'";
+    }
+}
+
+// A GEO_WELL-like text with tabs, CR LF, ANSI bytes above 0x7F and a NUL,
+// to show that the bytes pass unchanged.
+QByteArray sampleText()
+{
+    QByteArray t("Global_ID\tField_Pt_Name\tStatus\r\nMW-1\tPo\xE7o \xE9t\xE9\tACT\r\n");
+    t.append('\0');
+    t.append("\xFF\x80 end\r\n");
+    return t;
+}
+
+class ArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QStringList listing() const
+    {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// --- Entry test and entry read: which names count --------------------------
+
+TEST_F(ArchiveTest, EntryNamesForTestAndRead)
+{
+    const struct {
+        const char* name;
+        bool test;   // found by the entry test
+        bool atRoot; // found by the entry read
+    } cases[] = {
+        {"GEO_WELL.txt", true, true},
+        {"geo_well.txt", true, true},
+        {"Geo_Well.TXT", true, true},
+        {"data/GEO_WELL.txt", true, false},
+        {"a/b/geo_well.TXT", true, false},
+        {"win\\dir\\GEO_WELL.txt", true, false},
+        {"GEO_WELL.txt/", false, false},
+        {"GEO_WELL.txt.bak", false, false},
+        {"xGEO_WELL.txt", false, false},
+        {"GEO_WELL.tx", false, false},
+        {"GEO_WELL.txt/readme.pdf", false, false},
+        {"readme.pdf", false, false},
+    };
+    const QByteArray text = sampleText();
+    for (const auto& c : cases) {
+        const QString file = path(QStringLiteral("names.zip"));
+        writeAll(file, buildArchive({{"other.txt", "other", 8}, {c.name, text, 8}}));
+        const QByteArray before = readAll(file);
+
+        EXPECT_EQ(TDeliverableArchive::HasEntry(file), c.test) << c.name;
+        if (c.atRoot)
+            EXPECT_EQ(TDeliverableArchive::ReadEntry(file), text) << c.name;
+        else
+            expectError([&] { TDeliverableArchive::ReadEntry(file); }, {QStringLiteral("no entry GEO_WELL.txt")},
+                        c.name);
+        EXPECT_EQ(readAll(file), before) << c.name << ": the file was changed";
+    }
+}
+
+TEST_F(ArchiveTest, EmptyArchiveHasNoEntry)
+{
+    const QString file = path(QStringLiteral("empty-archive.zip"));
+    writeAll(file, buildArchive({}));
+    EXPECT_FALSE(TDeliverableArchive::HasEntry(file));
+    expectError([&] { TDeliverableArchive::ReadEntry(file); }, {QStringLiteral("no entry GEO_WELL.txt")}, "empty");
+}
+
+// --- Files that are not archives ------------------------------------------
+
+TEST_F(ArchiveTest, MissingFileIsNoDeliverable)
+{
+    const QString file = path(QStringLiteral("missing.zip"));
+    EXPECT_FALSE(TDeliverableArchive::HasEntry(file));
+    EXPECT_FALSE(TDeliverableArchive::HasEntry(QString()));
+    expectError([&] { TDeliverableArchive::ReadEntry(file); }, {QStringLiteral("does not exist")}, "missing");
+    EXPECT_TRUE(listing().isEmpty()) << "the test or the read created something";
+}
+
+TEST_F(ArchiveTest, NonArchivesFailAndStayUnchanged)
+{
+    const QByteArray valid = buildArchive({{"GEO_WELL.txt", sampleText(), 8}});
+    const struct {
+        const char* what;
+        QByteArray content;
+        const char* message;
+    } cases[] = {
+        {"text file", "Global_ID\tStatus\r\nMW-1\tACT\r\n", "not a zip archive"},
+        {"empty file", "", "not a zip archive"},
+        {"local header only", valid.left(40), "not a zip archive"},
+        {"end record cut", valid.left(valid.size() - 5), "not a zip archive"},
+        {"random bytes", QByteArray(300, '\x5A'), "not a zip archive"},
+    };
+    for (const auto& c : cases) {
+        const QString file = path(QStringLiteral("bad.zip"));
+        writeAll(file, c.content);
+        EXPECT_FALSE(TDeliverableArchive::HasEntry(file)) << c.what;
+        expectError([&] { TDeliverableArchive::ReadEntry(file); }, {QString::fromLatin1(c.message)}, c.what);
+        expectError([&] { TDeliverableArchive::WriteEntry(file, "new"); }, {QString::fromLatin1(c.message)}, c.what);
+        EXPECT_EQ(readAll(file), c.content) << c.what << ": the file was changed";
+        EXPECT_EQ(listing(), QStringList{QStringLiteral("bad.zip")}) << c.what << ": stray files";
+    }
+}
+
+TEST_F(ArchiveTest, FolderIsNoDeliverable)
+{
+    const QString folder = path(QStringLiteral("folder.zip"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    EXPECT_FALSE(TDeliverableArchive::HasEntry(folder));
+    expectError([&] { TDeliverableArchive::ReadEntry(folder); }, {QStringLiteral("folder.zip")}, "read folder");
+    expectError([&] { TDeliverableArchive::WriteEntry(folder, "x"); }, {QStringLiteral("not a file")}, "write folder");
+}
+
+// --- Entry write: a new archive ----------------------------------------------
+
+TEST_F(ArchiveTest, WriteCreatesDeliverableOtherToolsRead)
+{
+    const struct {
+        const char* what;
+        QByteArray text;
+    } cases[] = {
+        {"sample", sampleText()},
+        {"empty", QByteArray()},
+        {"large", QByteArray("MW-1\tPoint\tACT\t01/02/2024\t1.5\t2.5\r\n").repeated(20000)},
+    };
+    for (const auto& c : cases) {
+        const QString file = path(QStringLiteral("new-%1.zip").arg(QString::fromLatin1(c.what)));
+        TDeliverableArchive::WriteEntry(file, c.text);
+
+        EXPECT_TRUE(TDeliverableArchive::HasEntry(file)) << c.what;
+        EXPECT_EQ(TDeliverableArchive::ReadEntry(file), c.text) << c.what;
+
+        const RunResult test = run(QStringLiteral("unzip"), {QStringLiteral("-t"), file});
+        EXPECT_EQ(test.exitCode, 0) << c.what << ": " << test.out.toStdString();
+        const RunResult extract = run(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("GEO_WELL.txt")});
+        EXPECT_EQ(extract.exitCode, 0) << c.what;
+        EXPECT_EQ(extract.out, c.text) << c.what;
+
+        const QJsonArray entries = inspect(file);
+        ASSERT_EQ(entryNames(entries), QStringList{QStringLiteral("GEO_WELL.txt")}) << c.what;
+        const QJsonObject e = entries.at(0).toObject();
+        EXPECT_EQ(entryData(e), c.text) << c.what;
+        EXPECT_EQ(e.value(QStringLiteral("size")).toInteger(), c.text.size()) << c.what;
+        EXPECT_EQ(e.value(QStringLiteral("crc")).toInteger(), qint64(crcOf(c.text))) << c.what;
+        EXPECT_EQ(e.value(QStringLiteral("method")).toInt(), 8) << c.what;
+        EXPECT_EQ(e.value(QStringLiteral("flags")).toInt() & 0x1, 0) << c.what << ": encrypted";
+        EXPECT_EQ(e.value(QStringLiteral("flags")).toInt() & 0x8, 0) << c.what << ": data descriptor";
+        // Deflate option bits 1-2 as libzip sets them for level 1 ("fast").
+        EXPECT_EQ(e.value(QStringLiteral("flags")).toInt() & 0x6, 0x4) << c.what << ": not level 1";
+        EXPECT_EQ(e.value(QStringLiteral("attr")).toInt(), 0x20) << c.what;
+        EXPECT_EQ(e.value(QStringLiteral("system")).toInt(), 0) << c.what;
+        EXPECT_EQ(e.value(QStringLiteral("needed")).toInt(), 20) << c.what;
+        // libzip cannot write DOS date 0; 1980-01-01 00:00:00 is the nearest.
+        EXPECT_EQ(e.value(QStringLiteral("date")).toArray(), QJsonArray({1980, 1, 1, 0, 0, 0})) << c.what;
+        // No ZIP64 (or any other) extra field in either header, no comment.
+        EXPECT_EQ(e.value(QStringLiteral("extra")).toString(), QString()) << c.what;
+        EXPECT_EQ(e.value(QStringLiteral("localExtra")).toInt(), 0) << c.what;
+        EXPECT_EQ(e.value(QStringLiteral("comment")).toString(), QString()) << c.what;
+
+        // The archive ends with a plain end record (no comment), not preceded by
+        // a ZIP64 end locator.
+        const QByteArray raw = readAll(file);
+        ASSERT_GT(raw.size(), 42) << c.what;
+        EXPECT_EQ(raw.mid(raw.size() - 22, 4), QByteArray("PK\x05\x06")) << c.what;
+        EXPECT_NE(raw.mid(raw.size() - 42, 4), QByteArray("PK\x06\x07")) << c.what;
+        EXPECT_FALSE(raw.contains(QByteArray("PK\x06\x06"))) << c.what;
+    }
+}
+
+TEST_F(ArchiveTest, WriteIntoMissingFolderFailsAndCreatesNothing)
+{
+    const QString file = path(QStringLiteral("no-such-folder/out.zip"));
+    expectError([&] { TDeliverableArchive::WriteEntry(file, "text"); }, {QStringLiteral("out.zip")}, "missing folder");
+    EXPECT_TRUE(listing().isEmpty());
+}
+
+// --- Entry write: replacing in an existing archive -----------------------
+
+TEST_F(ArchiveTest, WriteReplacesRootEntryAndKeepsOthers)
+{
+    QByteArray pdf(5000, '\0');
+    for (qsizetype i = 0; i < pdf.size(); ++i)
+        pdf[i] = char(QRandomGenerator::global()->generate() & 0xFF);
+    writeAll(path(QStringLiteral("GEO_WELL.TXT")), "old text\r\n");
+    writeAll(path(QStringLiteral("readme.pdf")), pdf);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("data")));
+    writeAll(path(QStringLiteral("data/GEO_WELL.txt")), "in a folder\r\n");
+
+    const QStringList oldNames{QStringLiteral("GEO_WELL.TXT"), QStringLiteral("readme.pdf"),
+                               QStringLiteral("data/GEO_WELL.txt")};
+    const QList<std::pair<QString, QByteArray>> files{
+        {oldNames[0], "old text\r\n"}, {oldNames[1], pdf}, {oldNames[2], "in a folder\r\n"}};
+    const struct {
+        const char* maker;
+        std::function<void(const QString&)> make;
+    } makers[] = {
+        {"zip", [&](const QString& f) {
+             const RunResult r = run(QStringLiteral("zip"), QStringList{QStringLiteral("-q"), f} + oldNames, m_dir.path());
+             ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+         }},
+        {"python deflated", [&](const QString& f) { pythonArchive(f, true, files); }},
+        {"python stored", [&](const QString& f) { pythonArchive(f, false, files); }},
+    };
+    const QByteArray text = sampleText();
+    for (const auto& m : makers) {
+        const QString file = path(QStringLiteral("replace.zip"));
+        QFile::remove(file);
+        m.make(file);
+        const QJsonArray before = inspect(file);
+        ASSERT_EQ(entryNames(before), oldNames) << m.maker;
+
+        TDeliverableArchive::WriteEntry(file, text);
+
+        const QJsonArray after = inspect(file);
+        ASSERT_EQ(entryNames(after),
+                  (QStringList{QStringLiteral("GEO_WELL.txt"), oldNames[1], oldNames[2]}))
+            << m.maker;
+        const QJsonObject replaced = after.at(0).toObject();
+        EXPECT_EQ(entryData(replaced), text) << m.maker;
+        EXPECT_EQ(replaced.value(QStringLiteral("method")).toInt(), 8) << m.maker;
+        EXPECT_EQ(replaced.value(QStringLiteral("attr")).toInt(), 0x20) << m.maker;
+        EXPECT_EQ(replaced.value(QStringLiteral("extra")).toString(), QString()) << m.maker << ": old extra fields kept";
+        // The other entries are exactly as they were: data, CRC, method, time, attributes, extra fields.
+        for (int i = 1; i < 3; ++i)
+            EXPECT_EQ(after.at(i).toObject(), before.at(i).toObject())
+                << m.maker << " " << oldNames[i].toStdString();
+        EXPECT_EQ(entryData(after.at(1).toObject()), pdf) << m.maker;
+        EXPECT_EQ(TDeliverableArchive::ReadEntry(file), text) << m.maker;
+        EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-tq"), file}).exitCode, 0) << m.maker;
+    }
+}
+
+TEST_F(ArchiveTest, WriteAppendsWhenNoRootEntryAndReplacesOnNextWrite)
+{
+    const QString file = path(QStringLiteral("append.zip"));
+    writeAll(file, buildArchive({{"readme.pdf", "pdf bytes", 0}, {"data/geo_well.txt", "folder copy", 8}}));
+
+    TDeliverableArchive::WriteEntry(file, "first");
+    EXPECT_EQ(entryNames(inspect(file)),
+              (QStringList{QStringLiteral("readme.pdf"), QStringLiteral("data/geo_well.txt"), QStringLiteral("GEO_WELL.txt")}));
+    TDeliverableArchive::WriteEntry(file, "second");
+    const QJsonArray entries = inspect(file);
+    ASSERT_EQ(entryNames(entries),
+              (QStringList{QStringLiteral("readme.pdf"), QStringLiteral("data/geo_well.txt"), QStringLiteral("GEO_WELL.txt")}));
+    EXPECT_EQ(entryData(entries.at(0).toObject()), QByteArray("pdf bytes"));
+    EXPECT_EQ(entryData(entries.at(1).toObject()), QByteArray("folder copy"));
+    EXPECT_EQ(TDeliverableArchive::ReadEntry(file), QByteArray("second"));
+}
+
+TEST_F(ArchiveTest, WritePrefersExactNameOverCaseVariant)
+{
+    const QString file = path(QStringLiteral("variants.zip"));
+    writeAll(file, buildArchive({{"geo_well.TXT", "variant", 8}, {"GEO_WELL.txt", "exact", 8}}));
+    EXPECT_EQ(TDeliverableArchive::ReadEntry(file), QByteArray("exact"));
+
+    TDeliverableArchive::WriteEntry(file, "new");
+    const QJsonArray entries = inspect(file);
+    ASSERT_EQ(entryNames(entries), (QStringList{QStringLiteral("geo_well.TXT"), QStringLiteral("GEO_WELL.txt")}));
+    EXPECT_EQ(entryData(entries.at(0).toObject()), QByteArray("variant"));
+    EXPECT_EQ(entryData(entries.at(1).toObject()), QByteArray("new"));
+}
+
+TEST_F(ArchiveTest, WriteThroughLinkUpdatesTheLinkedFile)
+{
+    const QString real = path(QStringLiteral("real.zip"));
+    const QString link = path(QStringLiteral("link.zip"));
+    TDeliverableArchive::WriteEntry(real, "one");
+    ASSERT_TRUE(QFile::link(real, link));
+
+    TDeliverableArchive::WriteEntry(link, "two");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(TDeliverableArchive::ReadEntry(real), QByteArray("two"));
+}
+
+// --- Entry write: saves that must not touch the old file -------------------
+
+TEST_F(ArchiveTest, ReadOnlyFileIsNotWritten)
+{
+    const QString file = path(QStringLiteral("read-only.zip"));
+    TDeliverableArchive::WriteEntry(file, "kept");
+    const QByteArray before = readAll(file);
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+    expectError([&] { TDeliverableArchive::WriteEntry(file, "lost"); }, {QStringLiteral("read-only")}, "0444");
+
+    EXPECT_EQ(readAll(file), before);
+    EXPECT_FALSE(QFileInfo(file).permissions().testFlag(QFileDevice::WriteOwner));
+    EXPECT_EQ(listing(), QStringList{QStringLiteral("read-only.zip")});
+}
+
+// Lowers the file size limit so that writing the new archive fails half-way;
+// this works for root too, unlike permission tricks.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_old;
+        lowered.rlim_cur = bytes;
+        m_active = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_active = false;
+};
+
+TEST_F(ArchiveTest, FailedSaveLeavesOldFileAndNoTemporaryFile)
+{
+    const QString file = path(QStringLiteral("kept.zip"));
+    pythonArchive(file, true, {{QStringLiteral("GEO_WELL.txt"), "old text\r\n"}, {QStringLiteral("readme.pdf"), "pdf"}});
+    const QByteArray before = readAll(file);
+
+    // Random bytes do not compress: the new archive outgrows the limit.
+    QByteArray text(256 * 1024, '\0');
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = char(QRandomGenerator::global()->generate() & 0xFF);
+    {
+        FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.active());
+        expectError([&] { TDeliverableArchive::WriteEntry(file, text); }, {QStringLiteral("kept.zip")}, "size limit");
+    }
+    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(listing(), QStringList{QStringLiteral("kept.zip")});
+    EXPECT_EQ(TDeliverableArchive::ReadEntry(file), QByteArray("old text\r\n"));
+
+    // The same save goes through once the limit is gone.
+    TDeliverableArchive::WriteEntry(file, text);
+    EXPECT_EQ(TDeliverableArchive::ReadEntry(file), text);
+}
+
+// --- Entry read: archives of other tools ----------------------------------
+
+TEST_F(ArchiveTest, ReadsArchivesOfOtherTools)
+{
+    const QByteArray small = sampleText();
+    const QByteArray large = QByteArray("MW-7\tWell seven\tACT\t12/31/2023\t\t4.25\r\n").repeated(30000);
+    for (const QByteArray& text : {small, large}) {
+        writeAll(path(QStringLiteral("GEO_WELL.txt")), text);
+        const struct {
+            const char* maker;
+            std::function<void(const QString&)> make;
+        } makers[] = {
+            {"zip deflated", [&](const QString& f) {
+                 ASSERT_EQ(run(QStringLiteral("zip"), {QStringLiteral("-q"), f, QStringLiteral("GEO_WELL.txt")}, m_dir.path()).exitCode, 0);
+             }},
+            {"zip stored", [&](const QString& f) {
+                 ASSERT_EQ(run(QStringLiteral("zip"), {QStringLiteral("-q0"), f, QStringLiteral("GEO_WELL.txt")}, m_dir.path()).exitCode, 0);
+             }},
+            {"python deflated", [&](const QString& f) { pythonArchive(f, true, {{QStringLiteral("GEO_WELL.txt"), text}}); }},
+            {"python stored", [&](const QString& f) { pythonArchive(f, false, {{QStringLiteral("GEO_WELL.txt"), text}}); }},
+        };
+        for (const auto& m : makers) {
+            const QString file = path(QStringLiteral("tool.zip"));
+            QFile::remove(file);
+            m.make(file);
+            EXPECT_TRUE(TDeliverableArchive::HasEntry(file)) << m.maker;
+            EXPECT_EQ(TDeliverableArchive::ReadEntry(file), text) << m.maker << " " << text.size();
+        }
+    }
+}
+
+// --- Entry read: damaged and unsupported entries --------------------------
+
+TEST_F(ArchiveTest, DamagedOrUnsupportedEntriesAreRefused)
+{
+    const QByteArray text = sampleText();
+    const QByteArray zeros(100000, '\0');
+    const QByteArray deflated = rawDeflate(text);
+    const struct {
+        const char* what;
+        RawEntry entry;
+        const char* message;
+    } cases[] = {
+        {"CRC wrong, deflated", {"GEO_WELL.txt", text, 8, 0, crcOf(text) ^ 1u, {}, {}}, "damaged"},
+        {"CRC wrong, stored", {"GEO_WELL.txt", text, 0, 0, crcOf(text) ^ 0x80000000u, {}, {}}, "damaged"},
+        {"declared size too small", {"GEO_WELL.txt", text, 8, 0, {}, quint32(text.size() - 1), {}}, "damaged"},
+        {"declared size too large", {"GEO_WELL.txt", text, 8, 0, {}, quint32(text.size() + 1), {}}, "damaged"},
+        {"stored, declared size too large", {"GEO_WELL.txt", text, 0, 0, {}, quint32(text.size() + 7), {}}, "damaged"},
+        {"lying header inflates far beyond", {"GEO_WELL.txt", zeros, 8, 0, {}, 10u, {}}, "damaged"},
+        {"deflate stream broken", {"GEO_WELL.txt", text, 8, 0, {}, {}, QByteArray(deflated.size(), '\xFF')}, "damaged"},
+        {"deflate stream cut", {"GEO_WELL.txt", text, 8, 0, {}, {}, deflated.left(deflated.size() / 2)}, "damaged"},
+        {"method 98", {"GEO_WELL.txt", text, 98, 0, {}, {}, text}, "compression method 98"},
+        {"method bzip2", {"GEO_WELL.txt", text, 12, 0, {}, {}, text}, "compression method 12"},
+        {"method implode", {"GEO_WELL.txt", text, 6, 0, {}, {}, text}, "compression method 6"},
+        {"encrypted", {"GEO_WELL.txt", text, 8, 1, {}, {}, QByteArray(12, 'k') + deflated}, "no password"},
+        {"declared size above limit", {"GEO_WELL.txt", text, 8, 0, {}, 0xFFFFFFF0u, {}}, "too large"},
+    };
+    for (const auto& c : cases) {
+        const QString file = path(QStringLiteral("damaged.zip"));
+        writeAll(file, buildArchive({c.entry}));
+        EXPECT_TRUE(TDeliverableArchive::HasEntry(file)) << c.what;
+        expectError([&] { TDeliverableArchive::ReadEntry(file, 1 << 20); }, {QString::fromLatin1(c.message)}, c.what);
+    }
+}
+
+TEST_F(ArchiveTest, SizeLimitIsInclusive)
+{
+    const QString file = path(QStringLiteral("limit.zip"));
+    const QByteArray text(1000, 'x');
+    writeAll(file, buildArchive({{"GEO_WELL.txt", text, 8}}));
+    EXPECT_EQ(TDeliverableArchive::ReadEntry(file, 1000), text);
+    expectError([&] { TDeliverableArchive::ReadEntry(file, 999); }, {QStringLiteral("too large")}, "999");
+    expectError([&] { TDeliverableArchive::ReadEntry(file, 0); }, {QStringLiteral("too large")}, "0");
+}
+
+TEST_F(ArchiveTest, DamagedCentralDirectoryIsRefused)
+{
+    const QByteArray valid = buildArchive({{"readme.pdf", "pdf", 0}, {"GEO_WELL.txt", sampleText(), 8}});
+    // The directory record of GEO_WELL.txt, the second one.
+    const qsizetype central = valid.lastIndexOf(QByteArray("PK\x01\x02"));
+    const qsizetype end = valid.size() - 22;
+    ASSERT_GT(central, 0);
+    const auto patched = [&](qsizetype at, const QByteArray& bytes) {
+        QByteArray d = valid;
+        d.replace(at, bytes.size(), bytes);
+        return d;
+    };
+    const struct {
+        const char* what;
+        QByteArray content;
+    } cases[] = {
+        {"central signature", patched(central, "XX")},
+        {"directory offset past end", patched(end + 16, QByteArray("\xFF\xFF\x00\x00", 4))},
+        {"directory size too large", patched(end + 12, QByteArray("\xFF\x0F\x00\x00", 4))},
+        {"more entries than stored", patched(end + 8, QByteArray("\x09\x00\x09\x00", 4))},
+        {"name length past directory", patched(central + 28, QByteArray("\xFF\x7F", 2))},
+        {"local header offset past end", patched(central + 42, QByteArray("\x00\x00\x00\x70", 4))},
+    };
+    for (const auto& c : cases) {
+        const QString file = path(QStringLiteral("directory.zip"));
+        writeAll(file, c.content);
+        (void)TDeliverableArchive::HasEntry(file); // may go either way; must not crash
+        expectError([&] { TDeliverableArchive::ReadEntry(file); }, {QStringLiteral("directory.zip")}, c.what);
+        EXPECT_EQ(readAll(file), c.content) << c.what;
+    }
+}
+
+// Every truncation and every single damaged byte of a small deliverable ends
+// either in the right text or in an error, never in wrong text or a crash.
+TEST_F(ArchiveTest, TruncatedOrCorruptedBytesNeverYieldWrongText)
+{
+    const QByteArray text = sampleText();
+    const QByteArray valid = buildArchive({{"GEO_WELL.txt", text, 8}});
+    const QString file = path(QStringLiteral("bytes.zip"));
+    for (qsizetype cut = 0; cut < valid.size(); ++cut) {
+        writeAll(file, valid.left(cut));
+        EXPECT_FALSE(TDeliverableArchive::HasEntry(file)) << "cut at " << cut;
+        expectError([&] { TDeliverableArchive::ReadEntry(file); }, {QStringLiteral("bytes.zip")},
+                    "cut at " + std::to_string(cut));
+    }
+    // Damage to the compressed data, or to the name or CRC in the central
+    // directory (the copy libzip goes by), must be caught.
+    const qsizetype dataStart = 30 + 12;
+    const qsizetype dataEnd = dataStart + rawDeflate(text).size();
+    const qsizetype central = valid.indexOf(QByteArray("PK\x01\x02"));
+    ASSERT_EQ(central, dataEnd);
+    // The last data byte is left out: it may end in padding bits after the
+    // end-of-block code, which inflate ignores.
+    const auto mustRefuse = [&](qsizetype at) {
+        return (at >= dataStart && at < dataEnd - 1) || (at >= central + 16 && at < central + 20)
+            || (at >= central + 46 && at < central + 58);
+    };
+    for (qsizetype at = 0; at < valid.size(); ++at) {
+        QByteArray damaged = valid;
+        damaged[at] = char(damaged[at] ^ 0x5A);
+        writeAll(file, damaged);
+        (void)TDeliverableArchive::HasEntry(file);
+        bool refused = false;
+        try {
+            EXPECT_EQ(TDeliverableArchive::ReadEntry(file), text) << "byte " << at;
+        } catch (const EVantrelError&) {
+            refused = true;
+        }
+        if (mustRefuse(at)) {
+            EXPECT_TRUE(refused) << "byte " << at;
+        }
+    }
+}
+
+} // namespace
