@@ -4,6 +4,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include <zip.h>
 #include <zlib.h>
@@ -15,11 +24,9 @@ namespace {
 
 constexpr std::string_view kEntryName = "GEO_WELL.txt";
 
-// DOS date 1980-01-01, the earliest one the format can express. A deliverable
-// carries no time stamp, ideally date and time both 0, but libzip keeps an
-// entry's time as a time_t and converts it with localtime() when writing, so
-// a date with month 0 and day 0 cannot come out of it: setting 0 yields
-// 1980-11-30 after normalisation. Time 00:00:00 is written as 0.
+// A valid DOS date (1980-01-01) for libzip to write: it keeps an entry's time
+// as a time_t and cannot write date 0, the "no time stamp" a deliverable
+// carries. The written headers are patched to 0 afterwards.
 constexpr zip_uint16_t kDosDate1980 = (1 << 5) | 1;
 
 // Chunk size of the entry read; the result grows as data really arrives, so a
@@ -205,6 +212,122 @@ void checkReadable(const QString& path, const zip_stat_t& stat, qint64 maxSize)
                                 .arg(maxSize));
 }
 
+
+// --- Finishing the written entry --------------------------------------------
+
+quint16 get16(const QByteArray& b, qsizetype at)
+{
+    return quint16(uchar(b[at]) | uchar(b[at + 1]) << 8);
+}
+
+quint32 get32(const QByteArray& b, qsizetype at)
+{
+    return quint32(get16(b, at)) | quint32(get16(b, at + 2)) << 16;
+}
+
+void put16(QByteArray& b, qsizetype at, quint16 v)
+{
+    b[at] = char(v & 0xFF);
+    b[at + 1] = char(v >> 8);
+}
+
+// libzip writes version made by 6.3 and cannot write DOS date 0; the entry
+// carries "made by MS-DOS 2.0" and no time stamp. Patched in the work copy
+// before it replaces the deliverable. A replaced entry, which libzip added at
+// the end, is also moved back to its old place in the central directory.
+void finishEntryHeaders(const QString& file, int wantedPosition)
+{
+    const auto broken = [&](const char* why) {
+        return EVantrelError(QStringLiteral("Cannot finish the archive %1: %2").arg(quoted(file), QLatin1String(why)));
+    };
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite))
+        throw broken("cannot open it again");
+    const qint64 size = f.size();
+    const qint64 tailSize = qMin<qint64>(size, 22 + 0xFFFF);
+    if (!f.seek(size - tailSize))
+        throw broken("cannot seek");
+    const QByteArray tail = f.read(tailSize);
+    qsizetype eocd = -1;
+    for (qsizetype p = tail.size() - 22; p >= 0; --p) {
+        if (tail[p] == 'P' && tail[p + 1] == 'K' && tail[p + 2] == 5 && tail[p + 3] == 6
+            && p + 22 + get16(tail, p + 20) == tail.size()) {
+            eocd = p;
+            break;
+        }
+    }
+    if (eocd < 0)
+        throw broken("no end of central directory");
+    const quint16 count = get16(tail, eocd + 10);
+    const quint32 cdSize = get32(tail, eocd + 12);
+    const quint32 cdOffset = get32(tail, eocd + 16);
+    if (count == 0xFFFF || cdSize == 0xFFFFFFFFu || cdOffset == 0xFFFFFFFFu)
+        return; // ZIP64 archive: beyond what a deliverable holds; left as libzip wrote it
+    if (!f.seek(cdOffset))
+        throw broken("cannot seek");
+    QByteArray cd = f.read(cdSize);
+    if (cd.size() != qsizetype(cdSize))
+        throw broken("short central directory");
+    struct Record {
+        qsizetype at, length;
+    };
+    std::vector<Record> records;
+    qsizetype ours = -1;
+    for (qsizetype at = 0; at + 46 <= cd.size();) {
+        if (get32(cd, at) != 0x02014b50u)
+            throw broken("bad central directory record");
+        const qsizetype length = 46 + get16(cd, at + 28) + get16(cd, at + 30) + get16(cd, at + 32);
+        if (at + length > cd.size())
+            throw broken("bad central directory record");
+        if (cd.mid(at + 46, get16(cd, at + 28)) == QByteArray(kEntryName.data(), qsizetype(kEntryName.size())))
+            ours = qsizetype(records.size()); // the last one: the entry just added
+        records.push_back({at, length});
+        at += length;
+    }
+    if (ours < 0)
+        throw broken("the entry was not written");
+    const Record rec = records[size_t(ours)];
+    put16(cd, rec.at + 4, 20);  // version made by: MS-DOS, 2.0
+    put16(cd, rec.at + 12, 0);  // time
+    put16(cd, rec.at + 14, 0);  // date
+    const quint32 localOffset = get32(cd, rec.at + 42);
+    if (wantedPosition >= 0 && wantedPosition < ours) {
+        // Records can be listed in any order; only their offsets matter.
+        const QByteArray moved = cd.mid(rec.at, rec.length);
+        cd.remove(rec.at, rec.length);
+        cd.insert(records[size_t(wantedPosition)].at, moved);
+    }
+    if (!f.seek(localOffset + 10) || f.write(QByteArray(4, '\0')) != 4 || !f.seek(cdOffset) || f.write(cd) != cd.size())
+        throw broken("cannot write");
+    if (!f.flush())
+        throw broken("cannot write");
+}
+
+QFile::Permissions defaultNewFilePermissions()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    QFile::Permissions p;
+    if (mode & S_IRUSR) p |= QFile::ReadOwner | QFile::ReadUser;
+    if (mode & S_IWUSR) p |= QFile::WriteOwner | QFile::WriteUser;
+    if (mode & S_IRGRP) p |= QFile::ReadGroup;
+    if (mode & S_IWGRP) p |= QFile::WriteGroup;
+    if (mode & S_IROTH) p |= QFile::ReadOther;
+    if (mode & S_IWOTH) p |= QFile::WriteOther;
+    return p;
+}
+
+// The data is on disk before the rename makes it the deliverable.
+void syncFile(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
 
 bool TDeliverableArchive::HasEntry(const QString& path) noexcept
@@ -286,6 +409,13 @@ QByteArray TDeliverableArchive::ReadEntry(const QString& path, qint64 maxSize)
     return data;
 }
 
+void TDeliverableArchive::CheckArchive(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        openForReading(path);
+}
+
 void TDeliverableArchive::WriteEntry(const QString& path, const QByteArray& text)
 {
     QFileInfo info(path);
@@ -298,23 +428,50 @@ void TDeliverableArchive::WriteEntry(const QString& path, const QByteArray& text
         throw EVantrelError(QStringLiteral("Cannot save to %1: it is not a file").arg(quoted(path)));
     if (isEmptyFile(info))
         throw EVantrelError(QStringLiteral("The file %1 is not a zip archive: the file is empty").arg(quoted(path)));
-
-    ZipError error;
-    ArchivePtr archive = openArchive(QFile::encodeName(target), exists ? 0 : ZIP_CREATE | ZIP_EXCL, error);
-    if (!archive) {
-        if (error.code() == ZIP_ER_NOZIP)
-            throw EVantrelError(QStringLiteral("The file %1 is not a zip archive: %2").arg(quoted(path), error.text()));
-        throw EVantrelError(QStringLiteral("Cannot open the archive %1: %2").arg(quoted(path), error.text()));
-    }
-
+    if (exists)
+        openForReading(target); // a file that is not an archive stays untouched
     // The save replaces the file by renaming a new one over it, which the
     // system allows for a read-only file too (and root passes every access
     // test), so the file's own permission bits decide.
     if (exists && (!info.permissions().testFlag(QFileDevice::WriteOwner) || !info.isWritable()))
         throw EVantrelError(QStringLiteral("Cannot save to %1: the file is read-only").arg(quoted(path)));
 
+    // The new archive is made in a copy beside the target and renamed over it
+    // only when complete, so a save that fails or is killed half-way leaves
+    // the old deliverable byte for byte as it was. The copy also lets us mend
+    // the header fields libzip cannot write before anyone sees the file.
+    QTemporaryFile work(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    const auto failed = [&](const QString& what) {
+        return EVantrelError(QStringLiteral("Cannot save to %1: %2").arg(quoted(path), what));
+    };
+    if (!work.open())
+        throw failed(QStringLiteral("cannot create a temporary file: %1").arg(work.errorString()));
+    if (exists) {
+        QFile original(target);
+        if (!original.open(QIODevice::ReadOnly))
+            throw failed(original.errorString());
+        char buffer[64 * 1024];
+        for (;;) {
+            const qint64 got = original.read(buffer, sizeof buffer);
+            if (got < 0)
+                throw failed(original.errorString());
+            if (got == 0)
+                break;
+            if (work.write(buffer, got) != got)
+                throw failed(work.errorString());
+        }
+    }
+    if (!work.flush())
+        throw failed(work.errorString());
+    work.close();
+    const QString workPath = work.fileName();
+
+    ZipError error;
+    ArchivePtr archive = openArchive(QFile::encodeName(workPath), exists ? 0 : ZIP_CREATE | ZIP_TRUNCATE, error);
+    if (!archive)
+        throw failed(error.text());
     const auto fail = [&](const QString& what) {
-        return EVantrelError(QStringLiteral("Cannot save to %1: %2: %3").arg(quoted(path), what, archiveError(archive.get())));
+        return failed(QStringLiteral("%1: %2").arg(what, archiveError(archive.get())));
     };
 
     // The text must stay alive until zip_close has written it, which it does:
@@ -323,44 +480,37 @@ void TDeliverableArchive::WriteEntry(const QString& path, const QByteArray& text
     if (!source)
         throw fail(QStringLiteral("cannot take the text"));
 
-    // The compression is set right after the data, before any other change
-    // of the entry: when the replaced entry is deflated already, libzip 1.7
-    // takes "deflate" as "unchanged", drops the level and, if the entry has
-    // other changes by then, falls back to its default (stored when deflate
-    // does not shrink the data). Set first, the entry stays deflated, though
-    // at libzip's default level instead of 1.
-    zip_int64_t index = findRootEntry(archive.get());
-    if (index >= 0) {
-        if (zip_file_replace(archive.get(), zip_uint64_t(index), source.get(), 0) != 0)
-            throw fail(QStringLiteral("cannot replace the entry"));
-        source.release();
-    } else {
-        index = zip_file_add(archive.get(), kEntryName.data(), source.get(), 0);
-        if (index < 0)
-            throw fail(QStringLiteral("cannot add the entry"));
-        source.release();
-    }
+    // A replaced entry is deleted and added anew rather than replaced: libzip
+    // 1.7 takes "deflate" on an entry that was deflated as "unchanged" and
+    // drops the level. Its place in the directory is given back afterwards.
+    const zip_int64_t old = findRootEntry(archive.get());
+    if (old >= 0 && zip_delete(archive.get(), zip_uint64_t(old)) != 0)
+        throw fail(QStringLiteral("cannot replace the entry"));
+    const zip_int64_t index = zip_file_add(archive.get(), kEntryName.data(), source.get(), 0);
+    if (index < 0)
+        throw fail(QStringLiteral("cannot add the entry"));
+    source.release();
     const zip_uint64_t entry = zip_uint64_t(index);
-    if (zip_set_file_compression(archive.get(), entry, ZIP_CM_DEFLATE, 1) != 0)
-        throw fail(QStringLiteral("cannot set the compression"));
-    if (rawName(archive.get(), entry) != kEntryName && zip_file_rename(archive.get(), entry, kEntryName.data(), 0) != 0)
-        throw fail(QStringLiteral("cannot rename the entry"));
 
-    // The rest of the entry as a deliverable carries it: no password, the
-    // DOS archive attribute, no time stamp (see kDosDate1980). A replaced entry loses the extra
-    // fields and comment of the old one (e.g. a time stamp field).
-    if (zip_file_set_encryption(archive.get(), entry, ZIP_EM_NONE, nullptr) != 0
+    // The rest of the entry as a deliverable carries it: level 1, no
+    // password, the DOS archive attribute, no comment or extra fields.
+    if (zip_set_file_compression(archive.get(), entry, ZIP_CM_DEFLATE, 1) != 0
+        || zip_file_set_encryption(archive.get(), entry, ZIP_EM_NONE, nullptr) != 0
         || zip_file_set_external_attributes(archive.get(), entry, 0, ZIP_OPSYS_DOS, 0x20) != 0
-        || zip_file_set_dostime(archive.get(), entry, 0, kDosDate1980, 0) != 0
-        || zip_file_extra_field_delete(archive.get(), entry, ZIP_EXTRA_FIELD_ALL, ZIP_FL_CENTRAL | ZIP_FL_LOCAL) != 0
-        || zip_file_set_comment(archive.get(), entry, nullptr, 0, 0) != 0)
+        || zip_file_set_dostime(archive.get(), entry, 0, kDosDate1980, 0) != 0)
         throw fail(QStringLiteral("cannot set the entry's properties"));
 
-    // zip_close writes a temporary file beside the target and renames it over
-    // the target only when everything was written, so a save that fails or is
-    // killed half-way leaves the old deliverable as it was. On failure libzip
-    // removes the temporary file and the holder discards the archive.
     if (zip_close(archive.get()) != 0)
         throw fail(QStringLiteral("cannot write the archive"));
     archive.release(); // zip_close has freed it
+
+    finishEntryHeaders(workPath, old >= 0 ? int(old) : -1);
+
+    QFile::Permissions permissions = exists ? info.permissions() : defaultNewFilePermissions();
+    if (!QFile::setPermissions(workPath, permissions))
+        throw failed(QStringLiteral("cannot set the permissions of the temporary file"));
+    syncFile(workPath);
+    if (::rename(QFile::encodeName(workPath).constData(), QFile::encodeName(target).constData()) != 0)
+        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
+    work.setAutoRemove(false); // it is the deliverable now
 }

@@ -28,5 +28,9 @@ public:
     // left as it was when the save fails.
     static void WriteEntry(const QString& path, const QByteArray& text);
 
+    // Throws the error the entry write would give for an existing file that
+    // is not a readable zip archive; a missing file passes.
+    static void CheckArchive(const QString& path);
+
     TDeliverableArchive() = delete;
 };

@@ -5,6 +5,7 @@
 #include "records/VantrelError.h"
 
 #include <QStringDecoder>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -23,13 +24,13 @@ bool isDateSeparator(char c)
 }
 
 // A decimal integer with an optional sign; fails on overflow.
-std::optional<int> readInt(const std::string& s)
+std::optional<int> readInt(const char* s, size_t n)
 {
-    size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
-    if (i == s.size() || s.size() - i > 9)
+    size_t i = (n > 0 && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
+    if (i == n || n - i > 9)
         return std::nullopt;
     int v = 0;
-    for (; i < s.size(); ++i) {
+    for (; i < n; ++i) {
         if (s[i] < '0' || s[i] > '9')
             return std::nullopt;
         v = v * 10 + (s[i] - '0');
@@ -125,36 +126,65 @@ const char* datePattern(TSMIDateOrder order)
     return "MM/DD/YYYY HH:NN:SS";
 }
 
+namespace {
+// A short string on the stack; the date reading erases characters in place.
+struct SmallText {
+    char data[48];
+    size_t size = 0;
+    void erase(size_t i)
+    {
+        std::memmove(data + i, data + i + 1, size - i - 1);
+        --size;
+    }
+};
+
+// A part read as a decimal integer with an optional sign.
+std::optional<int> readPart(const SmallText& s)
+{
+    return readInt(s.data, s.size);
+}
+} // namespace
+
 std::optional<QDate> RecognizeDate(QByteArrayView value, TSMIDateOrder order, int currentYear)
 {
-    std::string v(value.data(), static_cast<size_t>(value.size()));
-    std::string q = datePattern(order);
+    // Only the first characters can reach the pattern's 19 positions, even
+    // after every deletion; a longer value reads the same as its first 40.
+    SmallText v;
+    v.size = static_cast<size_t>(std::min<qsizetype>(value.size(), 40));
+    std::memcpy(v.data, value.data(), v.size);
+    SmallText q;
+    q.size = std::strlen(datePattern(order));
+    std::memcpy(q.data, datePattern(order), q.size);
     // Fit the pattern to the value, then the value to the pattern.
-    const size_t valueLength = v.size();
+    const size_t valueLength = v.size;
     for (size_t i = 0; i < valueLength; ++i)
-        if (isDateSeparator(v[i]) && q.size() > i && !isDateSeparator(q[i]))
-            q.erase(i, 1);
-    for (size_t i = 0; i < q.size(); ++i)
-        if (isDateSeparator(q[i]) && v.size() > i && !isDateSeparator(v[i]))
-            v.erase(i, 1);
-    std::string day, month, year, hour, minute, second;
-    const size_t n = std::min(v.size(), q.size());
+        if (isDateSeparator(v.data[i]) && q.size > i && !isDateSeparator(q.data[i]))
+            q.erase(i);
+    for (size_t i = 0; i < q.size; ++i)
+        if (isDateSeparator(q.data[i]) && v.size > i && !isDateSeparator(v.data[i]))
+            v.erase(i);
+    SmallText day, month, year, hour, minute, second;
+    const size_t n = std::min(v.size, q.size);
     for (size_t i = 0; i < n; ++i) {
-        if (isDateSeparator(v[i]))
+        const char c = v.data[i];
+        if (isDateSeparator(c))
             continue;
-        switch (q[i]) {
-        case 'D': day += v[i]; break;
-        case 'M': month += v[i]; break;
-        case 'Y': year += v[i]; break;
-        case 'H': hour += v[i]; break;
-        case 'N': minute += v[i]; break;
-        case 'S': second += v[i]; break;
+        SmallText* part = nullptr;
+        switch (q.data[i]) {
+        case 'D': part = &day; break;
+        case 'M': part = &month; break;
+        case 'Y': part = &year; break;
+        case 'H': part = &hour; break;
+        case 'N': part = &minute; break;
+        case 'S': part = &second; break;
         default: break;
         }
+        if (part && part->size < sizeof part->data)
+            part->data[part->size++] = c;
     }
     QDate date;
-    if (!day.empty() && !month.empty() && !year.empty()) {
-        const auto d = readInt(day), m = readInt(month), y = readInt(year);
+    if (day.size && month.size && year.size) {
+        const auto d = readPart(day), m = readPart(month), y = readPart(year);
         if (!d || !m || !y)
             return std::nullopt;
         if (*d >= 1 && *d <= 31 && *m >= 1 && *m <= 12) {
@@ -167,9 +197,9 @@ std::optional<QDate> RecognizeDate(QByteArrayView value, TSMIDateOrder order, in
         }
     }
     bool timeFormed = false;
-    if (!hour.empty() && !minute.empty()) {
-        const auto h = readInt(hour), mi = readInt(minute);
-        const auto s = second.empty() ? std::optional<int>(0) : readInt(second);
+    if (hour.size && minute.size) {
+        const auto h = readPart(hour), mi = readPart(minute);
+        const auto s = second.size == 0 ? std::optional<int>(0) : readPart(second);
         if (!h || !mi || !s || *h < 0 || *h > 23 || *mi < 0 || *mi > 59 || *s < 0 || *s > 59)
             return std::nullopt;
         timeFormed = true;
@@ -242,20 +272,26 @@ PreparedNumber PrepareNumberText(QByteArrayView value, QByteArrayView fieldName)
 {
     if (equalsIgnoringCase(value, fieldName))
         return {PreparedNumber::Number, 0, {}};
-    QByteArray s;
-    s.reserve(value.size() + 1);
-    for (char c : value)
-        if (c != ',')
-            s.append(c);
-    const qsizetype dollar = s.indexOf('$');
-    if (dollar >= 0)
-        s.remove(dollar, 1);
+    // Built on the stack: this runs for every measurement of a read.
+    QVarLengthArray<char, 64> buf;
+    buf.append('0'); // room for the leading zero of ".5"
+    bool dollarSeen = false;
+    for (char c : value) {
+        if (c == ',')
+            continue;
+        if (c == '$' && !dollarSeen) {
+            dollarSeen = true;
+            continue;
+        }
+        buf.append(c);
+    }
+    QByteArrayView s(buf.constData() + 1, buf.size() - 1);
     if (equalsIgnoringCase(s, fieldName))
         return {PreparedNumber::Number, 0, {}};
     if (equalsIgnoringCase(s, "NULL"))
         return {PreparedNumber::Null, 0, {}};
     if (s.startsWith('.'))
-        s.prepend('0');
+        s = QByteArrayView(buf.constData(), buf.size());
     // Optional sign, digits with at most one '.', optional exponent.
     qsizetype i = 0;
     const qsizetype n = s.size();
@@ -284,8 +320,8 @@ PreparedNumber PrepareNumberText(QByteArrayView value, QByteArrayView fieldName)
     }
     if (ok && i == n) {
         double v = 0;
-        const char* begin = s.constData() + mantissaStart;
-        const char* end = s.constData() + n;
+        const char* begin = s.data() + mantissaStart;
+        const char* end = s.data() + n;
         auto [ptr, ec] = std::from_chars(begin, end, v);
         if (ptr == end && (ec == std::errc() || ec == std::errc::result_out_of_range)) {
             if (ec == std::errc::result_out_of_range) {
@@ -299,7 +335,7 @@ PreparedNumber PrepareNumberText(QByteArrayView value, QByteArrayView fieldName)
             return {PreparedNumber::Number, v, {}};
         }
     }
-    return {PreparedNumber::Text, 0, s};
+    return {PreparedNumber::Text, 0, s.toByteArray()};
 }
 
 void appendFileNumber(QByteArray& out, double value)

@@ -10,14 +10,18 @@
 
 namespace {
 constexpr char kQuote = '"';
+constexpr qsizetype kNotSearched = -2;
 
 // Outside a quoted section, a quote opens one only when another quote
 // follows on its line, or, at the start of a field, anywhere later. Any
 // other quote is an ordinary character (inch marks: 6" casing).
-bool opensQuotedSection(QByteArrayView t, qsizetype i, bool atFieldStart, qsizetype lastQuote)
+bool opensQuotedSection(QByteArrayView t, qsizetype i, bool atFieldStart, qsizetype& lastQuote)
 {
-    if (atFieldStart)
+    if (atFieldStart) {
+        if (lastQuote == kNotSearched)
+            lastQuote = t.lastIndexOf(kQuote);
         return lastQuote > i;
+    }
     for (qsizetype j = i + 1; j < t.size(); ++j) {
         if (t[j] == kQuote)
             return true;
@@ -68,7 +72,7 @@ std::vector<RecordSpan> SplitRecords(QByteArrayView t, char delimiter)
 {
     std::vector<RecordSpan> out;
     const qsizetype n = t.size();
-    const qsizetype lastQuote = t.lastIndexOf(kQuote);
+    qsizetype lastQuote = kNotSearched;
     qsizetype pos = 0;
     int line = 1;
     qsizetype lineCountedTo = 0;
@@ -112,7 +116,7 @@ void SplitFields(QByteArrayView r, char d, std::vector<FieldSpan>& fields)
 {
     fields.clear();
     const qsizetype len = r.size();
-    const qsizetype lastQuote = r.lastIndexOf(kQuote);
+    qsizetype lastQuote = kNotSearched;
     bool inside = false;
     bool secondOfPair = false;
     qsizetype s = 0;
@@ -200,11 +204,16 @@ void TSMImportFromText::ReadFromStream(QIODevice& stream)
 
 void TSMImportFromText::ReadFromText(const QByteArray& raw)
 {
+    ReadFromDecodedText(decodeDeliverableText(raw));
+}
+
+void TSMImportFromText::ReadFromDecodedText(const QByteArray& text)
+{
     BusyScope busy;
     m_leftOut.clear();
     m_cut.clear();
     m_stored = m_skipped = 0;
-    const QByteArray text = decodeDeliverableText(raw);
+    m_currentYear = DataSet.regional().currentYear();
     const std::vector<RecordSpan> records = SplitRecords(text, m_delimiterChar);
     const std::vector<Mapping> maps = prepareMappings();
     m_scratch.assign(maps.size(), {});
@@ -239,7 +248,7 @@ void TSMImportFromText::readRecord(QByteArrayView record, const RecordSpan& span
     try {
         if (!Fixed)
             SplitFields(record, m_delimiterChar, m_fields);
-        const int currentYear = DataSet.regional().currentYear();
+        const int currentYear = m_currentYear;
         bool anyValue = false;
         for (size_t k = 0; k < maps.size(); ++k) {
             const Mapping& m = maps[k];

@@ -64,6 +64,8 @@ public:
 
     // Appends one table record per text record; never fails on a bad record.
     void ReadFromText(const QByteArray& raw);
+    // The same, for a text whose byte-order mark was already handled.
+    void ReadFromDecodedText(const QByteArray& text);
     void ReadFromStream(QIODevice& stream);
 
     const std::vector<LeftOutRecord>& leftOut() const { return m_leftOut; }
@@ -98,6 +100,7 @@ private:
     std::vector<LeftOutRecord> m_leftOut;
     std::vector<CutValue> m_cut;
     std::vector<CutValue> m_pendingCuts;
+    int m_currentYear = 0;
     int m_stored = 0;
     int m_skipped = 0;
 };

@@ -1,7 +1,16 @@
 #include "records/VantrelDataModule.h"
 
+#include "deliverable/DeliverableArchive.h"
+
+#include "records/Cp1252.h"
 #include "records/Rounding.h"
 #include "records/VantrelError.h"
+
+#include <QCollator>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <cstring>
 
 TVantrelDM::TVantrelDM(const RegionalSettings& regional, QObject* parent)
     : QObject(parent),
@@ -79,7 +88,10 @@ void TVantrelDM::setDirty(bool dirty)
 void TVantrelDM::kbmVANTRELBeforePost()
 {
     // Sheen rule: no trimming, so "ACT " passes; a blank Sheen is not empty.
-    if (!FImporting && kbmVANTRELStatus.AsString().toUpper() == "ACT" && kbmVANTRELSheen.AsString().isEmpty())
+    const QByteArrayView status = kbmVANTRELStatus.TextView();
+    const bool isAct = status.size() == 3 && (status[0] | 0x20) == 'a' && (status[1] | 0x20) == 'c' &&
+                       (status[2] | 0x20) == 't';
+    if (!FImporting && isAct && kbmVANTRELSheen.TextView().isEmpty())
         throw EVantrelError(QStringLiteral("Sheen cannot be blank if Status = 'ACT'."));
     for (TWellField* f : {&kbmVANTRELDTFProd, &kbmVANTRELDTW, &kbmVANTRELRiser_Ht, &kbmVANTRELTot_Depth}) {
         if (f->IsNull())
@@ -95,7 +107,11 @@ void TVantrelDM::kbmVANTRELBeforePost()
 void TVantrelDM::kbmVANTRELAfterPost()
 {
     setDirty(true);
-    FLastGlobalID = kbmVANTRELGlobal_ID.AsString();
+    // Reuses the buffer: this runs for every record a read stores.
+    const QByteArrayView id = kbmVANTRELGlobal_ID.TextView();
+    FLastGlobalID.resize(id.size());
+    if (!id.isEmpty())
+        std::memcpy(FLastGlobalID.data(), id.data(), static_cast<size_t>(id.size()));
 }
 
 void TVantrelDM::kbmVANTRELAfterInsert()
@@ -128,4 +144,227 @@ void TVantrelDM::kbmVANTRELAfterOpen()
 void TVantrelDM::kbmVANTRELAfterClose()
 {
     setDirty(false);
+}
+
+// ---------------------------------------------------------------- document operations
+
+namespace {
+constexpr int kFixedRecordWidth = 344;
+
+bool fileExists(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}
+} // namespace
+
+void TVantrelDM::CloseTable()
+{
+    try {
+        kbmVANTREL.Close();
+    } catch (const EVantrelError&) {
+    }
+}
+
+void TVantrelDM::ResetTable()
+{
+    CloseTable();
+    if (!kbmVANTREL.Active()) {
+        try {
+            kbmVANTREL.Open();
+        } catch (const EVantrelError&) {
+        }
+    }
+}
+
+bool TVantrelDM::IsValidDeliverable(const QString& path)
+{
+    if (!fileExists(path))
+        return false;
+    ResetTable();
+    return TDeliverableArchive::HasEntry(path);
+}
+
+QByteArray TVantrelDM::ReadDeliverableText(const QString& path)
+{
+    if (!fileExists(path))
+        return {};
+    ResetTable();
+    try {
+        return TDeliverableArchive::ReadEntry(path);
+    } catch (const EVantrelError&) {
+        return {};
+    }
+}
+
+bool TVantrelDM::isFixedWidthText(QByteArrayView text)
+{
+    if (text.contains('\t'))
+        return false;
+    if (text.size() % kFixedRecordWidth == 0)
+        return true;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        qsizetype end = text.indexOf('\n', pos);
+        if (end < 0)
+            end = text.size();
+        qsizetype lineEnd = end;
+        if (lineEnd > pos && text[lineEnd - 1] == '\r')
+            --lineEnd;
+        const QByteArrayView line = text.sliced(pos, lineEnd - pos);
+        if (!trimControls(line).isEmpty() && line.size() < kFixedRecordWidth)
+            return false;
+        pos = end + 1;
+    }
+    return true;
+}
+
+void TVantrelDM::OpenDeliverable(const QString& path)
+{
+    // The entry is read once; a failing read raises its error here, as the
+    // load would have.
+    if (!fileExists(path))
+        return;
+    ResetTable();
+    QByteArray text;
+    try {
+        text = decodeDeliverableText(TDeliverableArchive::ReadEntry(path));
+    } catch (const EVantrelError&) {
+        FImporting = false;
+        ResetTable();
+        throw;
+    }
+    // The layout is chosen on the text as the reader will see it.
+    Layout layout;
+    if (text.contains('\t'))
+        layout = Layout::Tab;
+    else if (isFixedWidthText(text))
+        layout = Layout::Fixed;
+    else if (text.contains(','))
+        layout = Layout::Comma;
+    else
+        throw EVantrelError(QStringLiteral("Invalid file: '%1'").arg(path));
+    load(path, layout, &text);
+}
+
+void TVantrelDM::LoadTabDelimited(const QString& path)
+{
+    load(path, Layout::Tab, nullptr);
+}
+
+void TVantrelDM::LoadCommaDelimited(const QString& path)
+{
+    load(path, Layout::Comma, nullptr);
+}
+
+void TVantrelDM::LoadDelimited(const QString& path, char delimiter)
+{
+    load(path, delimiter == ',' ? Layout::Comma : Layout::Tab, nullptr);
+}
+
+void TVantrelDM::LoadFixedWidth(const QString& path)
+{
+    load(path, Layout::Fixed, nullptr);
+}
+
+void TVantrelDM::load(const QString& path, Layout layout, const QByteArray* decodedText)
+{
+    if (!fileExists(path))
+        return;
+    FImporting = true;
+    ResetTable();
+    m_leftOut.clear();
+    m_cut.clear();
+    try {
+        const QByteArray text = decodedText ? *decodedText : decodeDeliverableText(TDeliverableArchive::ReadEntry(path));
+        TSMImportFromText& reader = layout == Layout::Fixed ? smiVantrel : smiDelimintedVantrel;
+        if (layout != Layout::Fixed)
+            reader.setFieldDelimiter(layout == Layout::Comma ? TSMImportFromText::fdComma : TSMImportFromText::fdTab);
+        reader.ReadFromDecodedText(text);
+        m_leftOut = reader.leftOut();
+        m_cut = reader.cutValues();
+    } catch (...) {
+        FImporting = false;
+        throw;
+    }
+    FFileName = path;
+    setDirty(false);
+    FImporting = false;
+}
+
+void TVantrelDM::SaveDeliverable(const QString& path)
+{
+    SaveDelimited(path, '\t');
+}
+
+void TVantrelDM::SaveDelimited(const QString& path, char separator)
+{
+    smeDelimitedVantrel.Separator = separator;
+    smeDelimitedVantrel.RecordSeparator = "\r\n";
+    smeDelimitedVantrel.Fixed = false;
+    // A file that is not an archive ends the save before the table is walked.
+    if (fileExists(path))
+        TDeliverableArchive::CheckArchive(path);
+    QByteArray text = smeDelimitedVantrel.WriteToText();
+    TDeliverableArchive::WriteEntry(path, text);
+    FFileName = path;
+    setDirty(false);
+}
+
+void TVantrelDM::GetGlobalIDList(QStringList& list)
+{
+    fillDistinctList(fiGlobal_ID, list);
+}
+
+void TVantrelDM::GetFieldPtNameList(QStringList& list)
+{
+    fillDistinctList(fiField_Pt_Name, list);
+}
+
+void TVantrelDM::fillDistinctList(int field, QStringList& list)
+{
+    struct Walk {
+        TWellTable& table;
+        TBookmark bookmark;
+        explicit Walk(TWellTable& t) : table(t), bookmark(t.GetBookmark()) { table.DisableControls(); }
+        ~Walk()
+        {
+            try {
+                if (bookmark.isValid())
+                    table.GotoBookmark(bookmark);
+            } catch (const EVantrelError&) {
+            }
+            table.EnableControls();
+        }
+    } walk(kbmVANTREL);
+
+    list.clear();
+    // Exact duplicates first, keeping the order met; then the locale's
+    // case-blind collation decides order and which spellings are equal.
+    QHash<QByteArray, bool> seen;
+    std::vector<QString> distinct;
+    TWellField& f = kbmVANTREL.Field(field);
+    for (kbmVANTREL.First(); !kbmVANTREL.Eof(); kbmVANTREL.Next()) {
+        const QByteArrayView v = f.TextView();
+        const QByteArray key = v.toByteArray();
+        if (seen.contains(key))
+            continue;
+        seen.insert(key, true);
+        distinct.push_back(cp1252::toUnicode(v));
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    struct Item {
+        QCollatorSortKey key;
+        qsizetype order;
+    };
+    std::vector<Item> items;
+    items.reserve(distinct.size());
+    for (size_t i = 0; i < distinct.size(); ++i)
+        items.push_back({collator.sortKey(distinct[i]), static_cast<qsizetype>(i)});
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key.compare(b.key) < 0; });
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0 && items[i].key.compare(items[i - 1].key) == 0)
+            continue;
+        list << distinct[static_cast<size_t>(items[i].order)];
+    }
 }

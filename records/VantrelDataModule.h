@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 class TVantrelDM : public QObject {
     Q_OBJECT
@@ -35,6 +37,29 @@ public:
     bool IsDirty() const { return FIsDirty; }
     const QString& FileName() const { return FFileName; }
     void setFileName(const QString& fileName) { FFileName = fileName; }
+
+    // Document operations.
+    bool IsValidDeliverable(const QString& path);
+    QByteArray ReadDeliverableText(const QString& path);
+    void OpenDeliverable(const QString& path);
+    void LoadTabDelimited(const QString& path);
+    void LoadCommaDelimited(const QString& path);
+    void LoadDelimited(const QString& path, char delimiter);
+    void LoadFixedWidth(const QString& path);
+    void SaveDeliverable(const QString& path);
+    void SaveDelimited(const QString& path, char separator);
+    void ResetTable();
+    void CloseTable();
+    void GetGlobalIDList(QStringList& list);
+    void GetFieldPtNameList(QStringList& list);
+
+    // What the last read left out or cut, for whoever wants to show it.
+    const std::vector<LeftOutRecord>& leftOutRecords() const { return m_leftOut; }
+    const std::vector<CutValue>& cutValues() const { return m_cut; }
+
+    // A text without tabs is fixed-width when its length is a whole number
+    // of records, or every non-blank line is at least one record wide.
+    static bool isFixedWidthText(QByteArrayView text);
 
     // Not owned; until one is set, every setting reads as its default.
     void setSettingsReader(ISettingsReader* reader) { m_settings = reader; }
@@ -63,6 +88,13 @@ private:
     void kbmVANTRELAfterOpen();
     void kbmVANTRELAfterClose();
     void setDirty(bool dirty);
+    enum class Layout { Tab, Comma, Fixed };
+    // The load with the entry's text already read (null: read it here).
+    void load(const QString& path, Layout layout, const QByteArray* decodedText);
+    void fillDistinctList(int field, QStringList& list);
+
+    std::vector<LeftOutRecord> m_leftOut;
+    std::vector<CutValue> m_cut;
 
     bool FIsDirty = false;
     QString FFileName;

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <string>
 
 namespace {
 QString fieldName(int field)
@@ -38,45 +37,48 @@ QByteArray formatTwoDecimals(double value, char decimalSeparator)
     char buf[40];
     auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
     *res.ptr = 0;
-    std::string digits(1, buf[0]);
-    digits.append(buf + 2, 14);
+    char digits[15];
+    digits[0] = buf[0];
+    std::memcpy(digits + 1, buf + 2, 14);
     const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
-    const int keep = exponent + 1 + 2;
-    std::string hundredths;
+    const int keep = exponent + 1 + 2; // digits up to the hundredths
+    // The value times 100, rounded, as decimal digits (at most 324 + 1).
+    QByteArray hundredths;
     if (keep <= 0) {
         hundredths = (keep == 0 && digits[0] >= '5') ? "1" : "0";
     } else if (keep >= 15) {
-        hundredths = digits + std::string(static_cast<size_t>(keep - 15), '0');
+        hundredths = QByteArray(digits, 15) + QByteArray(keep - 15, '0');
     } else {
-        hundredths = digits.substr(0, static_cast<size_t>(keep));
-        if (digits[static_cast<size_t>(keep)] >= '5') {
+        hundredths = QByteArray(digits, keep);
+        if (digits[keep] >= '5') {
             int i = keep - 1;
             for (; i >= 0; --i) {
-                if (hundredths[static_cast<size_t>(i)] == '9') {
-                    hundredths[static_cast<size_t>(i)] = '0';
+                if (hundredths[i] == '9') {
+                    hundredths[i] = '0';
                 } else {
-                    ++hundredths[static_cast<size_t>(i)];
+                    ++hundredths[i];
                     break;
                 }
             }
             if (i < 0)
-                hundredths.insert(hundredths.begin(), '1');
+                hundredths.prepend('1');
         }
     }
-    const auto firstNonZero = hundredths.find_first_not_of('0');
-    hundredths = firstNonZero == std::string::npos ? std::string("0") : hundredths.substr(firstNonZero);
+    qsizetype firstNonZero = 0;
+    while (firstNonZero < hundredths.size() - 1 && hundredths[firstNonZero] == '0')
+        ++firstNonZero;
+    hundredths.remove(0, firstNonZero);
     const bool isZero = hundredths == "0";
     while (hundredths.size() < 3)
-        hundredths.insert(hundredths.begin(), '0');
-    std::string intPart = hundredths.substr(0, hundredths.size() - 2);
-    if (intPart == "0")
-        intPart.clear();
+        hundredths.prepend('0');
     QByteArray out;
     if (value < 0 && !isZero)
         out.append('-');
-    out.append(intPart.data(), static_cast<qsizetype>(intPart.size()));
+    const QByteArrayView intPart = QByteArrayView(hundredths).first(hundredths.size() - 2);
+    if (intPart != "0")
+        out.append(intPart);
     out.append(decimalSeparator);
-    out.append(hundredths.data() + hundredths.size() - 2, 2);
+    out.append(QByteArrayView(hundredths).last(2));
     return out;
 }
 
@@ -118,6 +120,11 @@ QByteArray TWellField::AsString() const
     }
     }
     return {};
+}
+
+QByteArrayView TWellField::TextView() const
+{
+    return def().type == FieldType::Text ? m_table->activeText(m_index) : QByteArrayView();
 }
 
 QByteArray TWellField::DisplayText() const

@@ -34,6 +34,8 @@ public:
     // Plain text: texts as stored, dates in the regional short form, numbers
     // in their shortest form; null gives the empty text.
     QByteArray AsString() const;
+    // The stored text of a text field, without a copy; valid until the next change.
+    QByteArrayView TextView() const;
     // Text as the grid shows it: measurements with the "#.00" pattern.
     QByteArray DisplayText() const;
     // Text fields store text cut to their size; the empty text is a value.

@@ -386,8 +386,9 @@ TEST_F(ArchiveTest, WriteCreatesDeliverableOtherToolsRead)
         EXPECT_EQ(e.value(QStringLiteral("attr")).toInt(), 0x20) << c.what;
         EXPECT_EQ(e.value(QStringLiteral("system")).toInt(), 0) << c.what;
         EXPECT_EQ(e.value(QStringLiteral("needed")).toInt(), 20) << c.what;
-        // libzip cannot write DOS date 0; 1980-01-01 00:00:00 is the nearest.
-        EXPECT_EQ(e.value(QStringLiteral("date")).toArray(), QJsonArray({1980, 1, 1, 0, 0, 0})) << c.what;
+        // No time stamp: DOS date and time 0, which zipfile shows as month and day 0.
+        EXPECT_EQ(e.value(QStringLiteral("date")).toArray(), QJsonArray({1980, 0, 0, 0, 0, 0})) << c.what;
+        EXPECT_EQ(e.value(QStringLiteral("made")).toInt(), 20) << c.what;
         // No ZIP64 (or any other) extra field in either header, no comment.
         EXPECT_EQ(e.value(QStringLiteral("extra")).toString(), QString()) << c.what;
         EXPECT_EQ(e.value(QStringLiteral("localExtra")).toInt(), 0) << c.what;
@@ -455,6 +456,10 @@ TEST_F(ArchiveTest, WriteReplacesRootEntryAndKeepsOthers)
         EXPECT_EQ(entryData(replaced), text) << m.maker;
         EXPECT_EQ(replaced.value(QStringLiteral("method")).toInt(), 8) << m.maker;
         EXPECT_EQ(replaced.value(QStringLiteral("attr")).toInt(), 0x20) << m.maker;
+        EXPECT_EQ(replaced.value(QStringLiteral("flags")).toInt() & 0x6, 0x4) << m.maker << ": not level 1";
+        EXPECT_EQ(replaced.value(QStringLiteral("date")).toArray(), QJsonArray({1980, 0, 0, 0, 0, 0})) << m.maker;
+        EXPECT_EQ(replaced.value(QStringLiteral("made")).toInt(), 20) << m.maker;
+        EXPECT_EQ(replaced.value(QStringLiteral("system")).toInt(), 0) << m.maker;
         EXPECT_EQ(replaced.value(QStringLiteral("extra")).toString(), QString()) << m.maker << ": old extra fields kept";
         // The other entries are exactly as they were: data, CRC, method, time, attributes, extra fields.
         for (int i = 1; i < 3; ++i)

@@ -1,0 +1,140 @@
+#include "app/cli/CliCommands.h"
+
+#include "records/Cp1252.h"
+#include "records/VantrelDataModule.h"
+#include "records/VantrelError.h"
+
+#include <QFileInfo>
+
+namespace {
+const char* const kUsage =
+    "Usage: vantrel-cli COMMAND ...\n"
+    "Check and convert GEO_WELL deliverables (zip archives holding GEO_WELL.txt).\n"
+    "\n"
+    "Commands:\n"
+    "  dump FILE        print the GEO_WELL.txt text that saving FILE would store\n"
+    "  check FILE...    count the records of each file, list records left out and values cut\n"
+    "  save IN OUT      open IN (any layout) and save it as a deliverable at OUT\n"
+    "  --help           show this text\n"
+    "\n"
+    "Exit status: 0 success; 1 a file could not be opened or saved (dump, save), or\n"
+    "records were left out or values cut (check); 2 usage error, or a file could not\n"
+    "be opened (check).\n";
+
+void printLine(std::FILE* f, const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f);
+    std::fputc('\n', f);
+}
+
+// Opens a file as the editor does; on failure prints the editor's message.
+bool openAsEditor(TVantrelDM& dm, const QString& path, std::FILE* err)
+{
+    if (!dm.IsValidDeliverable(path)) {
+        printLine(err, QStringLiteral("The file '%1' does not appear to be a valid Vantrel data file.").arg(path));
+        return false;
+    }
+    try {
+        dm.OpenDeliverable(path);
+    } catch (const EVantrelError& e) {
+        printLine(err, e.message());
+        return false;
+    }
+    return true;
+}
+
+int usageError(const QString& problem, std::FILE* err)
+{
+    printLine(err, QStringLiteral("vantrel-cli: %1").arg(problem));
+    std::fputs("Try 'vantrel-cli --help'.\n", err);
+    return 2;
+}
+
+int dump(const QString& path, const RegionalSettings& regional, const CliStreams& s)
+{
+    TVantrelDM dm(regional);
+    if (!openAsEditor(dm, path, s.err))
+        return 1;
+    try {
+        const QByteArray text = dm.smeDelimitedVantrel.WriteToText();
+        std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), s.out);
+    } catch (const EVantrelError& e) {
+        printLine(s.err, e.message());
+        return 1;
+    }
+    return std::fflush(s.out) == 0 ? 0 : 1;
+}
+
+int check(const QStringList& paths, const RegionalSettings& regional, const CliStreams& s)
+{
+    int status = 0;
+    for (const QString& path : paths) {
+        TVantrelDM dm(regional);
+        if (!openAsEditor(dm, path, s.err)) {
+            status = 2;
+            continue;
+        }
+        const auto& leftOut = dm.leftOutRecords();
+        const auto& cut = dm.cutValues();
+        printLine(s.out, QStringLiteral("%1: %2 records, %3 left out, %4 values cut")
+                             .arg(path)
+                             .arg(dm.kbmVANTREL.RecordCount())
+                             .arg(leftOut.size())
+                             .arg(cut.size()));
+        for (const LeftOutRecord& r : leftOut)
+            printLine(s.out, QStringLiteral("  left out: record %1, line %2: %3").arg(r.recordNo).arg(r.line).arg(r.message));
+        for (const CutValue& c : cut)
+            printLine(s.out, QStringLiteral("  cut: record %1, line %2, %3: %4")
+                                 .arg(c.recordNo)
+                                 .arg(c.line)
+                                 .arg(QString::fromLatin1(c.field), cp1252::toUnicode(c.value)));
+        if ((!leftOut.empty() || !cut.empty()) && status == 0)
+            status = 1;
+    }
+    std::fflush(s.out);
+    return status;
+}
+
+int save(const QString& in, const QString& out, const RegionalSettings& regional, const CliStreams& s)
+{
+    TVantrelDM dm(regional);
+    if (!openAsEditor(dm, in, s.err))
+        return 1;
+    try {
+        dm.SaveDeliverable(out);
+    } catch (const EVantrelError& e) {
+        printLine(s.err, e.message());
+        return 1;
+    }
+    return 0;
+}
+} // namespace
+
+int runCli(const QStringList& args, const RegionalSettings& regional, CliStreams streams)
+{
+    if (args.isEmpty())
+        return usageError(QStringLiteral("no command given"), streams.err);
+    const QString& command = args.first();
+    const QStringList rest = args.mid(1);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
+        std::fputs(kUsage, streams.out);
+        return 0;
+    }
+    if (command == QLatin1String("dump")) {
+        if (rest.size() != 1)
+            return usageError(QStringLiteral("dump takes one FILE"), streams.err);
+        return dump(rest[0], regional, streams);
+    }
+    if (command == QLatin1String("check")) {
+        if (rest.isEmpty())
+            return usageError(QStringLiteral("check takes at least one FILE"), streams.err);
+        return check(rest, regional, streams);
+    }
+    if (command == QLatin1String("save")) {
+        if (rest.size() != 2)
+            return usageError(QStringLiteral("save takes IN and OUT"), streams.err);
+        return save(rest[0], rest[1], regional, streams);
+    }
+    return usageError(QStringLiteral("unknown command '%1'").arg(command), streams.err);
+}
