@@ -225,15 +225,22 @@ void TVantrelDM::OpenDeliverable(const QString& path)
     if (!fileExists(path))
         return;
     ResetTable();
-    QByteArray text;
+    QByteArray raw;
     try {
-        text = decodeDeliverableText(TDeliverableArchive::ReadEntry(path));
+        raw = TDeliverableArchive::ReadEntry(path);
     } catch (const EVantrelError&) {
         FImporting = false;
         ResetTable();
         throw;
     }
+    OpenDeliverableText(path, raw);
+}
+
+void TVantrelDM::OpenDeliverableText(const QString& path, const QByteArray& rawEntry)
+{
+    ResetTable();
     // The layout is chosen on the text as the reader will see it.
+    const QByteArray text = decodeDeliverableText(rawEntry);
     Layout layout;
     if (text.contains('\t'))
         layout = Layout::Tab;
@@ -268,7 +275,7 @@ void TVantrelDM::LoadFixedWidth(const QString& path)
 
 void TVantrelDM::load(const QString& path, Layout layout, const QByteArray* decodedText)
 {
-    if (!fileExists(path))
+    if (!decodedText && !fileExists(path))
         return;
     FImporting = true;
     ResetTable();

@@ -42,6 +42,8 @@ public:
     bool IsValidDeliverable(const QString& path);
     QByteArray ReadDeliverableText(const QString& path);
     void OpenDeliverable(const QString& path);
+    // The layout choice and load of an open, on the entry's bytes already read.
+    void OpenDeliverableText(const QString& path, const QByteArray& rawEntry);
     void LoadTabDelimited(const QString& path);
     void LoadCommaDelimited(const QString& path);
     void LoadDelimited(const QString& path, char delimiter);
