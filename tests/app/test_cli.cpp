@@ -1,0 +1,171 @@
+#include "app/cli/CliCommands.h"
+#include "deliverable/DeliverableArchive.h"
+#include "records/RegionalSettings.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+QByteArray contents(std::FILE* f)
+{
+    std::fflush(f);
+    std::rewind(f);
+    QByteArray out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, static_cast<qsizetype>(n));
+    return out;
+}
+
+struct Result {
+    int code;
+    QByteArray out;
+    QByteArray err;
+};
+
+const QByteArray kGood = "T0600100001\tMW-1\tACT\t4/5/2016\t\t12.50\t\t\tclear\tN\r\n";
+
+class CliTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    RegionalSettings regional{"M/d/yyyy", '.', 2016};
+
+    Result cli(const QStringList& args)
+    {
+        FilePtr out(std::tmpfile()), err(std::tmpfile());
+        const int code = runCli(args, regional, {out.get(), err.get()});
+        return {code, contents(out.get()), contents(err.get())};
+    }
+    QString deliverable(const QString& name, const QByteArray& text)
+    {
+        const QString file = dir.filePath(name);
+        TDeliverableArchive::WriteEntry(file, text);
+        return file;
+    }
+    QString plainFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString file = dir.filePath(name);
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return file;
+    }
+    static QByteArray hashOf(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                           : QByteArray();
+    }
+};
+
+TEST_F(CliTest, DumpPrintsWhatASaveWouldStore)
+{
+    const QString file = deliverable("in.zip", "T0600100001,MW-1,ACT,4/5/2016,,12.50,,,clear,N\n");
+    const QByteArray before = hashOf(file);
+    const Result r = cli({"dump", file});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "T0600100001\tMW-1\tACT\t4/5/2016\t\t12.5\t\t\tclear\tN\r\n");
+    EXPECT_TRUE(r.err.isEmpty());
+    EXPECT_EQ(hashOf(file), before); // never changes what it reads
+}
+
+TEST_F(CliTest, DumpFailures)
+{
+    const QString notZip = plainFile("text.zip", "hello");
+    const QString invalid = deliverable("invalid.zip", "no separators\r\n");
+    const struct {
+        QString file;
+        QString message;
+    } cases[] = {
+        {notZip, QStringLiteral("The file '%1' does not appear to be a valid Vantrel data file.").arg(notZip)},
+        {dir.filePath("missing.zip"),
+         QStringLiteral("The file '%1' does not appear to be a valid Vantrel data file.").arg(dir.filePath("missing.zip"))},
+        {invalid, QStringLiteral("Invalid file: '%1'").arg(invalid)},
+    };
+    for (const auto& c : cases) {
+        const Result r = cli({"dump", c.file});
+        EXPECT_EQ(r.code, 1) << c.file.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_EQ(r.err, c.message.toLocal8Bit() + "\n");
+    }
+}
+
+TEST_F(CliTest, CheckCountsAndExitCodes)
+{
+    const QString good = deliverable("good.zip", kGood);
+    const QString bad = deliverable("bad.zip", kGood + "X\tMW\tDRY\t13/45/2016\r\nY\tMW-1-SHALLOW-01\tDRY\t4/5/2016\r\n");
+    const QString broken = plainFile("broken.zip", "PK\x03\x04 not really");
+
+    Result r = cli({"check", good});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, good.toLocal8Bit() + ": 1 records, 0 left out, 0 values cut\n");
+
+    r = cli({"check", good, bad});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, good.toLocal8Bit() + ": 1 records, 0 left out, 0 values cut\n" + bad.toLocal8Bit() +
+                         ": 2 records, 1 left out, 1 values cut\n"
+                         "  left out: record 2, line 2: '13/45/2016' is not a valid date\n"
+                         "  cut: record 3, line 3, Field_Pt_Name: MW-1-SHALLOW-01\n");
+
+    r = cli({"check", bad, broken, good});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("does not appear to be a valid Vantrel data file."));
+    EXPECT_TRUE(r.out.contains("good.zip: 1 records"));
+}
+
+TEST_F(CliTest, SaveConvertsAnyLayoutAndKeepsOtherEntries)
+{
+    const QString in = deliverable("in.zip", "T0600100001,MW-1,ACT,4/5/2016,,12.50,,,clear,N\r\n");
+    const QString out = deliverable("out.zip", "old\tentry\r\n");
+    const Result r = cli({"save", in, out});
+    EXPECT_EQ(r.code, 0) << r.err.constData();
+    EXPECT_EQ(TDeliverableArchive::ReadEntry(out), "T0600100001\tMW-1\tACT\t4/5/2016\t\t12.5\t\t\tclear\tN\r\n");
+
+    QFile::setPermissions(out, QFile::ReadOwner);
+    const QByteArray before = hashOf(out);
+    const Result ro = cli({"save", in, out});
+    EXPECT_EQ(ro.code, 1);
+    EXPECT_TRUE(ro.err.contains("read-only")) << ro.err.constData();
+    EXPECT_EQ(hashOf(out), before);
+}
+
+TEST_F(CliTest, UsageErrors)
+{
+    const struct {
+        QStringList args;
+        int code;
+    } cases[] = {
+        {{}, 2}, {{"frobnicate"}, 2}, {{"dump"}, 2}, {{"dump", "a", "b"}, 2}, {{"check"}, 2}, {{"save", "a"}, 2},
+    };
+    for (const auto& c : cases) {
+        const Result r = cli(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("Try 'vantrel-cli --help'.")) << r.err.constData();
+    }
+    const Result help = cli({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.contains("dump FILE"));
+}
+
+TEST_F(CliTest, TheInstalledProgramRuns)
+{
+    const QString file = deliverable("in.zip", kGood);
+    QProcess p;
+    p.start(QStringLiteral(VANTREL_CLI_PATH), {QStringLiteral("dump"), file});
+    ASSERT_TRUE(p.waitForFinished(-1));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    EXPECT_EQ(p.readAllStandardOutput(), "T0600100001\tMW-1\tACT\t4/5/2016\t\t12.5\t\t\tclear\tN\r\n");
+}
+} // namespace
