@@ -1,0 +1,4 @@
+#pragma once
+// Shows the wait cursor while the core marks itself busy (reads, saves).
+
+void installWaitCursor();
