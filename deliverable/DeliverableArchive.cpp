@@ -15,7 +15,6 @@
 #include <vector>
 
 #include <zip.h>
-#include <zlib.h>
 
 #include <memory>
 #include <string_view>
@@ -370,22 +369,30 @@ QByteArray TDeliverableArchive::ReadEntry(const QString& path, qint64 maxSize)
 
     // Read until the data ends, never past the declared size or the limit:
     // the declared size is what was checked above, more is a damaged entry.
+    // Memory is reserved up front only as far as the compressed data can
+    // really inflate (deflate expands at most about 1032 to 1), so a header
+    // that lies about the size cannot make us reserve much ahead.
     const bool sizeKnown = (stat.valid & ZIP_STAT_SIZE) != 0;
     const qint64 limit = sizeKnown ? qint64(stat.size) : maxSize;
+    qint64 plausible = limit;
+    if (stat.valid & ZIP_STAT_COMP_SIZE)
+        plausible = qMin(limit, qint64(stat.comp_size) * 1032 + kReadChunk);
     QByteArray data;
-    data.reserve(qMin(limit, qint64(16) * kReadChunk));
-    char chunk[kReadChunk];
+    data.reserve(qMax<qint64>(qMin(plausible, limit), 0) + 1);
     for (;;) {
         // One byte beyond the limit is asked for on purpose: getting it proves
         // the entry is longer than declared; getting end of data makes libzip
         // run its own size and CRC check.
-        const qint64 wanted = qMin(kReadChunk, limit - qint64(data.size()) + 1);
-        const zip_int64_t got = zip_fread(entry.get(), chunk, zip_uint64_t(wanted));
+        const qint64 wanted = qMin(qMax(kReadChunk, qint64(data.capacity() - data.size())), limit - qint64(data.size()) + 1);
+        const qsizetype at = data.size();
+        data.resize(at + qsizetype(wanted));
+        const zip_int64_t got = zip_fread(entry.get(), data.data() + at, zip_uint64_t(wanted));
         if (got < 0)
             throw EVantrelError(damaged(path, entryError(entry.get())));
+        data.resize(at + qsizetype(got));
         if (got == 0)
             break;
-        if (qint64(data.size()) + got > limit) {
+        if (qint64(data.size()) > limit) {
             if (sizeKnown)
                 throw EVantrelError(damaged(path, QStringLiteral("it holds more data than its header declares")));
             throw EVantrelError(QStringLiteral("The entry GEO_WELL.txt in the archive %1 is too large (more than %2 "
@@ -393,19 +400,14 @@ QByteArray TDeliverableArchive::ReadEntry(const QString& path, qint64 maxSize)
                                     .arg(quoted(path))
                                     .arg(maxSize));
         }
-        data.append(chunk, qsizetype(got));
     }
 
     if (sizeKnown && zip_uint64_t(data.size()) != stat.size)
         throw EVantrelError(damaged(path, QStringLiteral("it holds %1 bytes where its header declares %2")
                                               .arg(data.size())
                                               .arg(stat.size)));
-    if (stat.valid & ZIP_STAT_CRC) {
-        uLong crc = crc32(0L, Z_NULL, 0);
-        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(data.constData()), z_size_t(data.size()));
-        if (crc != stat.crc)
-            throw EVantrelError(damaged(path, QStringLiteral("CRC-32 mismatch")));
-    }
+    // libzip has checked the CRC-32 at the end of the data; a mismatch made
+    // the last read fail above.
     return data;
 }
 

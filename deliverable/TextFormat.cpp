@@ -338,16 +338,15 @@ PreparedNumber PrepareNumberText(QByteArrayView value, QByteArrayView fieldName)
     return {PreparedNumber::Text, 0, s.toByteArray()};
 }
 
-void appendFileNumber(QByteArray& out, double value)
+char* writeFileNumber(char* p, double value)
 {
     if (value == 0) {
-        out.append('0');
-        return;
+        *p = '0';
+        return p + 1;
     }
-    char buf[40];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    auto res = std::to_chars(p, p + 32, value, std::chars_format::general, 15);
     double back = 0;
-    auto parsed = std::from_chars(buf, res.ptr, back);
+    auto parsed = std::from_chars(p, res.ptr, back);
     bool same = parsed.ec == std::errc() && back == value;
     if (!same && parsed.ec == std::errc()) {
         try {
@@ -357,8 +356,14 @@ void appendFileNumber(QByteArray& out, double value)
         }
     }
     if (!same)
-        res = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, res.ptr - buf);
+        res = std::to_chars(p, p + 32, value);
+    return res.ptr;
+}
+
+void appendFileNumber(QByteArray& out, double value)
+{
+    char buf[32];
+    out.append(buf, writeFileNumber(buf, value) - buf);
 }
 
 QByteArray decodeDeliverableText(const QByteArray& raw)

@@ -38,6 +38,8 @@ PreparedNumber PrepareNumberText(QByteArrayView value, QByteArrayView fieldName)
 // significant digits when that reads back to the stored value, else the
 // shortest form that does.
 void appendFileNumber(QByteArray& out, double value);
+// The same at p (room for 32 bytes); returns the end.
+char* writeFileNumber(char* p, double value);
 
 // The text after byte-order-mark handling: UTF-16 (either order) and UTF-8
 // with a mark become Windows-1252; anything else is taken as it is.

@@ -8,22 +8,49 @@
 #include <QDate>
 #include <QIODevice>
 
-void appendFileText(QByteArray& out, QByteArrayView v)
+#include <cstring>
+
+namespace {
+// A text value needs quotes when it would otherwise not read back.
+bool needsQuotes(QByteArrayView v)
 {
-    bool quote = !v.isEmpty() && (v.front() == '"' || v.back() == '"');
-    for (qsizetype i = 0; i < v.size() && !quote; ++i)
-        quote = v[i] == '\t' || v[i] == '\r' || v[i] == '\n';
-    if (!quote) {
-        out.append(v);
-        return;
+    if (v.isEmpty())
+        return false;
+    if (v.front() == '"' || v.back() == '"')
+        return true;
+    for (char c : v)
+        if (c == '\t' || c == '\r' || c == '\n')
+            return true;
+    return false;
+}
+
+// Writes at p; room for 2 * size + 2 bytes.
+char* writeFileText(char* p, QByteArrayView v)
+{
+    if (!needsQuotes(v)) {
+        if (!v.isEmpty())
+            std::memcpy(p, v.data(), static_cast<size_t>(v.size()));
+        return p + v.size();
     }
-    out.append('"');
+    *p++ = '"';
     for (char c : v) {
         if (c == '"')
-            out.append('"');
-        out.append(c);
+            *p++ = '"';
+        *p++ = c;
     }
-    out.append('"');
+    *p++ = '"';
+    return p;
+}
+
+// The most one row can take: quoted texts doubled, numbers, the date.
+constexpr qsizetype kMaxRow = 2 * (12 + 10 + 5 + 240 + 2) + 5 * 2 + 4 * 32 + RegionalSettings::kMaxDateLength + 9 + 16;
+} // namespace
+
+void appendFileText(QByteArray& out, QByteArrayView v)
+{
+    const qsizetype at = out.size();
+    out.resize(at + 2 * v.size() + 2);
+    out.resize(writeFileText(out.data() + at, v) - out.constData());
 }
 
 TSMExportToText::TSMExportToText(TWellTable& dataSet) : DataSet(dataSet) {}
@@ -45,29 +72,38 @@ QByteArray TSMExportToText::WriteToText()
     const int rows = t.RecordCount();
     if (rows == 0)
         return out;
-    out.reserve(static_cast<qsizetype>(rows) * 110);
     const RegionalSettings& regional = t.regional();
+    const qsizetype rowRoom = kMaxRow + RecordSeparator.size();
+    out.resize(static_cast<qsizetype>(rows) * 110 + rowRoom);
+    qsizetype used = 0;
     for (int row = 0; row < rows; ++row) {
+        if (out.size() - used < rowRoom)
+            out.resize(qMax(out.size() * 3 / 2, used + rowRoom));
+        char* p = out.data() + used;
         const WellRecord& rec = t.recordAt(row);
         for (int f = 0; f < kWellFieldCount; ++f) {
             if (f > 0)
-                out.append(Separator);
+                *p++ = Separator;
             if (t.isNullAt(row, f))
                 continue;
             const FieldDef& def = kWellFields[f];
             switch (def.type) {
             case FieldType::Text:
                 if (f == fiGW_Meas_Desc)
-                    appendFileText(out, QByteArrayView(rec.desc, rec.descLen));
+                    p = writeFileText(p, QByteArrayView(rec.desc, rec.descLen));
                 else
-                    appendFileText(out, QByteArrayView(rec.shortText(def.slot), rec.len[def.slot]));
+                    p = writeFileText(p, QByteArrayView(rec.shortText(def.slot), rec.len[def.slot]));
                 break;
-            case FieldType::Date: regional.appendDate(out, QDate::fromJulianDay(rec.julianDay)); break;
-            case FieldType::Float: appendFileNumber(out, rec.meas[def.slot]); break;
+            case FieldType::Date: p = regional.writeDate(p, QDate::fromJulianDay(rec.julianDay)); break;
+            case FieldType::Float: p = writeFileNumber(p, rec.meas[def.slot]); break;
             }
         }
-        out.append(RecordSeparator);
+        std::memcpy(p, RecordSeparator.constData(), static_cast<size_t>(RecordSeparator.size()));
+        p += RecordSeparator.size();
+        used = p - out.constData();
     }
+    out.resize(used);
+    out.squeeze();
     if (current.isValid()) {
         try {
             t.GotoBookmark(current);

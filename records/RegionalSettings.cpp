@@ -127,21 +127,26 @@ void RegionalSettings::compile()
         m_dateSeparator = '/';
 }
 
-void RegionalSettings::appendDate(QByteArray& out, QDate date) const
+char* RegionalSettings::writeDate(char* p, QDate date) const
 {
-    char buf[16];
+    char* const end = p + kMaxDateLength;
     auto num = [&](int v, int minDigits) {
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-        (void)ec;
-        for (int n = static_cast<int>(end - buf); n < minDigits; ++n)
-            out.append('0');
-        out.append(buf, end - buf);
+        char buf[16];
+        auto res = std::to_chars(buf, buf + sizeof buf, v);
+        for (int n = static_cast<int>(res.ptr - buf); n < minDigits && p < end; ++n)
+            *p++ = '0';
+        for (const char* c = buf; c < res.ptr && p < end; ++c)
+            *p++ = *c;
     };
     int y = 0, m = 0, d = 0;
     date.getDate(&y, &m, &d);
     for (const Token& t : m_tokens) {
         switch (t.kind) {
-        case Token::Literal: out.append(t.literal); break;
+        case Token::Literal:
+            for (char c : t.literal)
+                if (p < end)
+                    *p++ = c;
+            break;
         case Token::Day: num(d, 1); break;
         case Token::Day2: num(d, 2); break;
         case Token::Month: num(m, 1); break;
@@ -149,6 +154,13 @@ void RegionalSettings::appendDate(QByteArray& out, QDate date) const
         case Token::Year4: num(y, 4); break;
         }
     }
+    return p;
+}
+
+void RegionalSettings::appendDate(QByteArray& out, QDate date) const
+{
+    char buf[kMaxDateLength];
+    out.append(buf, writeDate(buf, date) - buf);
 }
 
 QByteArray RegionalSettings::formatDate(QDate date) const

@@ -28,6 +28,9 @@ public:
 
     // The date in the short date pattern, '/' written as '/'.
     void appendDate(QByteArray& out, QDate date) const;
+    // Writes the same at p (room for kMaxDateLength bytes); returns the end.
+    char* writeDate(char* p, QDate date) const;
+    static constexpr int kMaxDateLength = 64;
     QByteArray formatDate(QDate date) const;
     // The regional short form back to a date (the general date conversion).
     std::optional<QDate> parseDate(QByteArrayView text) const;
