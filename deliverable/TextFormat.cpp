@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -268,8 +269,50 @@ IsoDateResult recognizeIsoDate(QByteArrayView v, QDate& date)
     return IsoDateResult::Valid;
 }
 
+namespace {
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common case, "-123.45": at most 15 digits, read exactly as from_chars
+// would (an exact integer divided by an exact power of ten rounds once).
+bool readPlainDecimal(QByteArrayView v, double& out)
+{
+    qsizetype i = 0;
+    const bool negative = !v.isEmpty() && v[0] == '-';
+    if (negative)
+        ++i;
+    std::int64_t mantissa = 0;
+    int digits = 0;
+    int decimals = -1;
+    for (; i < v.size(); ++i) {
+        const char c = v[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + (c - '0');
+            if (decimals >= 0)
+                ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    double value = static_cast<double>(mantissa);
+    if (decimals > 0)
+        value /= kPowersOfTen[decimals];
+    out = negative ? -value : value;
+    return true;
+}
+} // namespace
+
 PreparedNumber PrepareNumberText(QByteArrayView value, QByteArrayView fieldName)
 {
+    double plain = 0;
+    if (readPlainDecimal(value, plain) && (value[0] != '.' && value[value.size() - 1] != '.'))
+        return {PreparedNumber::Number, plain, {}};
     if (equalsIgnoringCase(value, fieldName))
         return {PreparedNumber::Number, 0, {}};
     // Built on the stack: this runs for every measurement of a read.
@@ -343,6 +386,28 @@ char* writeFileNumber(char* p, double value)
     if (value == 0) {
         *p = '0';
         return p + 1;
+    }
+    // A stored measurement is n hundredths as the rounding makes it; its
+    // 15-digit form is then n / 100 written out, which reads back to it.
+    if (std::fabs(value) < 1e12) {
+        constexpr double factor = 1.0 / (10.0 * 10.0);
+        const long double q = static_cast<long double>(value) / static_cast<long double>(factor);
+        const auto n = static_cast<std::int64_t>(value < 0 ? q - 0.5L : q + 0.5L);
+        if (static_cast<double>(static_cast<long double>(n) * static_cast<long double>(factor)) == value && n != 0) {
+            std::uint64_t magnitude = n < 0 ? std::uint64_t(-n) : std::uint64_t(n);
+            if (n < 0)
+                *p++ = '-';
+            const std::uint64_t whole = magnitude / 100;
+            const int cents = int(magnitude % 100);
+            p = std::to_chars(p, p + 24, whole).ptr;
+            if (cents != 0) {
+                *p++ = '.';
+                *p++ = char('0' + cents / 10);
+                if (cents % 10 != 0)
+                    *p++ = char('0' + cents % 10);
+            }
+            return p;
+        }
     }
     auto res = std::to_chars(p, p + 32, value, std::chars_format::general, 15);
     double back = 0;

@@ -75,38 +75,59 @@ std::vector<RecordSpan> SplitRecords(QByteArrayView t, char delimiter)
     qsizetype lastQuote = kNotSearched;
     qsizetype pos = 0;
     int line = 1;
-    qsizetype lineCountedTo = 0;
     while (pos < n) {
         const qsizetype start = pos;
         qsizetype stop = n;
         qsizetype next = n;
-        bool inside = false;
-        for (qsizetype i = start; i < n; ++i) {
-            const char c = t[i];
-            if (inside) {
-                if (c == kQuote) {
-                    if (i + 1 < n && t[i + 1] == kQuote)
-                        ++i; // a doubled quote keeps the section open
-                    else
-                        inside = false;
+        // Outside a quoted section only line feeds and quotes matter, inside
+        // one only quotes: jump between them.
+        const char* base = t.data();
+        qsizetype i = start;
+        bool quoted = false; // line feeds can only hide in quoted sections
+        for (;;) {
+            const auto* lf = static_cast<const char*>(std::memchr(base + i, '\n', size_t(n - i)));
+            const qsizetype lineEnd = lf ? lf - base : n;
+            const auto* quote = static_cast<const char*>(std::memchr(base + i, kQuote, size_t(lineEnd - i)));
+            if (!quote) {
+                if (lf) {
+                    stop = (lineEnd > start && t[lineEnd - 1] == '\r') ? lineEnd - 1 : lineEnd;
+                    next = lineEnd + 1;
                 }
-                continue;
-            }
-            if (c == '\n') {
-                stop = (i > start && t[i - 1] == '\r') ? i - 1 : i;
-                next = i + 1;
                 break;
             }
-            if (c == kQuote) {
-                const bool fieldStart = i == start || t[i - 1] == delimiter;
-                inside = opensQuotedSection(t, i, fieldStart, lastQuote);
+            const qsizetype q = quote - base;
+            const bool fieldStart = q == start || t[q - 1] == delimiter;
+            if (!opensQuotedSection(t, q, fieldStart, lastQuote)) {
+                i = q + 1;
+                continue;
             }
+            // Inside: a doubled quote keeps the section open, a single one closes it.
+            quoted = true;
+            qsizetype j = q + 1;
+            bool closed = false;
+            while (j < n) {
+                const auto* c = static_cast<const char*>(std::memchr(base + j, kQuote, size_t(n - j)));
+                if (!c)
+                    break;
+                const qsizetype at = c - base;
+                if (at + 1 < n && t[at + 1] == kQuote) {
+                    j = at + 2;
+                    continue;
+                }
+                j = at + 1;
+                closed = true;
+                break;
+            }
+            if (!closed)
+                break; // the record runs to the end of the text
+            i = j;
         }
-        line += static_cast<int>(std::count(t.data() + lineCountedTo, t.data() + start, '\n'));
-        lineCountedTo = start;
         const QByteArrayView record = t.sliced(start, stop - start);
         if (!isBlank(record))
             out.push_back({start, stop - start, line});
+        if (quoted)
+            line += static_cast<int>(std::count(record.begin(), record.end(), '\n'));
+        ++line;
         pos = next;
     }
     return out;
@@ -116,6 +137,24 @@ void SplitFields(QByteArrayView r, char d, std::vector<FieldSpan>& fields)
 {
     fields.clear();
     const qsizetype len = r.size();
+    if (len > 0 && d != kQuote && !std::memchr(r.data(), kQuote, size_t(len))) {
+        // Without quotes the splitter's rules come down to cutting at every
+        // delimiter, with an empty last field after a final delimiter.
+        qsizetype s = 0;
+        for (;;) {
+            const auto* hit = static_cast<const char*>(std::memchr(r.data() + s, d, size_t(len - s)));
+            const qsizetype e = hit ? hit - r.data() : len;
+            fields.push_back({s, e - 1});
+            if (!hit)
+                break;
+            s = e + 1;
+            if (s == len) {
+                fields.push_back({len, len - 1});
+                break;
+            }
+        }
+        return;
+    }
     qsizetype lastQuote = kNotSearched;
     bool inside = false;
     bool secondOfPair = false;

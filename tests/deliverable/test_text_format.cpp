@@ -1,8 +1,12 @@
 #include "deliverable/TextFormat.h"
+#include "records/Rounding.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 TEST(TextFormat, RegionalDateOrderFromPattern)
@@ -160,5 +164,40 @@ TEST(TextFormat, ByteOrderMarks)
     EXPECT_EQ(decodeDeliverableText(plain), plain);
     // Characters Windows-1252 lacks become '?'; the euro sign is 0x80.
     EXPECT_EQ(decodeDeliverableText(QByteArray("\xEF\xBB\xBF\xE2\x82\xAC\xE4\xB8\xAD")), QByteArray("\x80?"));
+}
+} // namespace
+
+namespace {
+TEST(TextFormat, StoredMeasurementsWriteAsTheirFifteenDigitForm)
+{
+    // Every rounded value within the realistic range: the written form is the
+    // shortest 15-significant-digit form and reads back to the same value.
+    std::uint64_t state = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double raw = static_cast<double>(static_cast<std::int64_t>(state >> 20) % 200000000000LL) / 1000.0 - 1e8;
+        const double stored = roundToTwoDecimals(i % 3 ? raw : raw / 1e4);
+        QByteArray written;
+        appendFileNumber(written, stored);
+        char expected[40];
+        const auto end = stored == 0 ? std::to_chars(expected, expected + 40, 0)
+                                     : std::to_chars(expected, expected + 40, stored, std::chars_format::general, 15);
+        ASSERT_EQ(written, QByteArray(expected, end.ptr - expected)) << stored;
+        const PreparedNumber back = PrepareNumberText(written, "DTW");
+        ASSERT_EQ(roundToTwoDecimals(back.value), stored) << written.constData();
+    }
+}
+
+TEST(TextFormat, PlainDecimalsReadExactlyAsTheGeneralConversion)
+{
+    for (const char* text : {"0.1", "123.45", "-0.07", "99999999999999.9", "1.000000000000001", "0.3", "7",
+                             "123456789012345", "-0", "2.675", "1234567890123456"}) {
+        double expected = 0;
+        const char* begin = text[0] == '-' ? text + 1 : text;
+        std::from_chars(begin, text + std::strlen(text), expected);
+        if (text[0] == '-')
+            expected = -expected;
+        EXPECT_EQ(PrepareNumberText(text, "DTW").value, expected) << text;
+    }
 }
 } // namespace

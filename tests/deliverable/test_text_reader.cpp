@@ -188,6 +188,11 @@ TEST_F(ReaderTest, QuotedLineBreakStaysInTheValue)
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0][fiGW_Meas_Desc], "two\r\nlines");
     EXPECT_EQ(r[1][fiGlobal_ID], "B");
+    // A record after a quoted line break starts one line further down.
+    read("A\tMW\tDRY\t4/5/2016\t\t\t\t\t\"two\r\nlines\"\r\nB\tMW\tDRY\tbad\r\n");
+    ASSERT_EQ(reader('\t').leftOut().size(), 1u);
+    EXPECT_EQ(reader('\t').leftOut()[0].line, 3);
+    EXPECT_EQ(reader('\t').leftOut()[0].recordNo, 2);
 }
 
 TEST_F(ReaderTest, WrongDelimiterAndWrongReader)
