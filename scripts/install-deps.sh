@@ -6,12 +6,12 @@ PKGS=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libzip-dev zlib1g-dev
-  zip unzip python3 xvfb xauth
+  zip unzip python3
   fonts-dejavu-core
 )
 # Extra tools for benchmarks and fuzzing, requested with --tools.
 if [[ "${1:-}" == "--tools" ]]; then
-  PKGS+=(hyperfine time clang libclang-rt-14-dev valgrind)
+  PKGS+=(hyperfine time clang libclang-rt-14-dev valgrind xvfb xauth)
 fi
 
 missing=()

@@ -10,7 +10,11 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <csignal>
@@ -578,6 +582,48 @@ TEST_F(ArchiveTest, FailedSaveLeavesOldFileAndNoTemporaryFile)
     // The same save goes through once the limit is gone.
     TDeliverableArchive::WriteEntry(file, text);
     EXPECT_EQ(TDeliverableArchive::ReadEntry(file), text);
+}
+
+TEST_F(ArchiveTest, SaveKilledAtAnyPointLeavesOldOrNewFileWhole)
+{
+    const QString file = path(QStringLiteral("killed.zip"));
+    pythonArchive(file, true, {{QStringLiteral("GEO_WELL.txt"), "old text\r\n"}, {QStringLiteral("readme.pdf"), "pdf"}});
+    const QByteArray before = readAll(file);
+    QByteArray text;
+    std::uint32_t state = 7;
+    while (text.size() < 6 * 1024 * 1024) {
+        state = state * 1664525u + 1013904223u;
+        text.append(QByteArray::number(state >> 8)).append(state & 0x100 ? "\t" : "\r\n");
+    }
+    int sawOld = 0, sawNew = 0;
+    for (int delayMs : {0, 1, 2, 4, 8, 15, 25, 40, 60, 90, 130, 200}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                TDeliverableArchive::WriteEntry(file, text);
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        QThread::msleep(static_cast<unsigned long>(delayMs));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const QByteArray now = readAll(file);
+        if (now == before) {
+            ++sawOld;
+        } else {
+            ++sawNew;
+            EXPECT_EQ(TDeliverableArchive::ReadEntry(file), text) << "killed after " << delayMs << " ms";
+            EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-tq"), file}).exitCode, 0);
+        }
+        // Start every round from the old file again.
+        QFile::remove(file);
+        writeAll(file, before);
+    }
+    EXPECT_GT(sawOld, 0); // the kill did land before the save finished
 }
 
 // --- Entry read: archives of other tools ----------------------------------
