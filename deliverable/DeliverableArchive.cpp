@@ -1,5 +1,6 @@
 #include "deliverable/DeliverableArchive.h"
 
+#include "records/AsciiText.h"
 #include "records/VantrelError.h"
 
 #include <QFile>
@@ -80,22 +81,10 @@ QString entryError(zip_file_t* file)
 
 // --- Names -----------------------------------------------------------------
 
-// ASCII folding only: the wanted name is plain ASCII, and folding other bytes
-// by some code page could make a foreign name match.
-char asciiLower(char c) noexcept
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
 bool equalsIgnoringCase(std::string_view a, std::string_view b) noexcept
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    }
-    return true;
+    return equalsIgnoringAsciiCase(QByteArrayView(a.data(), qsizetype(a.size())),
+                                   QByteArrayView(b.data(), qsizetype(b.size())));
 }
 
 bool isFolder(std::string_view name) noexcept

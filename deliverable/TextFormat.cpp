@@ -14,11 +14,6 @@
 #include <string>
 
 namespace {
-char upperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
 bool isDateSeparator(char c)
 {
     return c == ' ' || c == '/' || c == ':';
@@ -68,15 +63,6 @@ QByteArrayView trimControls(QByteArrayView v)
     return v.sliced(b, e - b);
 }
 
-bool equalsIgnoringCase(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (upperAscii(a[i]) != upperAscii(b[i]))
-            return false;
-    return true;
-}
 
 TSMIDateOrder RegionalDateOrder(const QString& shortDatePattern, char dateSeparator)
 {
@@ -313,7 +299,7 @@ PreparedNumber PrepareNumberText(QByteArrayView value, QByteArrayView fieldName)
     double plain = 0;
     if (readPlainDecimal(value, plain) && (value[0] != '.' && value[value.size() - 1] != '.'))
         return {PreparedNumber::Number, plain, {}};
-    if (equalsIgnoringCase(value, fieldName))
+    if (equalsIgnoringAsciiCase(value, fieldName))
         return {PreparedNumber::Number, 0, {}};
     // Built on the stack: this runs for every measurement of a read.
     QVarLengthArray<char, 64> buf;
@@ -329,9 +315,9 @@ PreparedNumber PrepareNumberText(QByteArrayView value, QByteArrayView fieldName)
         buf.append(c);
     }
     QByteArrayView s(buf.constData() + 1, buf.size() - 1);
-    if (equalsIgnoringCase(s, fieldName))
+    if (equalsIgnoringAsciiCase(s, fieldName))
         return {PreparedNumber::Number, 0, {}};
-    if (equalsIgnoringCase(s, "NULL"))
+    if (equalsIgnoringAsciiCase(s, "NULL"))
         return {PreparedNumber::Null, 0, {}};
     if (s.startsWith('.'))
         s = QByteArrayView(buf.constData(), buf.size());

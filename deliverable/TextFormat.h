@@ -1,6 +1,7 @@
 #pragma once
 // The GEO_WELL text: value rules shared by the reader and the writer.
 
+#include "records/AsciiText.h"
 #include "records/RegionalSettings.h"
 
 #include <QByteArray>
@@ -47,4 +48,3 @@ QByteArray decodeDeliverableText(const QByteArray& raw);
 
 // Characters 00..20 off both ends.
 QByteArrayView trimControls(QByteArrayView v);
-bool equalsIgnoringCase(QByteArrayView a, QByteArrayView b);

@@ -219,13 +219,13 @@ std::vector<TSMImportFromText::Mapping> TSMImportFromText::prepareMappings() con
         Mapping m;
         m.name = line.left(eq);
         m.field = DataSet.FindField(m.name);
-        if (expr.size() > 4 && equalsIgnoringCase(expr.first(4), "Text")) {
+        if (expr.size() > 4 && equalsIgnoringAsciiCase(expr.first(4), "Text")) {
             const QByteArrayView range = expr.sliced(4);
             const qsizetype dash = range.indexOf('-');
             if (dash < 0 || !parsePositive(range.first(dash), m.from) || !parsePositive(range.sliced(dash + 1), m.to))
                 continue;
             m.fixedColumns = true;
-        } else if (expr.size() > 5 && equalsIgnoringCase(expr.first(5), "Field")) {
+        } else if (expr.size() > 5 && equalsIgnoringAsciiCase(expr.first(5), "Field")) {
             if (!parsePositive(expr.sliced(5), m.from))
                 continue;
         } else {
@@ -260,19 +260,18 @@ void TSMImportFromText::ReadFromDecodedText(const QByteArray& text)
     m_values.assign(maps.size(), {});
 
     // The grid redraws once at the end, and the table ends on its first record.
-    struct Controls {
+    const TDisabledControls controls(DataSet);
+    struct ToFirst {
         TWellTable& table;
-        explicit Controls(TWellTable& t) : table(t) { table.DisableControls(); }
-        ~Controls()
+        ~ToFirst()
         {
             try {
                 table.First();
             } catch (const EVantrelError&) {
                 table.Cancel();
             }
-            table.EnableControls();
         }
-    } controls(DataSet);
+    } const toFirst{DataSet};
 
     int recordNo = 0;
     for (const RecordSpan& span : records) {
@@ -319,7 +318,7 @@ void TSMImportFromText::readRecord(QByteArrayView record, const RecordSpan& span
             out.text = v;
             const FieldDef& def = m.field->def();
             if (def.type == FieldType::Date) {
-                if (equalsIgnoringCase(v, def.name)) {
+                if (equalsIgnoringAsciiCase(v, def.name)) {
                     out.kind = Value::Null;
                 } else {
                     QDate date;

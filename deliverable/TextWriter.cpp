@@ -59,12 +59,7 @@ QByteArray TSMExportToText::WriteToText()
 {
     BusyScope busy;
     TWellTable& t = DataSet;
-    // The grid must not follow the walk; restored on every exit.
-    struct Controls {
-        TWellTable& table;
-        explicit Controls(TWellTable& tb) : table(tb) { table.DisableControls(); }
-        ~Controls() { table.EnableControls(); }
-    } controls(t);
+    const TDisabledControls controls(t); // the grid must not follow the walk
 
     const TBookmark current = t.GetBookmark();
     t.First(); // completes a pending edit, or throws its refusal

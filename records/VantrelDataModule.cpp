@@ -329,20 +329,20 @@ void TVantrelDM::GetFieldPtNameList(QStringList& list)
 
 void TVantrelDM::fillDistinctList(int field, QStringList& list)
 {
-    struct Walk {
+    // The grid does not follow the walk, which ends where it began.
+    const TDisabledControls controls(kbmVANTREL);
+    struct Return {
         TWellTable& table;
         TBookmark bookmark;
-        explicit Walk(TWellTable& t) : table(t), bookmark(t.GetBookmark()) { table.DisableControls(); }
-        ~Walk()
+        ~Return()
         {
             try {
                 if (bookmark.isValid())
                     table.GotoBookmark(bookmark);
             } catch (const EVantrelError&) {
             }
-            table.EnableControls();
         }
-    } walk(kbmVANTREL);
+    } const back{kbmVANTREL, kbmVANTREL.GetBookmark()};
 
     list.clear();
     // Exact duplicates first, keeping the order met; then the locale's

@@ -1,5 +1,6 @@
 #include "records/WellTable.h"
 
+#include "records/AsciiText.h"
 #include "records/VantrelError.h"
 
 #include <charconv>
@@ -12,20 +13,6 @@ QString fieldName(int field)
     return QString::fromLatin1(kWellFields[field].name);
 }
 
-bool equalsIgnoringAsciiCase(QByteArrayView a, const char* b)
-{
-    const auto n = static_cast<qsizetype>(std::strlen(b));
-    if (a.size() != n)
-        return false;
-    for (qsizetype i = 0; i < n; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 QByteArray formatTwoDecimals(double value, char decimalSeparator)

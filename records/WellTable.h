@@ -172,6 +172,19 @@ private:
     std::uint32_t m_nextId = 1;
 };
 
+// Holds the table's bound controls disabled for a scope, so a walk over the
+// table reaches the views as one reset at the end, also when it fails.
+class TDisabledControls {
+public:
+    explicit TDisabledControls(TWellTable& table) : m_table(table) { m_table.DisableControls(); }
+    ~TDisabledControls() { m_table.EnableControls(); }
+    TDisabledControls(const TDisabledControls&) = delete;
+    TDisabledControls& operator=(const TDisabledControls&) = delete;
+
+private:
+    TWellTable& m_table;
+};
+
 // Measurement text in the "#.00" form, with the given decimal separator.
 QByteArray formatTwoDecimals(double value, char decimalSeparator);
 // Shortest form with at most 15 significant digits, '.' as decimal point.
