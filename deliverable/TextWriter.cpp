@@ -24,10 +24,17 @@ bool needsQuotes(QByteArrayView v)
     return false;
 }
 
-// Writes at p; room for 2 * size + 2 bytes.
-char* writeFileText(char* p, QByteArrayView v)
+// The text must not begin with the bytes of a byte-order mark, or reading
+// it again would decode it as UTF-8 or UTF-16.
+bool looksLikeByteOrderMark(QByteArrayView v)
 {
-    if (!needsQuotes(v)) {
+    return v.startsWith("\xEF\xBB\xBF") || v.startsWith("\xFF\xFE") || v.startsWith("\xFE\xFF");
+}
+
+// Writes at p; room for 2 * size + 2 bytes.
+char* writeFileText(char* p, QByteArrayView v, bool forceQuotes = false)
+{
+    if (!forceQuotes && !needsQuotes(v)) {
         if (!v.isEmpty())
             std::memcpy(p, v.data(), static_cast<size_t>(v.size()));
         return p + v.size();
@@ -86,8 +93,10 @@ QByteArray TSMExportToText::WriteToText()
             case FieldType::Text:
                 if (f == fiGW_Meas_Desc)
                     p = writeFileText(p, QByteArrayView(rec.desc, rec.descLen));
-                else
-                    p = writeFileText(p, QByteArrayView(rec.shortText(def.slot), rec.len[def.slot]));
+                else {
+                    const QByteArrayView text(rec.shortText(def.slot), rec.len[def.slot]);
+                    p = writeFileText(p, text, row == 0 && f == 0 && looksLikeByteOrderMark(text));
+                }
                 break;
             case FieldType::Date: p = regional.writeDate(p, QDate::fromJulianDay(rec.julianDay)); break;
             case FieldType::Float: p = writeFileNumber(p, rec.meas[def.slot]); break;

@@ -105,6 +105,25 @@ TEST_F(WriterTest, ValuesThatWouldNotSurviveAreQuoted)
     }
 }
 
+TEST_F(WriterTest, TextNeverBeginsWithAByteOrderMark)
+{
+    for (const char* id : {"\xEF\xBB\xBFID", "\xFF\xFEID", "\xFE\xFFID"}) {
+        TVantrelDM one{RegionalSettings("M/d/yyyy", '.', 2016)};
+        one.kbmVANTREL.Append();
+        one.kbmVANTRELGlobal_ID.SetAsString(id);
+        one.kbmVANTRELField_Pt_Name.SetAsString("MW");
+        one.kbmVANTRELStatus.SetAsString("DRY");
+        one.kbmVANTRELGW_Meas_Date.SetAsDate(QDate(2016, 4, 5));
+        one.kbmVANTREL.Post();
+        const QByteArray text = one.smeDelimitedVantrel.WriteToText();
+        EXPECT_EQ(text, "\"" + QByteArray(id) + "\"\tMW\tDRY\t4/5/2016\t\t\t\t\t\t\r\n");
+        TVantrelDM back{RegionalSettings("M/d/yyyy", '.', 2016)};
+        back.smiDelimintedVantrel.ReadFromText(text);
+        ASSERT_EQ(back.kbmVANTREL.RecordCount(), 1);
+        EXPECT_EQ(back.kbmVANTREL.asStringAt(0, fiGlobal_ID), QByteArray(id));
+    }
+}
+
 TEST_F(WriterTest, WrittenTextReadsBackToTheSameRecords)
 {
     // Every storable character class: Windows-1252 letters, tabs, line
