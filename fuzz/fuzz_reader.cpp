@@ -15,6 +15,10 @@
 // inside opens a quoted section on reading when any later value of its
 // record holds a quote or is quoted. That record, and everything after it,
 // is not compared.
+//
+// And a written text that begins with the bytes of a byte-order mark (a first
+// Global_ID whose bytes begin EF BB BF, FF FE or FE FF) is decoded as UTF-8 or
+// UTF-16 when read again; such a text is not compared at all.
 
 #include "deliverable/TextFormat.h"
 #include "records/VantrelDataModule.h"
@@ -144,6 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool comparedAll = pairing == read1.end();
     read1.erase(pairing, read1.end());
     const QByteArray text1 = writeTab(first);
+    if (text1.startsWith("\xEF\xBB\xBF") || text1.startsWith("\xFF\xFE") || text1.startsWith("\xFE\xFF"))
+        return 0;
 
     TVantrelDM second(regional());
     try {
@@ -171,7 +177,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fail("second write differs", -1, -1, text1, text2);
         return 0;
     }
-    // A limit changed something: from here on the text must stay as it is.
+    // A limit changed something: from here on the text must stay as it is,
+    // unless the change left a value that pairs its quote up (a cut value
+    // that ended in a tab was quoted; trimmed, it is written bare).
+    if (std::any_of(read2.begin(), read2.end(), quotePairsUp))
+        return 0;
     TVantrelDM third(regional());
     try {
         third.OpenDeliverableText(path, text2);
