@@ -31,9 +31,11 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus" "$artifacts"
   # The seeds join whatever earlier runs found; the repository's copy is never written.
   cp -n "$root/fuzz/corpus/$t/"* "$corpus/"
+  dict=()
+  [[ -f "$root/fuzz/$t.dict" ]] && dict=(-dict="$root/fuzz/$t.dict")
   echo "=== fuzz_$t for ${seconds}s"
   if ! "$build/fuzz/fuzz_$t" "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-      -print_final_stats=1 -artifact_prefix="$artifacts/" 2>"$work/$t.log"; then
+      -print_final_stats=1 -artifact_prefix="$artifacts/" "${dict[@]}" 2>"$work/$t.log"; then
     failed+=("$t")
     tail -n 60 "$work/$t.log"
   fi
