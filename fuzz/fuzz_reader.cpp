@@ -2,13 +2,11 @@
 // accepted, written as tab text and read again, gives the same records, and
 // writing those again gives the same bytes.
 //
-// Two documented limits are allowed for. A text longer than its field is cut
+// Limits of the format are allowed for. A text longer than its field is cut
 // to the field's width after trimming, so the cut value can end in
-// characters 00..20, which the next read trims off. And the skip rule sees a
-// number before the table rounds it, so a record whose only value rounds to
-// zero is kept by the first read and skipped by the next. Where either
-// applies, the second read must give the first with those changes, and a
-// third cycle must change nothing any more.
+// characters 00..20, which the next read trims off. Where that happens, the
+// second read must give the first with those values trimmed, and a third
+// cycle must change nothing any more.
 //
 // A third limit is left out of the check: the writer quotes only values with
 // tabs, line ends or quotes at an end, so a value written bare with a quote
@@ -82,30 +80,18 @@ bool quotePairsUp(const std::vector<Cell>& rec)
 }
 
 // What the next read makes of records: cut texts lose their trailing
-// characters 00..20, and records without a value other than "0" are skipped.
-Records expectedReread(const Records& records)
+// characters 00..20. (A cut keeps the first character, which trimming
+// left, so no value becomes empty; and every stored record has its date,
+// so the skip rule never drops one.)
+Records expectedReread(Records records)
 {
-    Records out;
-    for (std::vector<Cell> rec : records) {
-        bool anyValue = false;
+    for (std::vector<Cell>& rec : records)
         for (int f = 0; f < kWellFieldCount; ++f) {
             Cell& cell = rec[static_cast<size_t>(f)];
-            if (cell.isNull)
-                continue;
-            if (isTextField(f)) {
+            if (!cell.isNull && isTextField(f))
                 cell.text = trimControls(cell.text).toByteArray();
-                if (cell.text.isEmpty()) {
-                    cell.isNull = true;
-                    continue;
-                }
-            }
-            if (cell.text != "0" && cell.text != "-0")
-                anyValue = true;
         }
-        if (anyValue)
-            out.push_back(std::move(rec));
-    }
-    return out;
+    return records;
 }
 
 QByteArray writeTab(TVantrelDM& dm)
