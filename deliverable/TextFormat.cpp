@@ -250,7 +250,10 @@ IsoDateResult recognizeIsoDate(QByteArrayView v, QDate& date)
     if (i != v.size())
         return IsoDateResult::NotIso;
     date = QDate(y, m, d);
-    if (y < 1 || !date.isValid() || hh > 23 || mm > 59 || ss > 59)
+    // A year below 100 would be saved as e.g. 12/29/0062, which the regional
+    // reading places in the hundred years around now: refused rather than
+    // stored as a date that changes on the next open.
+    if (y < 100 || !date.isValid() || hh > 23 || mm > 59 || ss > 59)
         return IsoDateResult::Invalid;
     return IsoDateResult::Valid;
 }

@@ -23,7 +23,7 @@ std::optional<QDate> RecognizeDate(QByteArrayView value, TSMIDateOrder order, in
 
 // yyyy-M-d or yyyyMMdd, optionally followed by a blank or T and h:mm[:ss],
 // as other programs write dates. Tri-state: not this form / the date / a
-// form that names an impossible date or time.
+// form that names an impossible date or time, or a year below 100.
 enum class IsoDateResult { NotIso, Valid, Invalid };
 IsoDateResult recognizeIsoDate(QByteArrayView value, QDate& date);
 

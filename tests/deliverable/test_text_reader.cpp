@@ -323,6 +323,8 @@ TEST_F(ReaderTest, DatesOtherProgramsWrite)
         {"2016-01-01 25:00", QDate()},              {"4/5/2016", QDate(2016, 4, 5)},
         {"13/5/2016", QDate()},                     {"GW_Meas_Date", QDate()},
         {"4/5/2016 10:30:00", QDate(2016, 4, 5)},
+        // Saved as 12/29/0062 this would read back as 2062.
+        {"0062-12-29", QDate()},                    {"0100-12-29", QDate(100, 12, 29)},
     };
     for (const auto& c : cases) {
         read(line({"A", "MW", "DRY", c.value}));

@@ -151,4 +151,26 @@ TEST_F(WriterTest, WrittenTextReadsBackToTheSameRecords)
             EXPECT_EQ(back.kbmVANTREL.asStringAt(r, f), t.asStringAt(r, f)) << "row " << r << " field " << f;
     EXPECT_EQ(back.smeDelimitedVantrel.WriteToText(), text);
 }
+// Texts that once read into records which, saved and opened again, were not
+// the same records.
+TEST_F(WriterTest, ReadWriteReadKeepsTheRecords)
+{
+    const QByteArray texts[] = {
+        "GW-1\tx\tACT\t0062-12-29\r\n",
+        "GW-1\tx\tACT\t0100-12-29\r\nGW-2\tx\tACT\t12/29/0062\r\n",
+    };
+    for (const QByteArray& raw : texts) {
+        TVantrelDM first{RegionalSettings("M/d/yyyy", '.', 2016)};
+        first.OpenDeliverableText(QStringLiteral("in"), raw);
+        const QByteArray written = first.smeDelimitedVantrel.WriteToText();
+        TVantrelDM second{RegionalSettings("M/d/yyyy", '.', 2016)};
+        second.OpenDeliverableText(QStringLiteral("in"), written);
+        ASSERT_EQ(second.kbmVANTREL.RecordCount(), first.kbmVANTREL.RecordCount()) << raw.constData();
+        for (int r = 0; r < first.kbmVANTREL.RecordCount(); ++r)
+            for (int f = 0; f < kWellFieldCount; ++f)
+                EXPECT_EQ(second.kbmVANTREL.asStringAt(r, f), first.kbmVANTREL.asStringAt(r, f))
+                    << raw.constData() << " row " << r << " field " << f;
+        EXPECT_EQ(second.smeDelimitedVantrel.WriteToText(), written) << raw.constData();
+    }
+}
 } // namespace
