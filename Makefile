@@ -28,7 +28,7 @@ debug: deps build/debug/build.ninja
 test: debug
 	cd build/debug && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-fuzz: deps-tools
+fuzz: deps
 	bash scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
 clean:

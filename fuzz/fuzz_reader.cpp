@@ -8,15 +8,14 @@
 // second read must give the first with those values trimmed, and a third
 // cycle must change nothing any more.
 //
-// A third limit is left out of the check: the writer quotes only values with
+// A second limit is left out of the check: the writer quotes only values with
 // tabs, line ends or quotes at an end, so a value written bare with a quote
 // inside opens a quoted section on reading when any later value of its
 // record holds a quote or is quoted. That record, and everything after it,
 // is not compared.
 //
-// And a written text that begins with the bytes of a byte-order mark (a first
-// Global_ID whose bytes begin EF BB BF, FF FE or FE FF) is decoded as UTF-8 or
-// UTF-16 when read again; such a text is not compared at all.
+// A written text must never begin with the bytes of a byte-order mark: the
+// writer quotes a first Global_ID that would, so it is read back unchanged.
 
 #include "deliverable/TextFormat.h"
 #include "records/VantrelDataModule.h"
@@ -134,8 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool comparedAll = pairing == read1.end();
     read1.erase(pairing, read1.end());
     const QByteArray text1 = writeTab(first);
+    // The writer quotes a first value that would read as a byte-order mark.
     if (text1.startsWith("\xEF\xBB\xBF") || text1.startsWith("\xFF\xFE") || text1.startsWith("\xFE\xFF"))
-        return 0;
+        fail("written text begins with a byte-order mark", 0, 0, text1, {});
 
     TVantrelDM second(regional());
     try {

@@ -8,10 +8,11 @@ PKGS=(
   libgtest-dev libzip-dev zlib1g-dev
   zip unzip python3
   fonts-dejavu-core
+  clang libclang-rt-14-dev
 )
-# Extra tools for benchmarks and fuzzing, requested with --tools.
+# Extra tools for benchmarks, profiling and screenshots, requested with --tools.
 if [[ "${1:-}" == "--tools" ]]; then
-  PKGS+=(hyperfine time clang libclang-rt-14-dev valgrind xvfb xauth)
+  PKGS+=(hyperfine time valgrind xvfb xauth)
 fi
 
 missing=()
