@@ -72,6 +72,7 @@ std::vector<RecordSpan> SplitRecords(QByteArrayView t, char delimiter)
 {
     std::vector<RecordSpan> out;
     const qsizetype n = t.size();
+    out.reserve(static_cast<size_t>(n / 64 + 1)); // records are rarely shorter
     qsizetype lastQuote = kNotSearched;
     qsizetype pos = 0;
     int line = 1;
@@ -254,6 +255,7 @@ void TSMImportFromText::ReadFromDecodedText(const QByteArray& text)
     m_stored = m_skipped = 0;
     m_currentYear = DataSet.regional().currentYear();
     const std::vector<RecordSpan> records = SplitRecords(text, m_delimiterChar);
+    DataSet.reserve(DataSet.RecordCount() + static_cast<int>(records.size()));
     const std::vector<Mapping> maps = prepareMappings();
     m_scratch.assign(maps.size(), {});
     m_converted.assign(maps.size(), {});

@@ -90,6 +90,8 @@ public:
     bool Eof() const { return m_eof; }
     bool Bof() const { return m_bof; }
     int RecordCount() const { return static_cast<int>(m_rows.size()); }
+    // Room for this many records in all, so a large read does not regrow.
+    void reserve(int records) { m_rows.reserve(static_cast<size_t>(records)); }
     // Row of the current record (0-based), -1 when the table is empty.
     int CurrentRow() const { return m_cur; }
     void MoveTo(int row);
