@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -236,51 +237,32 @@ TEST_F(TableTest, TextIsCutToFieldSize)
 
 TEST_F(TableTest, DirtyTracking)
 {
-    EXPECT_FALSE(dm.IsDirty());
-    t.Append();
-    EXPECT_TRUE(dm.IsDirty());
-    t.Cancel();
-    EXPECT_TRUE(dm.IsDirty()); // cancelling leaves it set
-    t.Close();
-    EXPECT_FALSE(dm.IsDirty());
-    t.Open();
-    EXPECT_FALSE(dm.IsDirty());
-    addRecord("A");
-    t.Close();
-    t.Open();
-    addRecord("A");
-    addRecord("B");
-    t.Close();
-    t.Open();
-    EXPECT_FALSE(dm.IsDirty());
-    addRecord("C");
-    t.Close();
-    t.Open();
-    // Edit and delete set it too.
-    addRecord("D");
-    t.Close();
-    t.Open();
-    addRecord("E");
-    // Reopening cleared it; now edit.
-    t.Close();
-    t.Open();
-    EXPECT_FALSE(dm.IsDirty());
-}
-
-TEST_F(TableTest, EditAndDeleteSetDirty)
-{
-    addRecord("A");
-    t.Close();
-    t.Open();
-    addRecord("A");
-    // Clear the flag the way a completed read does: reopen leaves it false.
-    QSignalSpy spy(&dm, &TVantrelDM::dirtyChanged);
-    t.Edit();
-    EXPECT_TRUE(dm.IsDirty());
-    t.Cancel();
-    t.Delete();
-    EXPECT_TRUE(dm.IsDirty());
-    EXPECT_EQ(t.RecordCount(), 0);
+    // Each step starts from a loaded document of two records, clean.
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        bool dirty;
+    } steps[] = {
+        {"loaded", [] {}, false},
+        {"append", [&] { t.Append(); }, true},
+        {"append, cancel", [&] { t.Append(); t.Cancel(); }, true},
+        {"insert, post", [&] { t.Insert(); fillRequired("N"); t.Post(); }, true},
+        {"edit", [&] { t.Edit(); }, true},
+        {"edit, cancel", [&] { t.Edit(); t.Cancel(); }, true},
+        {"delete", [&] { t.Delete(); }, true},
+        {"close", [&] { t.Append(); t.Close(); }, false},
+        {"close, open", [&] { t.Edit(); t.Close(); t.Open(); }, false},
+        {"browse only", [&] { t.Last(); t.First(); t.Next(); }, false},
+    };
+    for (const auto& s : steps) {
+        dm.OpenDeliverableText(QStringLiteral("loaded.zip"),
+                               "A\tMW\tDRY\t4/5/2016\r\nB\tMW\tDRY\t4/6/2016\r\n");
+        ASSERT_FALSE(dm.IsDirty());
+        ASSERT_EQ(t.RecordCount(), 2);
+        s.act();
+        EXPECT_EQ(dm.IsDirty(), s.dirty) << s.step;
+        t.Cancel();
+    }
 }
 
 TEST_F(TableTest, LastGlobalIdAndFillIn)
