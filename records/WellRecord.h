@@ -73,4 +73,17 @@ struct WellRecord {
         }
     }
     const char* shortText(int slot) const { return const_cast<WellRecord*>(this)->shortText(slot); }
+
+    bool isNull(int field) const
+    {
+        const FieldDef& d = kWellFields[static_cast<size_t>(field)];
+        if (field == fiGW_Meas_Desc)
+            return descLen == kNullDesc;
+        switch (d.type) {
+        case FieldType::Text: return len[d.slot] == kNullLen;
+        case FieldType::Date: return julianDay == kNullDate;
+        case FieldType::Float: return (measNull >> d.slot) & 1;
+        }
+        return true;
+    }
 };

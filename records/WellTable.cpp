@@ -94,19 +94,9 @@ void TWellField::Clear()
 
 QByteArray TWellField::AsString() const
 {
-    const FieldDef& d = def();
     if (IsNull())
         return {};
-    switch (d.type) {
-    case FieldType::Text: return m_table->activeText(m_index).toByteArray();
-    case FieldType::Date: return m_table->regional().formatDate(AsDate());
-    case FieldType::Float: {
-        QByteArray out;
-        appendNumber15(out, AsFloat());
-        return out;
-    }
-    }
-    return {};
+    return m_table->plainText(*m_table->activeRecord(), TextView(), m_index);
 }
 
 QByteArrayView TWellField::TextView() const
@@ -532,23 +522,13 @@ const WellRecord* TWellTable::activeRecord() const
 bool TWellTable::activeIsNull(int field) const
 {
     const WellRecord* rec = activeRecord();
-    if (!rec)
-        return true;
-    const FieldDef& d = kWellFields[field];
-    if (field == fiGW_Meas_Desc)
-        return rec->descLen == WellRecord::kNullDesc;
-    switch (d.type) {
-    case FieldType::Text: return rec->len[d.slot] == WellRecord::kNullLen;
-    case FieldType::Date: return rec->julianDay == WellRecord::kNullDate;
-    case FieldType::Float: return (rec->measNull >> d.slot) & 1;
-    }
-    return true;
+    return !rec || rec->isNull(field);
 }
 
 QByteArrayView TWellTable::activeText(int field) const
 {
     const WellRecord* rec = activeRecord();
-    if (!rec || activeIsNull(field))
+    if (!rec || rec->isNull(field))
         return {};
     if (field == fiGW_Meas_Desc) {
         if (IsPending())
@@ -624,28 +604,14 @@ void TWellTable::setDate(int, QDate date)
 
 bool TWellTable::isNullAt(int row, int field) const
 {
-    const WellRecord& rec = recordAt(row);
-    const FieldDef& d = kWellFields[field];
-    if (field == fiGW_Meas_Desc)
-        return rec.descLen == WellRecord::kNullDesc;
-    switch (d.type) {
-    case FieldType::Text: return rec.len[d.slot] == WellRecord::kNullLen;
-    case FieldType::Date: return rec.julianDay == WellRecord::kNullDate;
-    case FieldType::Float: return (rec.measNull >> d.slot) & 1;
-    }
-    return true;
+    return recordAt(row).isNull(field);
 }
 
-QByteArray TWellTable::asStringAt(int row, int field) const
+QByteArray TWellTable::plainText(const WellRecord& rec, QByteArrayView text, int field) const
 {
-    if (isNullAt(row, field))
-        return {};
-    const WellRecord& rec = recordAt(row);
     const FieldDef& d = kWellFields[field];
-    if (field == fiGW_Meas_Desc)
-        return QByteArray(rec.desc, rec.descLen);
     switch (d.type) {
-    case FieldType::Text: return QByteArray(rec.shortText(d.slot), rec.len[d.slot]);
+    case FieldType::Text: return text.toByteArray();
     case FieldType::Date: return m_regional.formatDate(QDate::fromJulianDay(rec.julianDay));
     case FieldType::Float: {
         QByteArray out;
@@ -654,6 +620,18 @@ QByteArray TWellTable::asStringAt(int row, int field) const
     }
     }
     return {};
+}
+
+QByteArray TWellTable::asStringAt(int row, int field) const
+{
+    if (isNullAt(row, field))
+        return {};
+    const WellRecord& rec = recordAt(row);
+    const int slot = kWellFields[field].slot;
+    const QByteArrayView text = field == fiGW_Meas_Desc ? QByteArrayView(rec.desc, rec.descLen)
+                                : kWellFields[field].type == FieldType::Text ? QByteArrayView(rec.shortText(slot), rec.len[slot])
+                                                                              : QByteArrayView();
+    return plainText(rec, text, field);
 }
 
 QByteArray TWellTable::displayTextAt(int row, int field) const

@@ -147,6 +147,8 @@ private:
     bool activeIsNull(int field) const;
     const WellRecord* activeRecord() const;
     QByteArrayView activeText(int field) const;
+    // Plain text of a non-null field, given the text of a text field.
+    QByteArray plainText(const WellRecord& rec, QByteArrayView text, int field) const;
     void markModified() { m_modified = true; }
     void setText(int field, QByteArrayView text);
     void clearField(int field);
