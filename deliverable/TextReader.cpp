@@ -289,7 +289,6 @@ void TSMImportFromText::readRecord(QByteArrayView record, const RecordSpan& span
         if (!Fixed)
             SplitFields(record, m_delimiterChar, m_fields);
         const int currentYear = m_currentYear;
-        bool anyValue = false;
         for (size_t k = 0; k < maps.size(); ++k) {
             const Mapping& m = maps[k];
             QByteArrayView v;
@@ -348,21 +347,17 @@ void TSMImportFromText::readRecord(QByteArrayView record, const RecordSpan& span
                     out.text = m_converted[k];
                 }
             }
-            // Skip rule: a record counts when some value, as text, is neither empty nor "0".
-            if (!anyValue) {
-                if (out.kind == Value::Number)
-                    anyValue = out.number != 0;
-                else if (out.kind == Value::Date)
-                    anyValue = true;
-                else if (out.kind == Value::Text)
-                    anyValue = out.text != "0" && !out.text.isEmpty();
+        }
+        // Skip rule: a record counts when some value, as text, is neither empty nor "0".
+        const bool anyValue = std::any_of(m_values.begin(), m_values.end(), [](const Value& val) {
+            switch (val.kind) {
+            case Value::Null: return false;
+            case Value::Date: return true;
+            case Value::Number: return val.number != 0;
+            case Value::Text: return !val.text.isEmpty() && val.text != "0";
             }
-        }
-        if (!anyValue) {
-            for (const Value& val : m_values)
-                if (val.kind == Value::Text && !val.text.isEmpty() && val.text != "0")
-                    anyValue = true;
-        }
+            return false;
+        });
         if (!anyValue) {
             ++m_skipped;
             return;
