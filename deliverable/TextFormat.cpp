@@ -300,7 +300,7 @@ bool readPlainDecimal(QByteArrayView v, double& out)
 PreparedNumber PrepareNumberText(QByteArrayView value, QByteArrayView fieldName)
 {
     double plain = 0;
-    if (readPlainDecimal(value, plain) && (value[0] != '.' && value[value.size() - 1] != '.'))
+    if (readPlainDecimal(value, plain))
         return {PreparedNumber::Number, plain, {}};
     if (equalsIgnoringAsciiCase(value, fieldName))
         return {PreparedNumber::Number, 0, {}};

@@ -8,7 +8,7 @@
 
 #include <QCollator>
 #include <QFileInfo>
-#include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cstring>
 
@@ -229,8 +229,7 @@ void TVantrelDM::OpenDeliverable(const QString& path)
     try {
         raw = TDeliverableArchive::ReadEntry(path);
     } catch (const EVantrelError&) {
-        FImporting = false;
-        ResetTable();
+        FImporting = false; // the table is empty already
         throw;
     }
     OpenDeliverableText(path, raw);
@@ -238,8 +237,8 @@ void TVantrelDM::OpenDeliverable(const QString& path)
 
 void TVantrelDM::OpenDeliverableText(const QString& path, const QByteArray& rawEntry)
 {
-    ResetTable();
-    // The layout is chosen on the text as the reader will see it.
+    // The layout is chosen on the text as the reader will see it; the load
+    // empties the table, and so does a refusal.
     const QByteArray text = decodeDeliverableText(rawEntry);
     Layout layout;
     if (text.contains('\t'))
@@ -248,8 +247,10 @@ void TVantrelDM::OpenDeliverableText(const QString& path, const QByteArray& rawE
         layout = Layout::Fixed;
     else if (text.contains(','))
         layout = Layout::Comma;
-    else
+    else {
+        ResetTable();
         throw EVantrelError(QStringLiteral("Invalid file: '%1'").arg(path));
+    }
     load(path, layout, &text);
 }
 
@@ -347,16 +348,15 @@ void TVantrelDM::fillDistinctList(int field, QStringList& list)
     list.clear();
     // Exact duplicates first, keeping the order met; then the locale's
     // case-blind collation decides order and which spellings are equal.
-    QHash<QByteArray, bool> seen;
+    QSet<QByteArray> seen;
     std::vector<QString> distinct;
     TWellField& f = kbmVANTREL.Field(field);
     for (kbmVANTREL.First(); !kbmVANTREL.Eof(); kbmVANTREL.Next()) {
         const QByteArrayView v = f.TextView();
-        const QByteArray key = v.toByteArray();
-        if (seen.contains(key))
-            continue;
-        seen.insert(key, true);
-        distinct.push_back(cp1252::toUnicode(v));
+        const qsizetype before = seen.size();
+        seen.insert(v.toByteArray());
+        if (seen.size() != before)
+            distinct.push_back(cp1252::toUnicode(v));
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
