@@ -95,3 +95,25 @@ TEST(Regional, ParsesNumbersWithTheUsersDecimalSeparator)
     EXPECT_FALSE(comma.parseNumber("12.5").has_value());
 }
 } // namespace
+
+namespace {
+TEST(Regional, TakenFromTheLocale)
+{
+    const struct {
+        QLocale locale;
+        const char* pattern;
+        char dateSeparator;
+        char decimalSeparator;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "M/d/yyyy", '/', '.'},
+        {QLocale(QLocale::German, QLocale::Germany), "dd.MM.yyyy", '.', ','},
+        {QLocale::c(), "M/d/yyyy", '/', '.'},
+    };
+    for (const auto& c : cases) {
+        const RegionalSettings r = RegionalSettings::fromLocale(c.locale);
+        EXPECT_EQ(r.shortDatePattern(), QString::fromLatin1(c.pattern)) << c.locale.name().toStdString();
+        EXPECT_EQ(r.dateSeparator(), c.dateSeparator) << c.locale.name().toStdString();
+        EXPECT_EQ(r.decimalSeparator(), c.decimalSeparator) << c.locale.name().toStdString();
+    }
+}
+} // namespace
