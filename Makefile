@@ -2,6 +2,9 @@
 .PHONY: deps deps-tools build run test debug bench fuzz clean
 
 JOBS ?= $(shell nproc)
+# ccache keys on paths relative to the checkout, so clones share objects.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 FUZZ_SECONDS ?= 60
 
 deps:

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PKGS=(
-  cmake ninja-build g++ make pkg-config
+  cmake ninja-build g++ make pkg-config ccache
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libzip-dev zlib1g-dev
   zip unzip python3
