@@ -7,7 +7,7 @@ PKGS=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libzip-dev zlib1g-dev
   zip unzip python3
-  fonts-dejavu-core
+  fonts-dejavu-core poppler-utils
   clang libclang-rt-14-dev
 )
 # Extra tools for benchmarks, profiling and screenshots, requested with --tools.
