@@ -3,7 +3,7 @@
 #include "output/ReportDocument.h"
 #include "output/ReportRenderer.h"
 
-#include <QPrintPreviewDialog>
+#include "output/ReportPreview.h"
 
 bool TGridReportLink::Print(QPagedPaintDevice& device, int first, int last) const
 {
@@ -26,14 +26,9 @@ TComponentPrinter::~TComponentPrinter() = default;
 
 void TComponentPrinter::Preview(QWidget* parent)
 {
-    QPrintPreviewDialog dialog(m_printer.get(), parent);
-    dialog.setWindowTitle(kReportCaption);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* printer) {
-        // The system's print dialog may ask for a page range (1-based).
-        const int from = printer->fromPage();
-        const int to = printer->toPage();
-        CurrentLink->Print(*printer, from > 0 ? from - 1 : 0, to > 0 ? to - 1 : -1);
-    });
+    if (!CurrentLink->Source())
+        return;
+    TReportPreviewDialog dialog(*m_printer, *CurrentLink, parent);
     dialog.setWindowModality(Qt::ApplicationModal);
     emit previewOpened(&dialog);
     dialog.exec();

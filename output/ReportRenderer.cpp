@@ -30,17 +30,23 @@ ReportRenderer::ReportRenderer(const IGridSource& source)
 
 ReportRenderer::PageGeometry ReportRenderer::geometryOf(const QPagedPaintDevice& device)
 {
+    return geometryOf(device.pageLayout(), device.logicalDpiY());
+}
+
+ReportRenderer::PageGeometry ReportRenderer::geometryOf(const QPageLayout& layout, double dpi)
+{
     PageGeometry g;
-    g.dpi = device.logicalDpiY();
-    const double width = device.width();
-    const double height = device.height();
-    const double bottomMargin = device.pageLayout().marginsPoints().bottom() / 72.0;
+    g.dpi = dpi;
+    const QRectF paint = layout.paintRect(QPageLayout::Inch);
+    const double width = paint.width() * dpi;
+    const double height = paint.height() * dpi;
+    const double bottomMargin = layout.marginsPoints().bottom() / 72.0;
     const double band = bottomMargin - kFooterDistanceInches;
     if (band >= kMinimumFooterInches) {
         g.body = QRectF(0, 0, width, height);
-        g.footer = QRectF(0, height, width, band * g.dpi);
+        g.footer = QRectF(0, height, width, band * dpi);
     } else {
-        const double own = 0.25 * g.dpi;
+        const double own = 0.25 * dpi;
         g.body = QRectF(0, 0, width, std::max(0.0, height - own));
         g.footer = QRectF(0, g.body.bottom(), width, own);
     }
@@ -104,8 +110,10 @@ QString ReportRenderer::pageText(int page, int pageCount)
 
 QFont ReportRenderer::fontOf(const TCellStyle& style) const
 {
+    // Sized in the geometry's pixels, so the page draws alike on a printer,
+    // a PDF and a scaled preview.
     QFont font(style.fontName);
-    font.setPointSizeF(style.fontSize > 0 ? style.fontSize : 8);
+    font.setPixelSize(std::max(1, qRound((style.fontSize > 0 ? style.fontSize : 8) * m_geometry.dpi / 72.0)));
     font.setBold(style.bold);
     font.setItalic(style.italic);
     font.setUnderline(style.underline);
@@ -113,8 +121,8 @@ QFont ReportRenderer::fontOf(const TCellStyle& style) const
     return font;
 }
 
-void ReportRenderer::paintCell(QPainter& painter, const QRectF& rect, const TCellStyle& style,
-                               const QString& text, Qt::Alignment alignment) const
+void ReportRenderer::paintCell(QPainter& painter, const QFontMetricsF& metrics, const QRectF& rect,
+                               const TCellStyle& style, const QString& text, Qt::Alignment alignment) const
 {
     if (text.isEmpty())
         return;
@@ -122,9 +130,20 @@ void ReportRenderer::paintCell(QPainter& painter, const QRectF& rect, const TCel
     const QRectF inner = rect.adjusted(pad, 0, -pad, 0);
     if (inner.width() <= 0)
         return;
-    const QFontMetricsF metrics(painter.font(), painter.device());
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, inner.width());
-    painter.drawText(inner, static_cast<int>(alignment | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+    // One line on the baseline: cheaper than laying the text out in a box.
+    double advance = metrics.horizontalAdvance(text);
+    QString shown = text;
+    if (advance > inner.width()) {
+        shown = metrics.elidedText(text, Qt::ElideRight, inner.width());
+        advance = metrics.horizontalAdvance(shown);
+    }
+    double x = inner.left();
+    if (alignment & Qt::AlignRight)
+        x = inner.right() - advance;
+    else if (alignment & Qt::AlignHCenter)
+        x = inner.left() + (inner.width() - advance) / 2;
+    const double baseline = inner.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+    painter.drawText(QPointF(x, baseline), shown);
 }
 
 void ReportRenderer::paintPage(QPainter& painter, int page) const
@@ -140,17 +159,21 @@ void ReportRenderer::paintPage(QPainter& painter, int page) const
     const double headerHeight = px(styles.headerHeight);
     const QRectF headerRect(left, body.top(), right - left, headerHeight);
     painter.fillRect(headerRect, colorOf(styles.header.backColor));
-    painter.setFont(fontOf(styles.header));
+    const QFont headerFont = fontOf(styles.header);
+    const QFontMetricsF headerMetrics(headerFont, painter.device());
+    painter.setFont(headerFont);
     painter.setPen(colorOf(styles.header.textColor));
     for (int c = 0; c < columns; ++c) {
         const QRectF cell(m_edges[c], body.top(), m_edges[c + 1] - m_edges[c], headerHeight);
-        paintCell(painter, cell, styles.header, cp1252::toUnicode(m_source.headerText(c)),
+        paintCell(painter, headerMetrics, cell, styles.header, cp1252::toUnicode(m_source.headerText(c)),
                   styles.header.alignment);
     }
 
     // Rows: backgrounds and texts first, grid lines over them.
     const QFont contentFont = fontOf(styles.content);
     const QFont groupFont = fontOf(styles.group);
+    const QFontMetricsF contentMetrics(contentFont, painter.device());
+    const QFontMetricsF groupMetrics(groupFont, painter.device());
     const bool contentFilled = styles.content.backColor != 0xFFFFFF;
     std::vector<double> lines{body.top(), body.top() + headerHeight};
     double y = body.top() + headerHeight;
@@ -163,7 +186,7 @@ void ReportRenderer::paintPage(QPainter& painter, int page) const
             painter.setFont(groupFont);
             painter.setPen(colorOf(styles.group.textColor));
             const double indent = px(kGroupIndent * m_source.groupLevel(r));
-            paintCell(painter, rowRect.adjusted(indent, 0, 0, 0), styles.group,
+            paintCell(painter, groupMetrics, rowRect.adjusted(indent, 0, 0, 0), styles.group,
                       cp1252::toUnicode(m_source.groupText(r)), Qt::AlignLeft);
         } else {
             if (contentFilled)
@@ -172,7 +195,7 @@ void ReportRenderer::paintPage(QPainter& painter, int page) const
             painter.setPen(colorOf(styles.content.textColor));
             for (int c = 0; c < columns; ++c) {
                 const QRectF cell(m_edges[c], y, m_edges[c + 1] - m_edges[c], h);
-                paintCell(painter, cell, styles.content, cp1252::toUnicode(m_source.cellText(r, c)),
+                paintCell(painter, contentMetrics, cell, styles.content, cp1252::toUnicode(m_source.cellText(r, c)),
                           m_source.columnAlignment(c));
             }
         }
@@ -189,7 +212,7 @@ void ReportRenderer::paintPage(QPainter& painter, int page) const
         painter.drawLine(QPointF(x, body.top()), QPointF(x, y));
 
     // Footer: the page number, centred in its band.
-    painter.setFont(fontOf(styles.content));
+    painter.setFont(contentFont);
     painter.setPen(Qt::black);
     painter.drawText(m_geometry.footer, Qt::AlignCenter | Qt::TextSingleLine, pageText(page, pageCount()));
     painter.restore();

@@ -12,8 +12,10 @@
 #include <QString>
 #include <vector>
 
+class QFontMetricsF;
 class QPainter;
 class QPagedPaintDevice;
+class QPageLayout;
 
 class ReportRenderer {
 public:
@@ -32,6 +34,9 @@ public:
     // The geometry of a paged device: body in the printable area, footer in
     // the bottom margin below it from 0.2 in above the paper's edge.
     static PageGeometry geometryOf(const QPagedPaintDevice& device);
+    // The same for a page layout drawn at a resolution of our choice (the
+    // preview paints pages itself, scaled to the screen).
+    static PageGeometry geometryOf(const QPageLayout& layout, double dpi);
 
     int pageCount() const { return static_cast<int>(m_pageStarts.size()); }
     int firstRow(int page) const;
@@ -51,8 +56,8 @@ private:
     double px(int screenPixels) const { return screenPixels * m_geometry.dpi / 96.0; }
     double rowHeight(int row) const;
     QFont fontOf(const TCellStyle& style) const;
-    void paintCell(QPainter& painter, const QRectF& rect, const TCellStyle& style,
-                   const QString& text, Qt::Alignment alignment) const;
+    void paintCell(QPainter& painter, const QFontMetricsF& metrics, const QRectF& rect,
+                   const TCellStyle& style, const QString& text, Qt::Alignment alignment) const;
 
     const IGridSource& m_source;
     PageGeometry m_geometry;

@@ -3,8 +3,9 @@
 
 #include <QApplication>
 #include <QPageSize>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+#include "output/ReportPreview.h"
+
+#include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -24,8 +25,8 @@ private slots:
         QCOMPARE(printer.CurrentLink, &printer.ComponentPrinterLink1);
     }
 
-    // The preview shows every page of the report, is modal, and a page setup
-    // changed in it holds for the next preview.
+    // The preview shows every page of the report, is modal, pages on demand,
+    // and a page setup changed in it holds for the next preview.
     void previewShowsTheReportAndKeepsPageSetup()
     {
         const FakeGridSource grid = wellGrid(300);
@@ -34,14 +35,21 @@ private slots:
 
         QList<int> pageCounts;
         QList<bool> modal;
-        connect(&printer, &TComponentPrinter::previewOpened, this, [&](QWidget* dialog) {
-            QTimer::singleShot(0, dialog, [&, dialog] {
-                auto* preview = dialog->findChild<QPrintPreviewWidget*>();
-                QVERIFY(preview);
-                modal.append(dialog->isModal());
-                pageCounts.append(preview->pageCount());
-                // What the page-setup dialog would do: landscape.
-                printer.printer().setPageOrientation(QPageLayout::Landscape);
+        QList<int> shownPages;
+        connect(&printer, &TComponentPrinter::previewOpened, this, [&](QWidget* widget) {
+            QTimer::singleShot(0, widget, [&, widget] {
+                auto* dialog = qobject_cast<TReportPreviewDialog*>(widget);
+                QVERIFY(dialog);
+                modal.append(dialog->isModal() && dialog->isVisible());
+                TReportPageView* view = dialog->pageView();
+                pageCounts.append(view->pageCount());
+                auto* pageBox = dialog->findChild<QSpinBox*>();
+                view->setCurrentPage(view->pageCount() - 1);
+                shownPages.append(pageBox->value());
+                pageBox->setValue(2);
+                shownPages.append(view->currentPage() + 1);
+                // Landscape, as from the toolbar.
+                dialog->setOrientation(QPageLayout::Landscape);
                 dialog->close();
             });
         });
@@ -55,6 +63,33 @@ private slots:
         QVERIFY(pageCounts[0] >= 5);
         // Landscape pages are shorter: more of them.
         QVERIFY2(pageCounts[1] > pageCounts[0], qPrintable(QStringLiteral("%1 %2").arg(pageCounts[0]).arg(pageCounts[1])));
+        QCOMPARE(shownPages.mid(0, 2), (QList<int>{pageCounts[0], 2}));
+    }
+
+    void previewPaintsTheVisiblePages()
+    {
+        const FakeGridSource grid = wellGrid(120);
+        TComponentPrinter printer;
+        printer.ComponentPrinterLink1.SetSource(&grid);
+        QImage shot;
+        connect(&printer, &TComponentPrinter::previewOpened, this, [&](QWidget* widget) {
+            QTimer::singleShot(0, widget, [&, widget] {
+                auto* dialog = qobject_cast<TReportPreviewDialog*>(widget);
+                dialog->resize(800, 900);
+                shot = dialog->pageView()->viewport()->grab().toImage();
+                dialog->close();
+            });
+        });
+        printer.Preview(nullptr);
+        QVERIFY(!shot.isNull());
+        // A white sheet in the middle of the dark background, with dark text on it.
+        const QColor middle = shot.pixelColor(shot.width() / 2, 20);
+        QVERIFY2(middle == QColor(Qt::white) || middle.lightness() > 200, qPrintable(middle.name()));
+        int dark = 0;
+        for (int y = 0; y < shot.height(); y += 2)
+            for (int x = 0; x < shot.width(); x += 2)
+                dark += shot.pixelColor(x, y).lightness() < 80 ? 1 : 0;
+        QVERIFY2(dark > 200, qPrintable(QString::number(dark)));
     }
 
     void aLinkWithoutSourcePrintsNothing()
