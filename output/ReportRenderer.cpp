@@ -16,6 +16,8 @@ constexpr double kFooterDistanceInches = 0.2;
 // bottom of the printable area instead.
 constexpr double kMinimumFooterInches = 0.15;
 constexpr int kGroupIndent = 16; // screen pixels per group level
+// Header texts wrap at word boundaries, else anywhere.
+constexpr int kHeaderFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
 
 QColor colorOf(std::uint32_t rgb)
 {
@@ -53,6 +55,15 @@ ReportRenderer::PageGeometry ReportRenderer::geometryOf(const QPageLayout& layou
     return g;
 }
 
+QString ReportRenderer::headerDisplayText(int column) const
+{
+    // Field names break best after their underscores: a zero-width space
+    // there gives the line breaker a place to wrap.
+    QString text = cp1252::toUnicode(m_source.headerText(column));
+    text.replace(QLatin1Char('_'), QStringLiteral("_\u200B"));
+    return text;
+}
+
 double ReportRenderer::rowHeight(int row) const
 {
     const TGridStyles& s = m_source.styles();
@@ -80,7 +91,18 @@ void ReportRenderer::layout(const PageGeometry& geometry)
     // Page breaks: a row that does not fit starts the next page, but every
     // page takes at least one row so a tiny page still ends.
     m_pageStarts.assign(1, 0);
-    const double available = geometry.body.height() - px(m_source.styles().headerHeight);
+    // The header row grows to show every header text whole, as the grid's does.
+    const TCellStyle& header = m_source.styles().header;
+    const QFontMetricsF headerMetrics(fontOf(header));
+    const double pad = px(header.padding + 1);
+    m_headerHeight = px(m_source.styles().headerHeight);
+    for (int c = 0; c < columns; ++c) {
+        const double width = std::max(1.0, m_edges[c + 1] - m_edges[c] - 2 * pad);
+        const QRectF needed = headerMetrics.boundingRect(QRectF(0, 0, width, 1e9), kHeaderFlags,
+                                                         headerDisplayText(c));
+        m_headerHeight = std::max(m_headerHeight, needed.height() + 2 * px(header.padding));
+    }
+    const double available = geometry.body.height() - m_headerHeight;
     const int rows = m_source.rowCount();
     double used = 0;
     for (int r = 0; r < rows; ++r) {
@@ -156,17 +178,17 @@ void ReportRenderer::paintPage(QPainter& painter, int page) const
     painter.save();
 
     // Header row.
-    const double headerHeight = px(styles.headerHeight);
+    const double headerHeight = m_headerHeight;
     const QRectF headerRect(left, body.top(), right - left, headerHeight);
     painter.fillRect(headerRect, colorOf(styles.header.backColor));
-    const QFont headerFont = fontOf(styles.header);
-    const QFontMetricsF headerMetrics(headerFont, painter.device());
-    painter.setFont(headerFont);
+    painter.setFont(fontOf(styles.header));
     painter.setPen(colorOf(styles.header.textColor));
     for (int c = 0; c < columns; ++c) {
         const QRectF cell(m_edges[c], body.top(), m_edges[c + 1] - m_edges[c], headerHeight);
-        paintCell(painter, headerMetrics, cell, styles.header, cp1252::toUnicode(m_source.headerText(c)),
-                  styles.header.alignment);
+        const double pad = px(styles.header.padding + 1);
+        painter.drawText(cell.adjusted(pad, 0, -pad, 0),
+                         static_cast<int>(styles.header.alignment | Qt::AlignVCenter) | kHeaderFlags,
+                         headerDisplayText(c));
     }
 
     // Rows: backgrounds and texts first, grid lines over them.

@@ -41,6 +41,7 @@ public:
     int pageCount() const { return static_cast<int>(m_pageStarts.size()); }
     int firstRow(int page) const;
     int endRow(int page) const; // one past the last row of the page
+    double headerHeight() const { return m_headerHeight; }
     // Column edges in device pixels, columnCount() + 1 of them.
     const std::vector<double>& columnEdges() const { return m_edges; }
 
@@ -55,6 +56,7 @@ public:
 private:
     double px(int screenPixels) const { return screenPixels * m_geometry.dpi / 96.0; }
     double rowHeight(int row) const;
+    QString headerDisplayText(int column) const;
     QFont fontOf(const TCellStyle& style) const;
     void paintCell(QPainter& painter, const QFontMetricsF& metrics, const QRectF& rect,
                    const TCellStyle& style, const QString& text, Qt::Alignment alignment) const;
@@ -62,5 +64,6 @@ private:
     const IGridSource& m_source;
     PageGeometry m_geometry;
     std::vector<double> m_edges;
+    double m_headerHeight = 0;
     std::vector<int> m_pageStarts; // first row of each page
 };

@@ -6,6 +6,13 @@
 
 #include <QFileInfo>
 
+#ifdef VANTREL_CLI_PRINT
+#include "output/GridViewSource.h"
+#include "output/ReportDocument.h"
+
+#include <QGuiApplication>
+#endif
+
 namespace {
 const char* const kUsage =
     "Usage: vantrel-cli COMMAND ...\n"
@@ -15,11 +22,12 @@ const char* const kUsage =
     "  dump FILE        print the GEO_WELL.txt text that saving FILE would store\n"
     "  check FILE...    count the records of each file, list records left out and values cut\n"
     "  save IN OUT      open IN (any layout) and save it as a deliverable at OUT\n"
+    "  print IN OUT.pdf write the report of IN (the editor's start-up view) as a PDF\n"
     "  --help           show this text\n"
     "\n"
-    "Exit status: 0 success; 1 a file could not be opened or saved (dump, save), or\n"
-    "records were left out or values cut (check); 2 usage error, or a file could not\n"
-    "be opened (check).\n";
+    "Exit status: 0 success; 1 a file could not be opened, saved or written (dump,\n"
+    "save, print), or records were left out or values cut (check); 2 usage error,\n"
+    "or a file could not be opened (check).\n";
 
 void printLine(std::FILE* f, const QString& text)
 {
@@ -109,7 +117,40 @@ int save(const QString& in, const QString& out, const RegionalSettings& regional
     }
     return 0;
 }
+int print(const QString& in, const QString& out, const RegionalSettings& regional, const CliStreams& s)
+{
+#ifdef VANTREL_CLI_PRINT
+    // Fonts and the PDF writer need a GUI application (main makes one,
+    // on the offscreen platform, for this command).
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        printLine(s.err, QStringLiteral("vantrel-cli: print needs a GUI application object"));
+        return 1;
+    }
+    TVantrelDM dm(regional);
+    if (!openAsEditor(dm, in, s.err))
+        return 1;
+    try {
+        const auto source = TGridViewSource::startup(dm.kbmVANTREL);
+        writeReportPdf(*source, out);
+    } catch (const EVantrelError& e) {
+        printLine(s.err, e.message());
+        return 1;
+    }
+    return 0;
+#else
+    Q_UNUSED(in);
+    Q_UNUSED(out);
+    Q_UNUSED(regional);
+    printLine(s.err, QStringLiteral("vantrel-cli: this build has no printing (built without the GUI)"));
+    return 1;
+#endif
+}
 } // namespace
+
+bool cliCommandNeedsGui(const QStringList& args)
+{
+    return !args.isEmpty() && args.first() == QLatin1String("print");
+}
 
 int runCli(const QStringList& args, const RegionalSettings& regional, CliStreams streams)
 {
@@ -135,6 +176,11 @@ int runCli(const QStringList& args, const RegionalSettings& regional, CliStreams
         if (rest.size() != 2)
             return usageError(QStringLiteral("save takes IN and OUT"), streams.err);
         return save(rest[0], rest[1], regional, streams);
+    }
+    if (command == QLatin1String("print")) {
+        if (rest.size() != 2)
+            return usageError(QStringLiteral("print takes IN and OUT.pdf"), streams.err);
+        return print(rest[0], rest[1], regional, streams);
     }
     return usageError(QStringLiteral("unknown command '%1'").arg(command), streams.err);
 }

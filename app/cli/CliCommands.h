@@ -11,5 +11,9 @@ struct CliStreams {
     std::FILE* err = stderr;
 };
 
+// True for commands that draw (print): main then makes a QGuiApplication on
+// the offscreen platform instead of a QCoreApplication.
+bool cliCommandNeedsGui(const QStringList& args);
+
 // Runs one command line (without the program name); returns the exit code.
 int runCli(const QStringList& args, const RegionalSettings& regional, CliStreams streams = {});

@@ -40,8 +40,9 @@ private slots:
         QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
         for (int page = 1; page <= pages; ++page) {
             const QString text = pdfPageText(path, page);
+            const QString words = pdfPageWords(path, page);
             for (const FakeGridSource::Column& column : grid.columns)
-                QVERIFY2(text.contains(QString::fromLatin1(column.header)),
+                QVERIFY2(words.contains(QString::fromLatin1(column.header)),
                          qPrintable(QStringLiteral("page %1 lacks %2").arg(page).arg(QString::fromLatin1(column.header))));
             QVERIFY2(text.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages)), qPrintable(text.right(200)));
         }
@@ -112,6 +113,20 @@ private slots:
         QCOMPARE(renderer.columnEdges(), (std::vector<double>{0, 200, 800}));
     }
 
+    void narrowHeadersWrapInsteadOfEliding()
+    {
+        FakeGridSource grid = wellGrid(3);
+        grid.columns[1].width = 20; // far too narrow for "Field_Pt_Name"
+        ReportRenderer renderer(grid);
+        ReportRenderer::PageGeometry geometry;
+        geometry.body = QRectF(0, 0, 500, 1000);
+        renderer.layout(geometry);
+        QVERIFY2(renderer.headerHeight() > 2 * 20, qPrintable(QString::number(renderer.headerHeight())));
+
+        const QString path = writePdf(grid, QStringLiteral("narrow.pdf"));
+        QVERIFY(pdfPageWords(path, 1).contains(QStringLiteral("Field_Pt_Name")));
+    }
+
     void paginationTable_data()
     {
         QTest::addColumn<int>("rows");
@@ -127,7 +142,8 @@ private slots:
     {
         QFETCH(int, rows);
         QFETCH(QList<int>, starts);
-        const FakeGridSource grid = wellGrid(rows);
+        FakeGridSource grid = wellGrid(rows);
+        grid.columns = {{"A", 100}, {"B", 100}}; // one-line headers
         ReportRenderer renderer(grid);
         ReportRenderer::PageGeometry geometry;
         geometry.body = QRectF(0, 0, 500, 100);
