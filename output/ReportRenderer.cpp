@@ -16,8 +16,8 @@ constexpr double kFooterDistanceInches = 0.2;
 // bottom of the printable area instead.
 constexpr double kMinimumFooterInches = 0.15;
 constexpr int kGroupIndent = 16; // screen pixels per group level
-// Header texts wrap at word boundaries, else anywhere.
-constexpr int kHeaderFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+// Header texts keep the line breaks of wrapHeader and wrap anywhere beyond.
+constexpr int kHeaderFlags = Qt::TextWrapAnywhere;
 
 QColor colorOf(std::uint32_t rgb)
 {
@@ -55,13 +55,31 @@ ReportRenderer::PageGeometry ReportRenderer::geometryOf(const QPageLayout& layou
     return g;
 }
 
-QString ReportRenderer::headerDisplayText(int column) const
+QString ReportRenderer::wrapHeader(const QString& text, const QFontMetricsF& metrics, double width)
 {
-    // Field names break best after their underscores: a zero-width space
-    // there gives the line breaker a place to wrap.
-    QString text = cp1252::toUnicode(m_source.headerText(column));
-    text.replace(QLatin1Char('_'), QStringLiteral("_\u200B"));
-    return text;
+    // Field names break best after their underscores (and any text after a
+    // blank); a piece wider than the column still wraps anywhere when drawn.
+    QStringList pieces;
+    QString piece;
+    for (const QChar ch : text) {
+        piece += ch;
+        if (ch == QLatin1Char('_') || ch == QLatin1Char(' ')) {
+            pieces.append(piece);
+            piece.clear();
+        }
+    }
+    if (!piece.isEmpty())
+        pieces.append(piece);
+    QString wrapped;
+    QString line;
+    for (const QString& p : pieces) {
+        if (!line.isEmpty() && metrics.horizontalAdvance(line + p) > width) {
+            wrapped += line + QLatin1Char('\n');
+            line.clear();
+        }
+        line += p;
+    }
+    return wrapped + line;
 }
 
 double ReportRenderer::rowHeight(int row) const
@@ -96,10 +114,12 @@ void ReportRenderer::layout(const PageGeometry& geometry)
     const QFontMetricsF headerMetrics(fontOf(header));
     const double pad = px(header.padding + 1);
     m_headerHeight = px(m_source.styles().headerHeight);
+    m_headerTexts.clear();
     for (int c = 0; c < columns; ++c) {
         const double width = std::max(1.0, m_edges[c + 1] - m_edges[c] - 2 * pad);
+        m_headerTexts.push_back(wrapHeader(cp1252::toUnicode(m_source.headerText(c)), headerMetrics, width));
         const QRectF needed = headerMetrics.boundingRect(QRectF(0, 0, width, 1e9), kHeaderFlags,
-                                                         headerDisplayText(c));
+                                                         m_headerTexts.back());
         m_headerHeight = std::max(m_headerHeight, needed.height() + 2 * px(header.padding));
     }
     const double available = geometry.body.height() - m_headerHeight;
@@ -188,7 +208,7 @@ void ReportRenderer::paintPage(QPainter& painter, int page) const
         const double pad = px(styles.header.padding + 1);
         painter.drawText(cell.adjusted(pad, 0, -pad, 0),
                          static_cast<int>(styles.header.alignment | Qt::AlignVCenter) | kHeaderFlags,
-                         headerDisplayText(c));
+                         m_headerTexts[static_cast<std::size_t>(c)]);
     }
 
     // Rows: backgrounds and texts first, grid lines over them.

@@ -56,7 +56,7 @@ public:
 private:
     double px(int screenPixels) const { return screenPixels * m_geometry.dpi / 96.0; }
     double rowHeight(int row) const;
-    QString headerDisplayText(int column) const;
+    static QString wrapHeader(const QString& text, const QFontMetricsF& metrics, double width);
     QFont fontOf(const TCellStyle& style) const;
     void paintCell(QPainter& painter, const QFontMetricsF& metrics, const QRectF& rect,
                    const TCellStyle& style, const QString& text, Qt::Alignment alignment) const;
@@ -65,5 +65,6 @@ private:
     PageGeometry m_geometry;
     std::vector<double> m_edges;
     double m_headerHeight = 0;
+    std::vector<QString> m_headerTexts; // with their line breaks
     std::vector<int> m_pageStarts; // first row of each page
 };

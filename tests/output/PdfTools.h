@@ -39,15 +39,13 @@ inline QString pdfText(const QString& path)
     return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
 }
 
-// One page's text in content order with all white space (and the zero-width
-// spaces that let headers wrap) removed: a header wrapped over two lines
-// reads as one word again.
+// One page's text in content order with all white space removed: a header
+// wrapped over two lines reads as one word again.
 inline QString pdfPageWords(const QString& path, int page)
 {
     QString text = runTool(QStringLiteral("pdftotext"),
                            {QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(page),
                             QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")});
-    text.remove(QChar(0x200B));
     text.remove(QRegularExpression(QStringLiteral("\\s+")));
     return text;
 }
