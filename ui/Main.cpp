@@ -7,6 +7,7 @@
 #include "ui/CommandIcons.h"
 #include "ui/ErrorGuard.h"
 #include "ui/MainCommands.h"
+#include "ui/OpenReport.h"
 #include "ui/Ribbon.h"
 #include "ui/UserDialogs.h"
 #include "ui/WellTableModel.h"
@@ -17,10 +18,15 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -48,6 +54,18 @@ bool isExportTag(const QString& tag)
     static const QStringList exports{QStringLiteral("XLS"), QStringLiteral("CSV"), QStringLiteral("TAB"),
                                      QStringLiteral("XML"), QStringLiteral("HTM")};
     return exports.contains(tag);
+}
+
+// The one local .zip file of a drag, or an empty text.
+QString droppedDeliverable(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile())
+        return {};
+    const QString path = url.toLocalFile();
+    return path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ? path : QString();
 }
 
 void setCurrentFolderTo(const QString& file)
@@ -143,12 +161,21 @@ void TMainForm::buildRibbon()
 // and the events that refresh the command states.
 void TMainForm::createGrid()
 {
-    cxGrid1 = new QTableView(this);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    OpenReportBar = new TOpenReportBar(central);
+    layout->addWidget(OpenReportBar);
+
+    cxGrid1 = new QTableView(central);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     m_model = new WellTableModel(DM.kbmVANTREL, cxGrid1);
     cxGrid1->setModel(m_model);
     cxGrid1->horizontalHeader()->setStretchLastSection(true);
-    setCentralWidget(cxGrid1);
+    layout->addWidget(cxGrid1, 1);
+    setCentralWidget(central);
+    setAcceptDrops(true);
 
     connect(cxGrid1, &QTableView::clicked, this, &TMainForm::cxGrid1DBTableView1CellClick);
     connect(&DM.kbmVANTREL, &TWellTable::stateChanged, this, [this](TableState state) {
@@ -234,6 +261,25 @@ void TMainForm::closeEvent(QCloseEvent* event)
     event->setAccepted(canClose);
 }
 
+void TMainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedDeliverable(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedDeliverable(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    guarded([&] {
+        if (QuerySaveChanges())
+            openChosenFile(path);
+        UpdateCommandStates();
+    });
+}
+
 // ---------------------------------------------------------------------------
 // Document operations
 
@@ -274,13 +320,16 @@ void TMainForm::OpenFile(const QString& path)
     }
     if (!valid) {
         // The test emptied the table when the file exists.
-        if (QFileInfo::exists(path))
+        if (QFileInfo::exists(path)) {
             m_saveNeedsName = true;
+            OpenReportBar->clear();
+        }
         RemoveRecentFile(path);
         throw EVantrelError(QStringLiteral("The file '") + path +
                             QStringLiteral("' does not appear to be a valid Vantrel data file."));
     }
 
+    OpenReportBar->clear();
     bool opened = false;
     bool failed = false;
     {
@@ -300,6 +349,8 @@ void TMainForm::OpenFile(const QString& path)
     if (failed)
         m_dialogs->showInformation(this, QStringLiteral("The file ") + path +
                                              QStringLiteral(" could not be opened.  It appears to be an invalid Vantrel file."));
+    else
+        OpenReportBar->showReport(QFileInfo(path).fileName(), DM.leftOutRecords(), DM.cutValues());
     UpdateCommandStates();
 }
 
@@ -375,6 +426,7 @@ void TMainForm::FileNewLargeButtonClick()
 {
     if (QuerySaveChanges()) {
         DM.ResetTable();
+        OpenReportBar->clear();
         // FileName still names the previous file, which no longer holds
         // what the grid shows.
         m_saveNeedsName = true;
@@ -386,12 +438,16 @@ void TMainForm::FileOpenLargeButtonClick()
 {
     if (QuerySaveChanges()) {
         const QString path = m_dialogs->openFileName(this, QDir::currentPath());
-        if (!path.isEmpty()) {
-            OpenFile(path);
-            setCurrentFolderTo(path);
-        }
+        if (!path.isEmpty())
+            openChosenFile(path);
     }
     UpdateCommandStates();
+}
+
+void TMainForm::openChosenFile(const QString& path)
+{
+    OpenFile(path);
+    setCurrentFolderTo(path);
 }
 
 void TMainForm::FileSaveLargeButtonClick()

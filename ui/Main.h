@@ -13,6 +13,7 @@
 class QTableView;
 class TApplicationMenu;
 class TMainCommands;
+class TOpenReportBar;
 class TRibbon;
 class TVantrelDM;
 class IUserDialogs;
@@ -58,9 +59,13 @@ public:
     TRibbon* Ribbon;
     TApplicationMenu* ApplicationMenu;
     QTableView* cxGrid1 = nullptr;
+    // Tells, above the grid, what the last open left out or cut.
+    TOpenReportBar* OpenReportBar = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private slots:
     void FileNewLargeButtonClick();
@@ -92,6 +97,8 @@ private:
     bool guarded(Handler&& handler);
     void reportError(const QString& message);
 
+    // Open's steps once a file is chosen (from the dialog or a drop).
+    void openChosenFile(const QString& path);
     // The Save As command; false when its dialog was cancelled.
     bool saveAs(const QString& initialPath);
     bool canSaveInPlace() const;

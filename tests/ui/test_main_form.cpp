@@ -7,6 +7,7 @@
 #include "ui/ApplicationMenu.h"
 #include "ui/Main.h"
 #include "ui/MainCommands.h"
+#include "ui/OpenReport.h"
 #include "ui/Ribbon.h"
 
 #include <QAction>
@@ -16,7 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTabBar>
+#include <QMimeData>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -768,6 +771,100 @@ private slots:
             QCOMPARE(QDir::currentPath(), m_dir->path());
             QCOMPARE(states(), QStringLiteral("0000"));
         }
+    }
+
+    void openTellsWhatWasLeftOutOrCutWithoutBlocking()
+    {
+        makeForm();
+        const QString file = path(QStringLiteral("rough.zip"));
+        TDeliverableArchive::WriteEntry(file, "T0600100001\tMW-1\tDRY\t4/5/2016\t\t\t\t\t\t\r\n"
+                                              "T0600100002\tMW-2\t\t4/6/2016\t\t\t\t\t\t\r\n"
+                                              "T0600100003\tMW-1-SHALLOW-0001\tDRY\t4/6/2016\t\t\t\t\t\t\r\n");
+        form().OpenFile(file);
+        QVERIFY(dialogs().shown.isEmpty()); // nothing modal
+        QCOMPARE(idsOf(dm()), (QByteArrayList{"T0600100001", "T0600100003"}));
+        TOpenReportBar& bar = *form().OpenReportBar;
+        QVERIFY(!bar.isHidden());
+        QCOMPARE(bar.text(), QStringLiteral("1 record was left out and 1 value was cut while opening rough.zip."));
+        QCOMPARE(bar.rows().size(), 2);
+        QCOMPARE(bar.rows().at(0).recordNo, 2);
+        QCOMPARE(bar.rows().at(0).line, 2);
+        QVERIFY(bar.rows().at(0).field.isEmpty());
+        QVERIFY2(bar.rows().at(0).problem.contains(QLatin1String("Status")), qPrintable(bar.rows().at(0).problem));
+        QCOMPARE(bar.rows().at(1).recordNo, 3);
+        QCOMPARE(bar.rows().at(1).field, QStringLiteral("Field_Pt_Name"));
+        QCOMPARE(bar.rows().at(1).problem, QStringLiteral("MW-1-SHALLOW-0001"));
+
+        std::unique_ptr<TOpenReportDialog> details(bar.showDetails());
+        auto* table = details->findChild<QTableWidget*>();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->item(1, 2)->text(), QStringLiteral("Field_Pt_Name"));
+        QCOMPARE(table->item(1, 3)->text(), QStringLiteral("MW-1-SHALLOW-0001"));
+        details.reset();
+
+        // A clean open, and New, take the notice away.
+        openInForm(QStringLiteral("clean.zip"), {"A"});
+        QVERIFY(bar.isHidden());
+        form().OpenFile(file);
+        QVERIFY(!bar.isHidden());
+        commands().FileNewLargeButton->trigger();
+        QVERIFY(bar.isHidden());
+    }
+
+    void openReportSummaryCountsInWords_data()
+    {
+        QTest::addColumn<int>("leftOut");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("nothing") << 0 << 0 << QString();
+        QTest::newRow("one left out") << 1 << 0 << "1 record was left out while opening w.zip.";
+        QTest::newRow("cut only") << 0 << 3 << "3 values were cut while opening w.zip.";
+        QTest::newRow("both") << 2 << 1 << "2 records were left out and 1 value was cut while opening w.zip.";
+    }
+
+    void openReportSummaryCountsInWords()
+    {
+        QFETCH(int, leftOut);
+        QFETCH(int, cut);
+        QFETCH(QString, summary);
+        QCOMPARE(openReportSummary(QStringLiteral("w.zip"), leftOut, cut), summary);
+    }
+
+    void droppedZipOpensThroughTheQuestion()
+    {
+        makeForm();
+        openInForm(QStringLiteral("first.zip"), {"A"});
+        addRecord(dm(), "B");
+        QDir().mkdir(path(QStringLiteral("drop")));
+        const QString second = writeDeliverable(QStringLiteral("drop/second.ZIP"), {"X", "Y"});
+
+        const auto drop = [&](const QList<QUrl>& urls) {
+            QMimeData data;
+            data.setUrls(urls);
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&form(), &enter);
+            if (!enter.isAccepted())
+                return false;
+            QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&form(), &dropped);
+            return true;
+        };
+        QVERIFY(!drop({QUrl::fromLocalFile(path(QStringLiteral("notes.txt")))}));
+        QVERIFY(!drop({QUrl::fromLocalFile(second), QUrl::fromLocalFile(second)}));
+        QVERIFY(!drop({QUrl(QStringLiteral("https://example.org/wells.zip"))}));
+        QVERIFY(dialogs().shown.isEmpty());
+
+        dialogs().answers.enqueue(IUserDialogs::Answer::Cancel);
+        QVERIFY(drop({QUrl::fromLocalFile(second)}));
+        QCOMPARE(idsOf(dm()), (QByteArrayList{"A", "B"}));
+
+        dialogs().answers.enqueue(IUserDialogs::Answer::No);
+        QVERIFY(drop({QUrl::fromLocalFile(second)}));
+        QCOMPARE(dialogs().kinds(), (QStringList{"question", "question"}));
+        QCOMPARE(idsOf(dm()), (QByteArrayList{"X", "Y"}));
+        QCOMPARE(form().windowTitle(), QStringLiteral("second.ZIP - Vantrel Editor\u2122"));
+        QCOMPARE(QDir::currentPath(), path(QStringLiteral("drop")));
     }
 };
 
