@@ -6,7 +6,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextBrowser>
@@ -121,12 +120,10 @@ QString TApplicationHelp::missingHelpMessage()
                           "beside the program, with the contents page index.html.");
 }
 
-void TApplicationHelp::ShowContents(QWidget* parent)
+bool TApplicationHelp::ShowContents(QWidget* parent)
 {
-    if (m_helpFile.isEmpty()) {
-        QMessageBox::information(parent, QStringLiteral("Vantrel Editor"), missingHelpMessage());
-        return;
-    }
+    if (m_helpFile.isEmpty())
+        return false;
     if (!m_window)
         m_window = new THelpWindow(m_helpFile, parent);
     else
@@ -134,4 +131,5 @@ void TApplicationHelp::ShowContents(QWidget* parent)
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+    return true;
 }

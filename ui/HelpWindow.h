@@ -54,9 +54,9 @@ public:
     void SetHelpFile(const QString& path) { m_helpFile = path; }
     const QString& HelpFile() const { return m_helpFile; }
 
-    // Opens (or raises) the help window at the contents page; without a help
-    // file, says so in a message box.
-    void ShowContents(QWidget* parent);
+    // Opens (or raises) the help window at the contents page. False, and
+    // nothing shown, when no help file was found: the caller says so.
+    bool ShowContents(QWidget* parent);
     THelpWindow* window() const { return m_window; }
 
     static QString missingHelpMessage();

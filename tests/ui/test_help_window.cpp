@@ -5,11 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBrowser>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -45,18 +43,10 @@ private slots:
         QCOMPARE(TApplicationHelp::findHelpFile(other.path()), QString());
     }
 
-    void withoutHelpAMessageSaysSo()
+    void withoutAHelpFileNothingOpens()
     {
         TApplicationHelp help;
-        QString seen;
-        QTimer::singleShot(0, [&seen] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            seen = box->windowTitle() + QLatin1Char('|') + box->text();
-            box->accept();
-        });
-        help.ShowContents(nullptr);
-        QCOMPARE(seen, QStringLiteral("Vantrel Editor|") + TApplicationHelp::missingHelpMessage());
+        QVERIFY(!help.ShowContents(nullptr));
         QVERIFY(!help.window());
     }
 
@@ -68,7 +58,7 @@ private slots:
         QVERIFY2(!contents.isEmpty(), "help/index.html is not in the build folder");
         TApplicationHelp help;
         help.SetHelpFile(contents);
-        help.ShowContents(nullptr);
+        QVERIFY(help.ShowContents(nullptr));
         THelpWindow* window = help.window();
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
