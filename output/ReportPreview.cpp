@@ -96,8 +96,8 @@ int TReportPageView::currentPage() const
     const double pitch = paperSize().height() + kGap;
     if (pitch <= 0 || pageCount() == 0)
         return 0;
-    // The page that fills the upper third of the view.
-    const double y = verticalScrollBar()->value() + viewport()->height() / 3.0 - kGap;
+    // The page at the top of the view (a page scrolled to starts there).
+    const double y = verticalScrollBar()->value() + kGap / 2.0;
     return std::clamp(int(y / pitch), 0, pageCount() - 1);
 }
 

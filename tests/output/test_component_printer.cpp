@@ -44,6 +44,8 @@ private slots:
                 TReportPageView* view = dialog->pageView();
                 pageCounts.append(view->pageCount());
                 auto* pageBox = dialog->findChild<QSpinBox*>();
+                shownPages.append(pageBox->value()); // opens at the first page
+                shownPages.append(view->currentPage() + 1);
                 view->setCurrentPage(view->pageCount() - 1);
                 shownPages.append(pageBox->value());
                 pageBox->setValue(2);
@@ -63,7 +65,7 @@ private slots:
         QVERIFY(pageCounts[0] >= 5);
         // Landscape pages are shorter: more of them.
         QVERIFY2(pageCounts[1] > pageCounts[0], qPrintable(QStringLiteral("%1 %2").arg(pageCounts[0]).arg(pageCounts[1])));
-        QCOMPARE(shownPages.mid(0, 2), (QList<int>{pageCounts[0], 2}));
+        QCOMPARE(shownPages.mid(0, 4), (QList<int>{1, 1, pageCounts[0], 2}));
     }
 
     void previewPaintsTheVisiblePages()
