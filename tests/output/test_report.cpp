@@ -5,6 +5,8 @@
 #include "records/VantrelError.h"
 
 #include <QGuiApplication>
+#include <QLocale>
+#include <QPageSize>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,6 +32,29 @@ private slots:
         QVERIFY2(pdfInfo(path, QStringLiteral("Page size")).startsWith(QStringLiteral("612 x 792 pts")),
                  qPrintable(pdfInfo(path, QStringLiteral("Page size"))));
         QCOMPARE(pdfInfo(path, QStringLiteral("Pages")), QStringLiteral("1"));
+    }
+
+    void pageSetupUnitsFollowTheLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<int>("unit");
+        QTest::newRow("United States") << QLocale(QLocale::English, QLocale::UnitedStates) << int(QPageLayout::Inch);
+        QTest::newRow("Germany") << QLocale(QLocale::German, QLocale::Germany) << int(QPageLayout::Millimeter);
+    }
+
+    void pageSetupUnitsFollowTheLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(int, unit);
+        const QLocale saved;
+        QLocale::setDefault(locale);
+        const QPageLayout layout = reportPageLayout();
+        QLocale::setDefault(saved);
+        QCOMPARE(int(layout.units()), unit);
+        QCOMPARE(layout.pageSize().id(), QPageSize::Letter);
+        const QMarginsF inches = layout.margins(QPageLayout::Inch);
+        for (double m : {inches.left(), inches.top(), inches.right(), inches.bottom()})
+            QVERIFY2(qAbs(m - 0.5) < 0.005, qPrintable(QString::number(m)));
     }
 
     void headerAndPageNumberOnEveryPage()
