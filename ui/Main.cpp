@@ -313,27 +313,23 @@ bool TMainForm::QuerySaveChanges()
 
 void TMainForm::OpenFile(const QString& path)
 {
-    bool valid = false;
-    {
-        const BusyScope busy;
-        valid = DM.IsValidDeliverable(path);
-    }
-    if (!valid) {
-        // The test emptied the table when the file exists.
-        if (QFileInfo::exists(path)) {
-            m_saveNeedsName = true;
-            OpenReportBar->clear();
-        }
-        RemoveRecentFile(path);
-        throw EVantrelError(QStringLiteral("The file '") + path +
-                            QStringLiteral("' does not appear to be a valid Vantrel data file."));
-    }
-
-    OpenReportBar->clear();
-    bool opened = false;
     bool failed = false;
     {
+        // One wait cursor over the test, the read and the lists; boxes come
+        // after it.
         const BusyScope busy;
+        if (!DM.IsValidDeliverable(path)) {
+            // The test emptied the table when the file exists.
+            if (QFileInfo::exists(path)) {
+                m_saveNeedsName = true;
+                OpenReportBar->clear();
+            }
+            RemoveRecentFile(path);
+            throw EVantrelError(QStringLiteral("The file '") + path +
+                                QStringLiteral("' does not appear to be a valid Vantrel data file."));
+        }
+        OpenReportBar->clear();
+        bool opened = false;
         try {
             DM.OpenDeliverable(path);
             opened = true;
