@@ -376,9 +376,13 @@ void TMainForm::SaveToFile(const QString& path)
 void TMainForm::SetCurrentFile(const QString& path)
 {
     Ribbon->setDocumentName(QFileInfo(path).fileName());
-    if (QFileInfo::exists(path)) {
-        // Recent files list: not kept yet, so nothing to record.
-    }
+    if (QFileInfo::exists(path))
+        addRecentFile(path);
+}
+
+void TMainForm::addRecentFile(const QString& path)
+{
+    Q_UNUSED(path); // Recent files list: not kept yet.
 }
 
 void TMainForm::UpdateCommandStates()
