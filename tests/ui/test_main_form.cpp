@@ -4,6 +4,7 @@
 
 #include "deliverable/DeliverableArchive.h"
 #include "records/BusyScope.h"
+#include "records/VantrelError.h"
 #include "records/VantrelDataModule.h"
 #include "ui/ApplicationMenu.h"
 #include "ui/Main.h"
@@ -734,6 +735,24 @@ private slots:
         // A new window reads it back.
         makeForm();
         QVERIFY(form().newItemRowVisible());
+    }
+
+    void unreadableSettingsFileStopsTheWindowAndIsKept()
+    {
+        QFile f(settingsPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<DOCUMENT><unclosed>");
+        f.close();
+        const QByteArray before = hashOf(settingsPath());
+        QString message;
+        try {
+            makeForm();
+        } catch (const EVantrelError& e) {
+            message = e.message();
+        }
+        QVERIFY2(message.startsWith(QLatin1String("TrsXMLData parser error")), qPrintable(message));
+        QVERIFY(!m_form);
+        QCOMPARE(hashOf(settingsPath()), before);
     }
 
     void commandLineOpensOnlyAValidDeliverable_data()
