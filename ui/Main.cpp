@@ -88,6 +88,12 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowIcon(applicationIcon());
+    // The size restored from a maximised window, until a saved placement
+    // replaces it; also what shows where no window manager maximises.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        setGeometry(area.adjusted(area.width() / 16, area.height() / 16, -area.width() / 16, -area.height() / 16));
+    }
     setWindowTitle(Ribbon->title());
     connect(Ribbon, &TRibbon::titleChanged, this, &QWidget::setWindowTitle);
 
@@ -230,9 +236,6 @@ void TMainForm::FormCreate(const QStringList& arguments)
     const QString help = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help/vantrel.chm"));
     FHelpFile = QFileInfo(help).isFile() ? help : QString();
 
-    // The whole work area also where no window manager maximises.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
 
     // Only the first argument counts; anything else is ignored silently.
