@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPageSize>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -217,6 +218,7 @@ TReportPreviewDialog::TReportPreviewDialog(QPrinter& printer, const TGridReportL
     bar->addSeparator();
     m_print = bar->addAction(previewIcon("print", QStyle::SP_DialogSaveButton, st), QStringLiteral("Print"));
     m_print->setShortcut(QKeySequence::Print);
+    QAction* properties = bar->addAction(style()->standardIcon(QStyle::SP_MessageBoxInformation), QStringLiteral("Properties"));
     bar->addSeparator();
     QAction* closeAction = bar->addAction(QStringLiteral("Close"));
 
@@ -258,6 +260,7 @@ TReportPreviewDialog::TReportPreviewDialog(QPrinter& printer, const TGridReportL
     connect(landscape, &QAction::triggered, this, [this] { setOrientation(QPageLayout::Landscape); });
     connect(m_pageSetup, &QAction::triggered, this, &TReportPreviewDialog::pageSetup);
     connect(m_print, &QAction::triggered, this, &TReportPreviewDialog::printReport);
+    connect(properties, &QAction::triggered, this, &TReportPreviewDialog::showProperties);
     connect(closeAction, &QAction::triggered, this, &QDialog::reject);
     connect(m_view, &TReportPageView::currentPageChanged, this, &TReportPreviewDialog::updatePageControls);
     connect(m_view, &TReportPageView::zoomChanged, this, &TReportPreviewDialog::updateZoomText);
@@ -284,6 +287,21 @@ void TReportPreviewDialog::updateZoomText(double zoom)
 {
     const QSignalBlocker block(m_zoomBox);
     m_zoomBox->setEditText(QStringLiteral("%1%").arg(qRound(zoom * 100)));
+}
+
+QString TReportPreviewDialog::propertiesText() const
+{
+    const QPageLayout layout = m_printer.pageLayout();
+    return QStringLiteral("Caption: %1\nCreator: %2\nPages: %3\nPaper: %4, %5")
+        .arg(m_printer.docName(), m_printer.creator())
+        .arg(m_view->pageCount())
+        .arg(layout.pageSize().name(),
+             layout.orientation() == QPageLayout::Portrait ? QStringLiteral("portrait") : QStringLiteral("landscape"));
+}
+
+void TReportPreviewDialog::showProperties()
+{
+    QMessageBox::information(this, QStringLiteral("Report Properties"), propertiesText());
 }
 
 void TReportPreviewDialog::setOrientation(QPageLayout::Orientation orientation)

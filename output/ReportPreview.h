@@ -64,6 +64,10 @@ public:
     QAction* printAction() const { return m_print; }
     QAction* pageSetupAction() const { return m_pageSetup; }
 
+    // The report document's properties as the Properties button shows them.
+    QString propertiesText() const;
+    void showProperties();
+
     // The system's print dialog, then the chosen pages to the printer.
     void printReport();
     void pageSetup();

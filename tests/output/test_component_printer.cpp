@@ -36,11 +36,13 @@ private slots:
         QList<int> pageCounts;
         QList<bool> modal;
         QList<int> shownPages;
+        QStringList properties;
         connect(&printer, &TComponentPrinter::previewOpened, this, [&](QWidget* widget) {
             QTimer::singleShot(0, widget, [&, widget] {
                 auto* dialog = qobject_cast<TReportPreviewDialog*>(widget);
                 QVERIFY(dialog);
                 modal.append(dialog->isModal() && dialog->isVisible());
+                properties.append(dialog->propertiesText());
                 TReportPageView* view = dialog->pageView();
                 pageCounts.append(view->pageCount());
                 auto* pageBox = dialog->findChild<QSpinBox*>();
@@ -66,6 +68,9 @@ private slots:
         // Landscape pages are shorter: more of them.
         QVERIFY2(pageCounts[1] > pageCounts[0], qPrintable(QStringLiteral("%1 %2").arg(pageCounts[0]).arg(pageCounts[1])));
         QCOMPARE(shownPages.mid(0, 4), (QList<int>{1, 1, pageCounts[0], 2}));
+        QCOMPARE(properties.value(0), QStringLiteral("Caption: Vantrel Report\nCreator: Vantrel Editor\nPages: %1\n"
+                                                     "Paper: Letter / ANSI A, portrait").arg(pageCounts[0]));
+        QVERIFY(properties.value(1).endsWith(QStringLiteral("landscape")));
     }
 
     void previewPaintsTheVisiblePages()
