@@ -124,9 +124,15 @@ bool TApplicationHelp::ShowContents(QWidget* parent)
 {
     if (m_helpFile.isEmpty())
         return false;
-    if (!m_window)
+    if (!m_window) {
         m_window = new THelpWindow(m_helpFile, parent);
-    else
+        // First shown over the middle of the window it was asked from.
+        if (parent && parent->isVisible()) {
+            QRect frame = m_window->frameGeometry();
+            frame.moveCenter(parent->frameGeometry().center());
+            m_window->move(frame.topLeft());
+        }
+    } else
         m_window->showContents();
     m_window->show();
     m_window->raise();
