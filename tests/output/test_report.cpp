@@ -191,6 +191,16 @@ private slots:
         QCOMPARE(renderer.pageCount(), 3);
     }
 
+    void aGridWithEveryColumnHiddenStillPrintsItsPages()
+    {
+        FakeGridSource grid = wellGrid(120);
+        grid.columns.clear();
+        const QString path = writePdf(grid, QStringLiteral("no-columns.pdf"));
+        const int pages = pdfInfo(path, QStringLiteral("Pages")).toInt();
+        QVERIFY(pages > 1);
+        QVERIFY(pdfPageText(path, pages).contains(QStringLiteral("Page %1 of %1").arg(pages)));
+    }
+
     void unwritablePathRaises()
     {
         const FakeGridSource grid = wellGrid(3);
