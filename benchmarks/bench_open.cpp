@@ -1,7 +1,9 @@
 // Opens a synthetic deliverable of N records the way the editor does: the
 // settings store attached to the data module, with the Preferences section
-// current and its three keys stored as the dialog writes them. Reports the
-// time of the archive write, and of the best of three opens.
+// current and its three keys stored as the dialog writes them; and, for
+// comparison, with no store attached. Reports the time of the archive write,
+// and of the best of three opens in wall-clock and CPU time (CPU time stays
+// meaningful on a busy machine).
 //   build/release/bench_open [N] [folder]
 
 #include "SyntheticWells.h"
@@ -14,6 +16,41 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+
+namespace {
+
+qint64 cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+struct Best {
+    qint64 wallMs = -1;
+    qint64 cpuMs = -1;
+};
+
+Best bestOfThree(TVantrelDM& dm, const QString& path)
+{
+    Best best;
+    QElapsedTimer timer;
+    for (int run = 0; run < 3; ++run) {
+        const qint64 cpuStart = cpuMs();
+        timer.start();
+        dm.OpenDeliverable(path);
+        const qint64 wall = timer.elapsed();
+        const qint64 cpu = cpuMs() - cpuStart;
+        if (best.wallMs < 0 || wall < best.wallMs)
+            best.wallMs = wall;
+        if (best.cpuMs < 0 || cpu < best.cpuMs)
+            best.cpuMs = cpu;
+    }
+    return best;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -40,17 +77,15 @@ int main(int argc, char** argv)
     settings.writeString(QStringLiteral("UseNewItemRow"), QStringLiteral("True"));
 
     TVantrelDM dm(RegionalSettings("M/d/yyyy", '.'));
+    const Best bare = bestOfThree(dm, path);
     dm.setSettingsReader(&settings);
-    qint64 best = -1;
-    for (int run = 0; run < 3; ++run) {
-        timer.restart();
-        dm.OpenDeliverable(path);
-        const qint64 ms = timer.elapsed();
-        if (best < 0 || ms < best)
-            best = ms;
-    }
-    std::printf("records: %d stored, %zu left out\nentry text: %lld bytes\nsave: %lld ms\nopen (best of 3): %lld ms\n",
+    const Best editor = bestOfThree(dm, path);
+    std::printf("records: %d stored, %zu left out\nentry text: %lld bytes\nsave: %lld ms\n"
+                "open, settings store attached (best of 3): %lld ms wall, %lld ms CPU\n"
+                "open, no settings store (best of 3): %lld ms wall, %lld ms CPU\n",
                 dm.kbmVANTREL.RecordCount(), dm.leftOutRecords().size(), static_cast<long long>(text.size()),
-                static_cast<long long>(writeMs), static_cast<long long>(best));
+                static_cast<long long>(writeMs), static_cast<long long>(editor.wallMs),
+                static_cast<long long>(editor.cpuMs), static_cast<long long>(bare.wallMs),
+                static_cast<long long>(bare.cpuMs));
     return dm.kbmVANTREL.RecordCount() == n ? 0 : 1;
 }
