@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class TVantrelDM : public QObject {
@@ -94,6 +95,11 @@ private:
     // The load with the entry's text already read (null: read it here).
     void load(const QString& path, Layout layout, const QByteArray* decodedText);
     void fillDistinctList(int field, QStringList& list);
+    class ReadSettingsScope;
+
+    // During a read: AddGlobal_IDWithLastValue as read once before the table
+    // was emptied, for every record the read appends.
+    std::optional<bool> m_fillInDuringRead;
 
     std::vector<LeftOutRecord> m_leftOut;
     std::vector<CutValue> m_cut;
