@@ -2,7 +2,7 @@
 
 #include "records/RegionalSettings.h"
 #include "records/VantrelError.h"
-#include "settings/rsStorage.h"
+#include "settings/rsTree.h"
 
 #include <QDir>
 #include <QFile>
