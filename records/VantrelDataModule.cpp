@@ -344,7 +344,6 @@ void TVantrelDM::SaveDelimited(const QString& path, char separator)
 {
     smeDelimitedVantrel.Separator = separator;
     smeDelimitedVantrel.RecordSeparator = "\r\n";
-    smeDelimitedVantrel.Fixed = false;
     // A file that is not an archive ends the save before the table is walked.
     if (fileExists(path))
         TDeliverableArchive::CheckArchive(path);
