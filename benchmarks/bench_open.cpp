@@ -66,7 +66,9 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     TDeliverableArchive::WriteEntry(path, text);
-    const qint64 writeMs = timer.elapsed();
+    const qint64 writeMs = timer.restart();
+    TDeliverableArchive::WriteEntry(path, text);
+    const qint64 rewriteMs = timer.elapsed();
 
     TrsStorage settings;
     settings.setRootSection(QStringLiteral("MainForm.rsPropSaver1"));
@@ -80,11 +82,12 @@ int main(int argc, char** argv)
     const Best bare = bestOfThree(dm, path);
     dm.setSettingsReader(&settings);
     const Best editor = bestOfThree(dm, path);
-    std::printf("records: %d stored, %zu left out\nentry text: %lld bytes\nsave: %lld ms\n"
+    std::printf("records: %d stored, %zu left out\nentry text: %lld bytes\nsave as new file: %lld ms\n"
+                "save over it: %lld ms\n"
                 "open, settings store attached (best of 3): %lld ms wall, %lld ms CPU\n"
                 "open, no settings store (best of 3): %lld ms wall, %lld ms CPU\n",
                 dm.kbmVANTREL.RecordCount(), dm.leftOutRecords().size(), static_cast<long long>(text.size()),
-                static_cast<long long>(writeMs), static_cast<long long>(editor.wallMs),
+                static_cast<long long>(writeMs), static_cast<long long>(rewriteMs), static_cast<long long>(editor.wallMs),
                 static_cast<long long>(editor.cpuMs), static_cast<long long>(bare.wallMs),
                 static_cast<long long>(bare.cpuMs));
     return dm.kbmVANTREL.RecordCount() == n ? 0 : 1;

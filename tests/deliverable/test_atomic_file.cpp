@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,6 +177,36 @@ TEST_F(AtomicFileTest, InterruptedSaveRemovesItsWorkFile)
         }
     }
     EXPECT_EQ(rounds, 8);
+}
+
+TEST_F(AtomicFileTest, FileSizeLimitFailsTheSaveInsteadOfKillingTheProcess)
+{
+    // With SIGXFSZ at its default a write beyond the limit would kill the
+    // editor; the save fails with the reason instead and the file stays.
+    const QString target = path(QStringLiteral("limited.bin"));
+    atomicFile::replace(target, "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 64 * 1024;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(3);
+        try {
+            atomicFile::replace(target, QByteArray(256 * 1024, 'x'));
+        } catch (const EVantrelError& e) {
+            _exit(e.message() == QString::fromLocal8Bit(std::strerror(EFBIG)) ? 0 : 2);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: another message, 3: no limit";
+    EXPECT_EQ(readAll(target), QByteArray("old"));
+    EXPECT_EQ(listing(), QStringList{QStringLiteral("limited.bin")});
 }
 
 TEST_F(AtomicFileTest, SignalsWithHandlersOfTheProgramAreLeftAlone)
