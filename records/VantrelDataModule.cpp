@@ -154,6 +154,12 @@ private:
     bool m_owner = false;
 };
 
+void TVantrelDM::checkSettingsForRead()
+{
+    if (m_settings)
+        m_settings->ReadBool(kFillInKey, false);
+}
+
 void TVantrelDM::kbmVANTRELBeforeEdit()
 {
     setDirty(true);

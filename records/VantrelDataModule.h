@@ -66,6 +66,10 @@ public:
 
     // Not owned; until one is set, every setting reads as its default.
     void setSettingsReader(ISettingsReader* reader) { m_settings = reader; }
+    // Raises the store's error when a setting that a read needs cannot be
+    // read; changes nothing. Lets a caller that empties the table before the
+    // read (the open's deliverable test) fail first.
+    void checkSettingsForRead();
 
     QByteArray FLastGlobalID;
     bool FImporting = false;

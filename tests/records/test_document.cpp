@@ -157,6 +157,7 @@ TEST_F(DocumentTest, UnreadableFillInSettingFailsTheOpenAndKeepsTheDocument)
         const char* what;
         std::function<void()> read;
     } reads[] = {
+        {"the check before a read", [&] { dm.checkSettingsForRead(); }},
         {"open", [&] { dm.OpenDeliverable(other); }},
         {"open of a fixed-width text", [&] { dm.OpenDeliverable(fixed); }},
         {"open of a text already read", [&] { dm.OpenDeliverableText(other, kComma); }},
