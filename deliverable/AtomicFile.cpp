@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -190,6 +191,7 @@ public:
         const size_t length = std::min(size_t(name.size()), sizeof g_workName - 1);
         std::memcpy(g_workName, name.constData(), length);
         g_workName[length] = '\0';
+        std::atomic_signal_fence(std::memory_order_seq_cst); // the name is whole before the handler may use it
         g_armed = 1;
     }
     void disarm() noexcept { g_armed = 0; }
