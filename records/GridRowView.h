@@ -101,6 +101,8 @@ private:
     std::vector<std::uint32_t> m_sorted;   // by the sort columns
     std::vector<std::uint32_t> m_records;  // by the groupings, then the sort columns
     std::vector<TViewGroup> m_groups;      // outer group before its inner ones
+    // While grouping: per level, a number per table row, equal for equal values.
+    std::vector<std::vector<std::uint32_t>> m_valueIds;
     // Records are table rows, group rows are -(group index + 1).
     std::vector<std::int32_t> m_display;
     mutable std::vector<std::int32_t> m_displayOfRow; // lazily, per table row

@@ -2,6 +2,7 @@
 #include "records/GridCompare.h"
 #include "records/GridRowView.h"
 #include "records/MergeSort.h"
+#include "records/SortKey.h"
 #include "records/VantrelError.h"
 #include "records/WellTable.h"
 #include "ui/zrUtils.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <random>
 
@@ -109,6 +111,65 @@ TEST(DataControllerCompare, WorkedResults)
     EXPECT_EQ(cxGrid1DBTableView1DataControllerCompare(fiField_Pt_Name, TGridValue::null(), TGridValue::null()), 0);
     EXPECT_LT(cxGrid1DBTableView1DataControllerCompare(fiDTW, TGridValue::ofNumber(2), TGridValue::ofNumber(10)), 0);
     EXPECT_GT(cxGrid1DBTableView1DataControllerCompare(fiGW_Meas_Date, TGridValue::ofDate(5), TGridValue::ofDate(4)), 0);
+}
+
+// The keys the view sorts by must order exactly as the comparison does.
+TEST_F(GridViewTest, SortKeysAgreeWithTheComparison)
+{
+    std::mt19937 rng(5);
+    const auto randomText = [&](const char* alphabet, int maxLength) {
+        QByteArray t;
+        const int n = static_cast<int>(rng() % static_cast<unsigned>(maxLength + 1));
+        const int k = static_cast<int>(std::strlen(alphabet));
+        for (int i = 0; i < n; ++i)
+            t += alphabet[rng() % static_cast<unsigned>(k)];
+        return t;
+    };
+    const char* const numbers[] = {"", "0", "-0", "1.5", "-1.5", "10", "2", "-300.25", "1e10", "0.001"};
+    for (int i = 0; i < 160; ++i) {
+        table.Append();
+        table.Field(fiGlobal_ID).SetAsString(randomText("aAbB1-\xe9\xc9", 12));
+        table.Field(fiField_Pt_Name).SetAsString(randomText("MWmw-0159.eE+", 10));
+        table.Field(fiStatus).SetAsString(randomText("ACTact", 5));
+        if (rng() % 3)
+            table.Field(fiSheen).SetAsString(randomText("YN", 2));
+        table.Field(fiGW_Meas_Date).SetAsDate(QDate(1900 + static_cast<int>(rng() % 200), 1, 1).addDays(rng() % 365));
+        table.Field(fiDTW).SetAsString(numbers[rng() % 10]);
+        if (rng() % 6)
+            table.Field(fiGW_Meas_Desc).SetAsString(randomText("ab\tAB \x01", 40));
+        table.Post();
+    }
+    // Descriptions that only their ends or their letter case tell apart.
+    const QByteArray common(30, 'w');
+    for (const QByteArray& desc : {QByteArray("ab"), QByteArray("AB"), common, common + "x", common + "X",
+                                   common + "\t", common.toUpper() + "x"}) {
+        table.Append();
+        table.Field(fiGlobal_ID).SetAsString("G");
+        table.Field(fiField_Pt_Name).SetAsString("P");
+        table.Field(fiStatus).SetAsString("ACT");
+        table.Field(fiGW_Meas_Date).SetAsDate(QDate(2016, 1, 1));
+        table.Field(fiGW_Meas_Desc).SetAsString(desc);
+        table.Post();
+    }
+    const int n = table.RecordCount();
+    for (int field = 0; field < kWellFieldCount; ++field) {
+        std::vector<TSortKey> keys;
+        for (int r = 0; r < n; ++r)
+            keys.push_back(makeSortKey(table.recordAt(r), static_cast<std::uint32_t>(r), field));
+        for (int a = 0; a < n; ++a) {
+            for (int b = 0; b < n; ++b) {
+                const TGridValue va = gridValueAt(table, a, field), vb = gridValueAt(table, b, field);
+                const int expected = cxGrid1DBTableView1DataControllerCompare(field, va, vb);
+                const int got = compareSortKeys(table, field, keys[size_t(a)], keys[size_t(b)]);
+                ASSERT_EQ((got > 0) - (got < 0), (expected > 0) - (expected < 0))
+                    << kWellFields[size_t(field)].name << " " << table.asStringAt(a, field).constData() << " vs "
+                    << table.asStringAt(b, field).constData();
+                const int ordinary = OrdinaryCompare(va, vb);
+                const int gotOrdinary = compareSortKeysOrdinary(table, field, keys[size_t(a)], keys[size_t(b)]);
+                ASSERT_EQ((gotOrdinary > 0) - (gotOrdinary < 0), (ordinary > 0) - (ordinary < 0));
+            }
+        }
+    }
 }
 
 TEST_F(GridViewTest, FieldPointNamesSortByTheirNumbers)
