@@ -450,3 +450,46 @@ TEST(ColumnLayout, StartupColumnsAndProportionalWidths)
     EXPECT_NE(changed, layout);
 }
 } // namespace
+
+namespace {
+TEST_F(GridViewTest, DeletingASelectionIsOnePassAndOneReset)
+{
+    for (const char* id : {"A", "B", "C", "D", "E", "F"})
+        add({id, "P1", "DRY", "1/1/2016"});
+    int resets = 0, removals = 0, afterDelete = 0;
+    QObject::connect(&table, &TWellTable::resetDone, [&] { ++resets; });
+    QObject::connect(&table, &TWellTable::rowsRemoved, [&] { ++removals; });
+    table.AfterDelete = [&] { ++afterDelete; };
+    table.DeleteRows({4, 1, 1, 5, 99});
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(removals, 0);
+    EXPECT_EQ(afterDelete, 1);
+    TGridRowView view(table);
+    EXPECT_EQ(column(view, fiGlobal_ID), (Bytes{"A", "C", "D"}));
+    EXPECT_EQ(table.CurrentRow(), 1); // the row after the first one deleted
+    table.DeleteRows({});
+    EXPECT_EQ(resets, 1);
+}
+
+TEST_F(GridViewTest, EveryChangeOfThePendingRecordIsSignalled)
+{
+    std::vector<int> fields;
+    QObject::connect(&table, &TWellTable::pendingFieldChanged, [&](int f) { fields.push_back(f); });
+    table.Append();
+    table.Field(fiStatus).SetAsString("DRY");
+    table.Field(fiDTW).SetAsFloat(1.5);
+    table.Field(fiGW_Meas_Date).SetAsDate(QDate(2016, 1, 1));
+    table.Field(fiDTW).Clear();
+    EXPECT_EQ(fields, (std::vector<int>{fiStatus, fiDTW, fiGW_Meas_Date, fiDTW}));
+    // A batch with the bound controls disabled stays quiet.
+    table.Cancel();
+    fields.clear();
+    {
+        TDisabledControls quiet(table);
+        table.Append();
+        table.Field(fiStatus).SetAsString("DRY");
+        table.Cancel();
+    }
+    EXPECT_TRUE(fields.empty());
+}
+} // namespace
