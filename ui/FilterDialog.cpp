@@ -70,7 +70,8 @@ void TFilterDialog::addCondition(const TFilterCondition& condition)
     auto* h = new QHBoxLayout(rowWidget);
     h->setContentsMargins(0, 0, 0, 0);
     auto* column = new QComboBox(rowWidget);
-    for (const TGridColumn& c : TColumnLayout::startup().columns())
+    const TColumnLayout columns = TColumnLayout::startup();
+    for (const TGridColumn& c : columns.columns())
         column->addItem(QString::fromLatin1(c.alternateCaption), c.field);
     column->setCurrentIndex(std::max(0, column->findData(condition.field)));
     auto* op = new QComboBox(rowWidget);
