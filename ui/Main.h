@@ -10,14 +10,13 @@
 #include <QString>
 #include <QStringList>
 
-class QTableView;
 class TApplicationMenu;
 class TMainCommands;
 class TOpenReportBar;
 class TRibbon;
 class TVantrelDM;
+class TWellGrid;
 class IUserDialogs;
-class WellTableModel;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -58,7 +57,7 @@ public:
     TMainCommands* Commands;
     TRibbon* Ribbon;
     TApplicationMenu* ApplicationMenu;
-    QTableView* cxGrid1 = nullptr;
+    TWellGrid* cxGrid1 = nullptr;
     // Tells, above the grid, what the last open left out or cut.
     TOpenReportBar* OpenReportBar = nullptr;
 
@@ -112,7 +111,6 @@ private:
     void ApplySkin(const QString& name);
 
     IUserDialogs* m_dialogs;
-    WellTableModel* m_model = nullptr;
     QString FHelpFile;
     bool m_saveNeedsName = false;
     bool m_newItemRowVisible = false;

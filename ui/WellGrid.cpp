@@ -42,6 +42,7 @@ TWellGrid::TWellGrid(TWellTable& table, QWidget* parent)
     cxGrid1DBTableView1->setHorizontalHeader(m_header);
     cxGrid1DBTableView1->setGridModel(m_model);
     layout->addWidget(cxGrid1DBTableView1, 1);
+    setFocusProxy(cxGrid1DBTableView1);
 
     m_filterBar = new TFilterBar(this);
     m_filterBar->hide();

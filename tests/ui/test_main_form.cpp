@@ -9,6 +9,8 @@
 #include "ui/MainCommands.h"
 #include "ui/OpenReport.h"
 #include "ui/Ribbon.h"
+#include "ui/WellGrid.h"
+#include "ui/WellGridView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -704,7 +706,7 @@ private slots:
         QApplication::setActiveWindow(&form());
         QVERIFY(QTest::qWaitForWindowActive(&form()));
         form().cxGrid1->setFocus();
-        QTest::keyClick(form().cxGrid1, Qt::Key_F1);
+        QTest::keyClick(form().cxGrid1->cxGrid1DBTableView1, Qt::Key_F1);
         QCOMPARE(dialogs().lastText(QStringLiteral("error")), QStringLiteral("Help is not available yet."));
     }
 
@@ -717,6 +719,21 @@ private slots:
         QVERIFY(!form().newItemRowVisible());
         form().UpdateCommandStates();
         QVERIFY(form().newItemRowVisible());
+        QVERIFY(form().cxGrid1->newItemRowVisible());
+        form().rsStorage1.writeString(QStringLiteral("\\PreferencesForm.rsPropSaver\\UseNewItemRow"),
+                                      QStringLiteral("False"));
+        form().UpdateCommandStates();
+        QVERIFY(!form().cxGrid1->newItemRowVisible());
+    }
+
+    void anOpenRefillsTheGridsPickListsAndNewLeavesThem()
+    {
+        makeForm();
+        openInForm(QStringLiteral("picks.zip"), {"B", "A"});
+        QCOMPARE(form().cxGrid1->globalIdPickList().items(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+        commands().FileNewLargeButton->trigger();
+        QCOMPARE(dm().kbmVANTREL.RecordCount(), 0);
+        QCOMPARE(form().cxGrid1->globalIdPickList().items().size(), 2);
     }
 
     void settingsAreWrittenWhenTheWindowGoes()
