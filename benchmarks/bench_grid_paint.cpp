@@ -2,9 +2,10 @@
 // deliverable, and reports how long after the load returned the grid's
 // first screen was painted, and how long scrolling to the end and painting
 // takes. Also the grid's stand-alone harness for looking at it:
-//   build/release/bench_grid_paint [N | FILE.zip] [--group Status] [--dropdown] [--stay]
-// --stay keeps the window open (for screenshots); without it the program
-// ends after the measurements.
+//   build/release/bench_grid_paint [N | FILE.zip] [--group Status] [--dropdown] [--stay] [--picture OUT.png]
+// --stay keeps the window open (for screenshots); --picture saves the grid
+// as drawn, open drop-down included; otherwise the program ends after the
+// measurements.
 
 #include "SyntheticWells.h"
 #include "records/VantrelDataModule.h"
@@ -13,10 +14,13 @@
 #include "ui/WellGridView.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTimer>
 #include <cstdio>
@@ -44,9 +48,16 @@ public:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Drop-downs open at once, so a picture taken shows them drawn.
+    QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
     QStringList args = app.arguments().mid(1);
     const bool stay = args.removeAll(QStringLiteral("--stay")) > 0;
     const bool dropdown = args.removeAll(QStringLiteral("--dropdown")) > 0;
+    QString picture;
+    if (const qsizetype i = args.indexOf(QStringLiteral("--picture")); i >= 0 && i + 1 < args.size()) {
+        picture = args[i + 1];
+        args.remove(i, 2);
+    }
     QString groupBy;
     if (const qsizetype i = args.indexOf(QStringLiteral("--group")); i >= 0 && i + 1 < args.size()) {
         groupBy = args[i + 1];
@@ -117,6 +128,21 @@ int main(int argc, char** argv)
                 break;
             }
         });
+    }
+    if (!picture.isEmpty()) {
+        // The grid as Qt draws it, open drop-downs included, saved as a picture.
+        QTimer::singleShot(1200, &grid, [&grid, picture] {
+            QPixmap shot = grid.grab();
+            QPainter p(&shot);
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w != &grid && w->isVisible() && (w->windowFlags() & Qt::Popup) == Qt::Popup)
+                    p.drawPixmap(grid.mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->grab());
+            }
+            p.end();
+            shot.save(picture);
+            QApplication::quit();
+        });
+        return QApplication::exec();
     }
     if (stay)
         return QApplication::exec();
