@@ -115,6 +115,82 @@ void TGridRowView::refresh()
     applyFilter();
 }
 
+int TGridRowView::compareRecords(std::uint32_t a, std::uint32_t b) const
+{
+    for (const TSortColumn& c : m_sort) {
+        if (c.field < 0 || c.field >= kWellFieldCount)
+            continue;
+        const int r = cxGrid1DBTableView1DataControllerCompare(c.field, gridValueAt(m_table, static_cast<int>(a), c.field),
+                                                               gridValueAt(m_table, static_cast<int>(b), c.field));
+        if (r != 0)
+            return c.order == Qt::DescendingOrder ? -r : r;
+    }
+    return (a > b) - (a < b);
+}
+
+// Puts one record that passes the filter where a full sort would put it.
+void TGridRowView::placeRecord(std::uint32_t tableRow)
+{
+    m_filtered.insert(std::lower_bound(m_filtered.begin(), m_filtered.end(), tableRow), tableRow);
+    // Binary search; with a comparison that is not transitive it still ends.
+    size_t lo = 0, hi = m_sorted.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (compareRecords(m_sorted[mid], tableRow) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    m_sorted.insert(m_sorted.begin() + static_cast<std::ptrdiff_t>(lo), tableRow);
+}
+
+void TGridRowView::regroup()
+{
+    if (m_groupBy.empty()) {
+        m_records = m_sorted;
+        buildDisplay();
+    } else {
+        applyGroups();
+    }
+}
+
+void TGridRowView::recordChanged(int tableRow)
+{
+    const auto row = static_cast<std::uint32_t>(tableRow);
+    if (auto it = std::lower_bound(m_filtered.begin(), m_filtered.end(), row); it != m_filtered.end() && *it == row)
+        m_filtered.erase(it);
+    if (auto it = std::find(m_sorted.begin(), m_sorted.end(), row); it != m_sorted.end())
+        m_sorted.erase(it);
+    if (tableRow >= 0 && tableRow < m_table.RecordCount()) {
+        const TFilterMatcher matcher(m_filter, m_table.regional());
+        if (matcher.matches(m_table.recordAt(tableRow)))
+            placeRecord(row);
+    }
+    regroup();
+}
+
+void TGridRowView::recordInserted(int tableRow)
+{
+    const auto row = static_cast<std::uint32_t>(tableRow);
+    for (std::vector<std::uint32_t>* list : {&m_filtered, &m_sorted})
+        for (std::uint32_t& r : *list)
+            if (r >= row)
+                ++r;
+    recordChanged(tableRow);
+}
+
+void TGridRowView::recordRemoved(int tableRow)
+{
+    const auto row = static_cast<std::uint32_t>(tableRow);
+    for (std::vector<std::uint32_t>* list : {&m_filtered, &m_sorted}) {
+        list->erase(std::remove(list->begin(), list->end(), row), list->end());
+        for (std::uint32_t& r : *list)
+            if (r > row)
+                --r;
+    }
+    regroup();
+}
+
 void TGridRowView::applyFilter()
 {
     m_filtered.clear();

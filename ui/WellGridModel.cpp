@@ -34,11 +34,20 @@ TWellGridModel::TWellGridModel(TWellTable& table, TGridRowView& view, QObject* p
     connect(&table, &TWellTable::aboutToReset, this, [this] { beginResetModel(); });
     connect(&table, &TWellTable::resetDone, this, [this] { tableReset(); });
     connect(&table, &TWellTable::rowsAboutToBeInserted, this, [this](int, int) { beginRelayout(); });
-    connect(&table, &TWellTable::rowsInserted, this, [this](int first, int last) { endRelayout(first, last - first + 1); });
+    connect(&table, &TWellTable::rowsInserted, this, [this](int first, int last) {
+        for (int r = first; r <= last; ++r)
+            m_view.recordInserted(r);
+        endRelayout(first, last - first + 1);
+    });
     connect(&table, &TWellTable::rowsAboutToBeRemoved, this, [this](int, int) { beginRelayout(); });
-    connect(&table, &TWellTable::rowsRemoved, this, [this](int first, int last) { endRelayout(first, -(last - first + 1)); });
-    connect(&table, &TWellTable::rowChanged, this, [this](int) {
+    connect(&table, &TWellTable::rowsRemoved, this, [this](int first, int last) {
+        for (int r = last; r >= first; --r)
+            m_view.recordRemoved(r);
+        endRelayout(first, -(last - first + 1));
+    });
+    connect(&table, &TWellTable::rowChanged, this, [this](int row) {
         beginRelayout();
+        m_view.recordChanged(row);
         endRelayout(0, 0);
     });
     connect(&table, &TWellTable::stateChanged, this, [this](TableState) { pendingChanged(); });
@@ -325,7 +334,6 @@ void TWellGridModel::beginRelayout()
 
 void TWellGridModel::endRelayout(int from, int shift)
 {
-    m_view.refresh();
     m_extraRow = m_table.State() == TableState::Insert && !m_newItemRow;
     QModelIndexList oldList, newList;
     for (const Saved& s : m_saved) {

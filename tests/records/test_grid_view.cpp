@@ -493,3 +493,59 @@ TEST_F(GridViewTest, EveryChangeOfThePendingRecordIsSignalled)
     EXPECT_TRUE(fields.empty());
 }
 } // namespace
+
+namespace {
+// Moving single records into place gives what a full sort gives.
+TEST_F(GridViewTest, SingleChangesMatchAFullRefresh)
+{
+    std::mt19937 rng(9);
+    const char* const statuses[] = {"ACT", "DRY", "INACT"};
+    const auto randomName = [&] { return QByteArray("MW-") + QByteArray::number(1 + static_cast<int>(rng() % 60)); };
+    for (int i = 0; i < 120; ++i) {
+        table.Append();
+        table.Field(fiGlobal_ID).SetAsString(QByteArray("G") + QByteArray::number(static_cast<int>(rng() % 7)));
+        table.Field(fiField_Pt_Name).SetAsString(randomName());
+        table.Field(fiStatus).SetAsString(statuses[rng() % 3]);
+        table.Field(fiGW_Meas_Date).SetAsDate(QDate(2016, 1, 1).addDays(rng() % 40));
+        table.Post();
+    }
+    TGridFilter filter;
+    filter.conditions = {{fiStatus, TFilterOperator::NotEquals, "INACT"}};
+    const auto configure = [&](TGridRowView& v, bool grouped) {
+        v.setFilter(filter);
+        v.setGroupColumns(grouped ? std::vector<TSortColumn>{{fiStatus, Qt::DescendingOrder}} : std::vector<TSortColumn>{});
+        v.expandAll();
+    };
+    for (bool grouped : {false, true}) {
+        TGridRowView view(table);
+        configure(view, grouped);
+        for (int step = 0; step < 60; ++step) {
+            const int kind = static_cast<int>(rng() % 3);
+            const int row = static_cast<int>(rng() % static_cast<unsigned>(table.RecordCount()));
+            table.MoveTo(row);
+            if (kind == 0) {
+                table.Edit();
+                table.Field(fiField_Pt_Name).SetAsString(randomName());
+                table.Field(fiStatus).SetAsString(statuses[rng() % 3]);
+                table.Post();
+                view.recordChanged(row);
+            } else if (kind == 1) {
+                table.Insert();
+                table.Field(fiGlobal_ID).SetAsString("G3");
+                table.Field(fiField_Pt_Name).SetAsString(randomName());
+                table.Field(fiStatus).SetAsString(statuses[rng() % 3]);
+                table.Field(fiGW_Meas_Date).SetAsDate(QDate(2016, 2, 1));
+                table.Post();
+                view.recordInserted(table.CurrentRow());
+            } else {
+                table.Delete();
+                view.recordRemoved(row);
+            }
+            TGridRowView fresh(table);
+            configure(fresh, grouped);
+            ASSERT_EQ(view.records(), fresh.records()) << "step " << step;
+            ASSERT_EQ(column(view, fiGlobal_ID), column(fresh, fiGlobal_ID)) << "step " << step;
+        }
+    }
+}
+} // namespace
