@@ -8,7 +8,7 @@
 
 namespace {
 // Small drawn icons, so the navigator looks the same under every style.
-QIcon drawnIcon(TGridNavigator::Button b, const QColor& ink)
+QPixmap drawnPixmap(TGridNavigator::Button b, const QColor& ink)
 {
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
@@ -90,7 +90,16 @@ QIcon drawnIcon(TGridNavigator::Button b, const QColor& ink)
     }
     case B::kButtonCount: break;
     }
-    return QIcon(pm);
+    return pm;
+}
+
+// Drawn once in the text colour and once in the disabled text colour.
+QIcon drawnIcon(TGridNavigator::Button b, const QPalette& palette)
+{
+    QIcon icon;
+    icon.addPixmap(drawnPixmap(b, palette.color(QPalette::Active, QPalette::ButtonText)), QIcon::Normal);
+    icon.addPixmap(drawnPixmap(b, palette.color(QPalette::Disabled, QPalette::ButtonText)), QIcon::Disabled);
+    return icon;
 }
 } // namespace
 
@@ -122,11 +131,10 @@ TGridNavigator::TGridNavigator(QWidget* parent) : QWidget(parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(1);
-    const QColor ink = palette().color(QPalette::ButtonText);
     for (int i = 0; i < kButtonCount; ++i) {
         const auto b = static_cast<Button>(i);
         auto* button = new QToolButton(this);
-        button->setIcon(drawnIcon(b, ink));
+        button->setIcon(drawnIcon(b, palette()));
         button->setToolTip(hint(b));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);

@@ -113,6 +113,20 @@ TWellGrid::TWellGrid(TWellTable& table, QWidget* parent)
     };
     connect(m_model, &QAbstractItemModel::dataChanged, this, dataChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, dataChanged);
+    // After a load the first record is current, as the cursor of the table is.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (cxGrid1DBTableView1->currentIndex().isValid())
+                return;
+            for (int r = 0; r < std::min(m_model->rowCount(), 3); ++r) {
+                const auto kind = m_model->rowKind(r);
+                if (kind == TWellGridModel::RecordRow || kind == TWellGridModel::GroupRow) {
+                    cxGrid1DBTableView1->setCurrentIndex(m_model->index(r, std::max(0, m_header->logicalIndex(0))));
+                    break;
+                }
+            }
+        });
+    });
     connect(m_model, &QAbstractItemModel::layoutChanged, this, dataChanged);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, dataChanged);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, dataChanged);
