@@ -14,6 +14,8 @@
 #include "ui/WellGridView.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QListWidget>
@@ -140,11 +142,19 @@ TWellGrid::TWellGrid(TWellTable& table, QWidget* parent)
             cxGrid1DBTableView1->setCurrentIndex(m_model->index(row, TWellGridModel::columnOfField(field)));
     });
     // A value the table refused is offered again in its cell, as typed.
-    connect(m_model, &TWellGridModel::valueRefused, this, [this](const QModelIndex& index, const QVariant&) {
+    connect(m_model, &TWellGridModel::valueRefused, this, [this](const QModelIndex& index, const QVariant& value) {
         const QPersistentModelIndex target = index;
-        QTimer::singleShot(0, this, [this, target] {
-            if (target.isValid())
-                cxGrid1DBTableView1->setCurrentIndex(target);
+        QTimer::singleShot(0, this, [this, target, value] {
+            if (!target.isValid())
+                return;
+            cxGrid1DBTableView1->setCurrentIndex(target);
+            if (value.typeId() == QMetaType::QDate || !cxGrid1DBTableView1->edit(target, QAbstractItemView::AllEditTriggers, nullptr))
+                return;
+            QWidget* editor = cxGrid1DBTableView1->indexWidget(target);
+            if (auto* line = qobject_cast<QLineEdit*>(editor))
+                line->setText(value.toString());
+            else if (auto* combo = qobject_cast<QComboBox*>(editor))
+                combo->setEditText(value.toString());
         });
     });
     connect(cxGrid1DBTableView1->selectionModel(), &QItemSelectionModel::currentChanged, this,

@@ -39,6 +39,7 @@ public:
     void toggleGroup(int row);
     // Keeps the group rows and the empty new item row spanning the grid.
     void updateSpans();
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 signals:
     void editingStarted();
@@ -46,7 +47,6 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 

@@ -203,6 +203,10 @@ private slots:
         QVERIFY(!grid.model()->setData(grid.model()->index(0, column(fiDTW)), QStringLiteral("deep")));
         QTRY_COMPARE(closer.count, 1);
         QCOMPARE(closer.text, QStringLiteral("'deep' is not a valid floating point value for field 'DTW'"));
+        // The cell offers the typed text again for correcting.
+        const QModelIndex cellIndex = grid.model()->index(0, column(fiDTW));
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(grid.cxGrid1DBTableView1->indexWidget(cellIndex)));
+        QCOMPARE(qobject_cast<QLineEdit*>(grid.cxGrid1DBTableView1->indexWidget(cellIndex))->text(), QStringLiteral("deep"));
     }
 
     void theNewItemRowFollowsTheSetting()
