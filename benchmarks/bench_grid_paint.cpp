@@ -53,6 +53,7 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     const bool stay = args.removeAll(QStringLiteral("--stay")) > 0;
     const bool dropdown = args.removeAll(QStringLiteral("--dropdown")) > 0;
+    const bool filterDialog = args.removeAll(QStringLiteral("--filter-dialog")) > 0;
     QString picture;
     if (const qsizetype i = args.indexOf(QStringLiteral("--picture")); i >= 0 && i + 1 < args.size()) {
         picture = args[i + 1];
@@ -79,20 +80,23 @@ int main(int argc, char** argv)
     clock.start();
     TWellGrid grid(dm.kbmVANTREL);
     grid.setWindowTitle(QStringLiteral("Vantrel Editor - grid"));
+    const qint64 built = clock.elapsed();
     QStringList ids, names;
     dm.GetGlobalIDList(ids);
     dm.GetFieldPtNameList(names);
     grid.setPickLists(ids, names);
+    const qint64 picked = clock.elapsed();
     PaintWatch watch;
     watch.clock = &clock;
     grid.cxGrid1DBTableView1->viewport()->installEventFilter(&watch);
     grid.resize(1280, 720);
-    const qint64 built = clock.elapsed();
     grid.show();
     while (watch.firstPaintMs < 0 && clock.elapsed() < 20000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
-    std::printf("grid built (start-up order): %lld ms; first screen painted: %lld ms after the load returned\n",
-                static_cast<long long>(built), static_cast<long long>(watch.firstPaintMs));
+    std::printf("after the load returned: grid with its view in the start-up order %lld ms; pick lists of the data "
+                "module %lld ms more; first screen painted at %lld ms (%lld ms after show)\n",
+                static_cast<long long>(built), static_cast<long long>(picked - built),
+                static_cast<long long>(watch.firstPaintMs), static_cast<long long>(watch.firstPaintMs - picked));
 
     // Scrolling to the end paints only the rows on screen.
     QElapsedTimer scroll;
@@ -129,14 +133,21 @@ int main(int argc, char** argv)
             }
         });
     }
+    if (filterDialog) {
+        TGridFilter filter;
+        filter.conditions = {{fiStatus, TFilterOperator::Equals, "ACT"}, {fiGW_Meas_Desc, TFilterOperator::Contains, "clear"}};
+        grid.setFilter(filter);
+        QTimer::singleShot(300, &grid, [&grid] { grid.showFilterDialog(); });
+    }
     if (!picture.isEmpty()) {
         // The grid as Qt draws it, open drop-downs included, saved as a picture.
         QTimer::singleShot(1200, &grid, [&grid, picture] {
             QPixmap shot = grid.grab();
             QPainter p(&shot);
             for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (w != &grid && w->isVisible() && (w->windowFlags() & Qt::Popup) == Qt::Popup)
-                    p.drawPixmap(grid.mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->grab());
+                const bool popup = (w->windowFlags() & Qt::Popup) == Qt::Popup;
+                if (w != &grid && w->isVisible() && (popup || w->isModal()))
+                    p.drawPixmap(popup ? grid.mapFromGlobal(w->mapToGlobal(QPoint(0, 0))) : QPoint(200, 120), w->grab());
             }
             p.end();
             shot.save(picture);
