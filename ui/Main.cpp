@@ -346,6 +346,7 @@ void TMainForm::OpenFile(const QString& path)
 void TMainForm::SaveToFile(const QString& path)
 {
     const QString tag = typeTag(path);
+    cxGrid1->commitEditor();
     if (DM.kbmVANTREL.IsPending())
         DM.kbmVANTREL.Post();
 
@@ -477,6 +478,7 @@ void TMainForm::ExportLargeButtonClick()
 
 void TMainForm::PrintLargeButtonClick()
 {
+    cxGrid1->commitEditor();
     if (DM.kbmVANTREL.IsPending())
         DM.kbmVANTREL.Post();
     printPreview();

@@ -115,20 +115,11 @@ TWellGrid::TWellGrid(TWellTable& table, QWidget* parent)
     };
     connect(m_model, &QAbstractItemModel::dataChanged, this, dataChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, dataChanged);
-    // After a load the first record is current, as the cursor of the table is.
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        QTimer::singleShot(0, this, [this] {
-            if (cxGrid1DBTableView1->currentIndex().isValid())
-                return;
-            for (int r = 0; r < std::min(m_model->rowCount(), 3); ++r) {
-                const auto kind = m_model->rowKind(r);
-                if (kind == TWellGridModel::RecordRow || kind == TWellGridModel::GroupRow) {
-                    cxGrid1DBTableView1->setCurrentIndex(m_model->index(r, std::max(0, m_header->logicalIndex(0))));
-                    break;
-                }
-            }
-        });
-    });
+    // After a load or a delete a record stays current: the table's current
+    // one when the grid shows it, else the first row.
+    const auto keepCurrent = [this] { QTimer::singleShot(0, this, &TWellGrid::ensureCurrent); };
+    connect(m_model, &QAbstractItemModel::modelReset, this, keepCurrent);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, keepCurrent);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, dataChanged);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, dataChanged);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, dataChanged);
@@ -202,6 +193,11 @@ void TWellGrid::setPickLists(const QStringList& globalIds, const QStringList& fi
 bool TWellGrid::postPending()
 {
     return cxGrid1DBTableView1->postPending();
+}
+
+void TWellGrid::commitEditor()
+{
+    cxGrid1DBTableView1->commitOpenEditor();
 }
 
 void TWellGrid::cancelPending()
@@ -427,6 +423,21 @@ void TWellGrid::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     QTimer::singleShot(0, this, &TWellGrid::applyProportionalWidths);
+}
+
+void TWellGrid::ensureCurrent()
+{
+    if (cxGrid1DBTableView1->currentIndex().isValid() || m_model->rowCount() == 0)
+        return;
+    const int column = std::max(0, m_header->logicalIndex(0));
+    int row = m_table.Active() ? m_model->rowOfTableRow(m_table.CurrentRow()) : -1;
+    for (int r = 0; row < 0 && r < std::min(m_model->rowCount(), 3); ++r) {
+        const auto kind = m_model->rowKind(r);
+        if (kind == TWellGridModel::RecordRow || kind == TWellGridModel::GroupRow)
+            row = r;
+    }
+    if (row >= 0)
+        cxGrid1DBTableView1->setCurrentIndex(m_model->index(row, column));
 }
 
 void TWellGrid::focusPendingRow()

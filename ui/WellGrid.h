@@ -37,6 +37,9 @@ public:
     // row pending and current. True when nothing is left pending.
     bool postPending();
     void cancelPending();
+    // Hands a value still in an open cell editor to the table, so a command
+    // that posts the pending record (Save, Export, Print) includes it.
+    void commitEditor();
 
     TGridRowView& rowView() { return m_view; }
     const TColumnLayout& columnLayout() const { return m_layout; }
@@ -83,6 +86,7 @@ private:
     void syncLayoutFromHeader();
     void showGrouping();
     void focusPendingRow();
+    void ensureCurrent();
     // Runs a change of the view keeping the current record current.
     template <typename Change> void changeView(Change&& change);
 

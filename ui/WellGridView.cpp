@@ -179,6 +179,16 @@ bool TWellGridView::postPending()
     return true;
 }
 
+void TWellGridView::commitOpenEditor()
+{
+    if (state() != EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void TWellGridView::toggleGroup(int row)
 {
     if (!m_model)

@@ -37,6 +37,8 @@ public:
     // pending row becomes current again. True when nothing is left pending.
     bool postPending();
     void toggleGroup(int row);
+    // Commits and closes the cell editor that is open, if any.
+    void commitOpenEditor();
     // Keeps the group rows and the empty new item row spanning the grid.
     void updateSpans();
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;

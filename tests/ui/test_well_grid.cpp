@@ -143,6 +143,13 @@ private slots:
         QTest::keyClick(view, Qt::Key_Delete);
         QCOMPARE(asked, QStringList{QStringLiteral("Delete record?")});
         QCOMPARE(dm.kbmVANTREL.RecordCount(), 3); // declined
+        answer = true;
+        view->setCurrentIndex(grid.model()->index(1, 0));
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(dm.kbmVANTREL.RecordCount(), 2);
+        QTRY_VERIFY(view->currentIndex().isValid()); // a neighbour becomes current
+        add(dm, {"MW-04", "P1", "DRY", "", ""});
+        answer = false;
 
         answer = true;
         view->selectAll();
@@ -207,6 +214,27 @@ private slots:
         const QModelIndex cellIndex = grid.model()->index(0, column(fiDTW));
         QTRY_VERIFY(qobject_cast<QLineEdit*>(grid.cxGrid1DBTableView1->indexWidget(cellIndex)));
         QCOMPARE(qobject_cast<QLineEdit*>(grid.cxGrid1DBTableView1->indexWidget(cellIndex))->text(), QStringLiteral("deep"));
+    }
+
+    void aValueStillInItsEditorReachesTheTableBeforeACommand()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        TWellGrid grid(dm.kbmVANTREL);
+        grid.resize(900, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QModelIndex target = grid.model()->index(0, column(fiDTW));
+        grid.cxGrid1DBTableView1->setCurrentIndex(target);
+        QVERIFY(grid.cxGrid1DBTableView1->edit(target, QAbstractItemView::AllEditTriggers, nullptr));
+        auto* line = qobject_cast<QLineEdit*>(grid.cxGrid1DBTableView1->indexWidget(target));
+        QVERIFY(line);
+        line->setText(QStringLiteral("4.5"));
+        grid.commitEditor();
+        QCOMPARE(dm.kbmVANTREL.State(), TableState::Edit);
+        QCOMPARE(dm.kbmVANTRELDTW.AsFloat(), 4.5);
+        QVERIFY(grid.postPending());
+        QCOMPARE(cell(grid, 0, fiDTW), QStringLiteral("4.50"));
     }
 
     void theNewItemRowFollowsTheSetting()
