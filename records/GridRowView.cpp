@@ -59,6 +59,50 @@ void sortPass(std::vector<std::uint32_t>& rows, const TWellTable& table, const T
     }
 }
 
+// Up to three sort columns in one pass: each row carries the keys of all of
+// them, compared column by column, then by the order before the pass.
+template <size_t N> struct MultiKey {
+    TSortKey keys[N];
+};
+
+template <size_t N>
+void sortByColumns(std::vector<std::uint32_t>& rows, const TWellTable& table, const std::vector<TSortColumn>& columns)
+{
+    const int n = table.RecordCount();
+    std::vector<std::uint32_t> pos(static_cast<size_t>(n), kAbsent);
+    for (size_t i = 0; i < rows.size(); ++i)
+        pos[rows[i]] = static_cast<std::uint32_t>(i);
+    std::vector<MultiKey<N>> items;
+    items.reserve(rows.size());
+    for (int row = 0; row < n; ++row) {
+        if (pos[static_cast<size_t>(row)] == kAbsent)
+            continue;
+        MultiKey<N> item;
+        const WellRecord& rec = table.recordAt(row);
+        for (size_t c = 0; c < N; ++c)
+            item.keys[c] = makeSortKey(rec, static_cast<std::uint32_t>(row), columns[c].field);
+        item.keys[0].pos = pos[static_cast<size_t>(row)];
+        items.push_back(item);
+    }
+    pos = {};
+    int fields[N], directions[N];
+    for (size_t c = 0; c < N; ++c) {
+        fields[c] = columns[c].field;
+        directions[c] = columns[c].order == Qt::DescendingOrder ? -1 : 1;
+    }
+    stableMergeSort(items, [&](const MultiKey<N>& a, const MultiKey<N>& b) {
+        for (size_t c = 0; c < N; ++c) {
+            const int r = fields[c] == fiField_Pt_Name ? compareSortKeys(table, fields[c], a.keys[c], b.keys[c])
+                                                        : compareSortKeysOrdinary(table, fields[c], a.keys[c], b.keys[c]);
+            if (r != 0)
+                return directions[c] * r;
+        }
+        return (a.keys[0].pos > b.keys[0].pos) - (a.keys[0].pos < b.keys[0].pos);
+    });
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = items[i].keys[0].row;
+}
+
 void appendKeyPart(QByteArray& key, const TGridValue& v)
 {
     // A separator that no field holds, and a marker that keeps null apart.
@@ -213,11 +257,21 @@ void TGridRowView::applyFilter()
 void TGridRowView::applySort()
 {
     m_sorted = m_filtered;
-    // Least significant column first; each stable pass keeps the order of
-    // the columns after it among its own ties.
-    for (auto it = m_sort.rbegin(); it != m_sort.rend(); ++it)
-        if (it->field >= 0 && it->field < kWellFieldCount)
+    std::vector<TSortColumn> columns;
+    for (const TSortColumn& c : m_sort)
+        if (c.field >= 0 && c.field < kWellFieldCount)
+            columns.push_back(c);
+    switch (columns.size()) {
+    case 0: break;
+    case 1: sortPass(m_sorted, m_table, columns[0], false, nullptr); break;
+    case 2: sortByColumns<2>(m_sorted, m_table, columns); break;
+    case 3: sortByColumns<3>(m_sorted, m_table, columns); break;
+    default:
+        // Least significant column first; each stable pass keeps the order
+        // of the columns after it among its own ties.
+        for (auto it = columns.rbegin(); it != columns.rend(); ++it)
             sortPass(m_sorted, m_table, *it, false, nullptr);
+    }
     applyGroups();
 }
 
