@@ -11,6 +11,58 @@
 namespace {
 constexpr std::uint32_t kAbsent = UINT32_MAX;
 
+// A grouping by a column with few distinct values (Status, Sheen) needs no
+// comparison sort: the values are numbered, ordered, and the rows dealt out
+// in their present order. False when there are too many values.
+bool groupFewValues(std::vector<std::uint32_t>& rows, const TWellTable& table, const TSortColumn& column,
+                    std::vector<std::uint32_t>* valueIds)
+{
+    constexpr size_t kMaxValues = 64;
+    const int field = column.field;
+    if (field == fiGW_Meas_Desc) // keys hold only the beginning of a description
+        return false;
+    std::vector<TSortKey> values;
+    std::vector<std::uint8_t> idOfRow(static_cast<size_t>(table.RecordCount()), 0);
+    for (std::uint32_t row : rows) {
+        const TSortKey key = makeSortKey(table.recordAt(static_cast<int>(row)), row, field);
+        size_t id = 0;
+        while (id < values.size() && std::memcmp(values[id].bytes, key.bytes, sizeof key.bytes) != 0)
+            ++id;
+        if (id == values.size()) {
+            if (values.size() == kMaxValues)
+                return false;
+            values.push_back(key);
+        }
+        idOfRow[row] = static_cast<std::uint8_t>(id);
+    }
+    // Order of the values; their rank becomes each row's value number.
+    std::vector<std::uint32_t> order(values.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<std::uint32_t>(i);
+    const int direction = column.order == Qt::DescendingOrder ? -1 : 1;
+    stableMergeSort(order, [&](std::uint32_t a, std::uint32_t b) {
+        return direction * compareSortKeysOrdinary(table, field, values[a], values[b]);
+    });
+    std::vector<std::uint32_t> rank(values.size());
+    for (size_t r = 0; r < order.size(); ++r)
+        rank[order[r]] = static_cast<std::uint32_t>(r);
+    std::vector<size_t> start(values.size() + 1, 0);
+    for (std::uint32_t row : rows)
+        ++start[rank[idOfRow[row]] + 1];
+    for (size_t r = 1; r < start.size(); ++r)
+        start[r] += start[r - 1];
+    std::vector<std::uint32_t> out(rows.size());
+    for (std::uint32_t row : rows)
+        out[start[rank[idOfRow[row]]]++] = row;
+    rows = std::move(out);
+    if (valueIds) {
+        valueIds->assign(static_cast<size_t>(table.RecordCount()), 0);
+        for (std::uint32_t row : rows)
+            (*valueIds)[row] = rank[idOfRow[row]];
+    }
+    return true;
+}
+
 // One stable pass by one column. The keys are made walking the table in its
 // own order (no jumps through memory), and the order before the pass breaks
 // ties. Grouping passes use the ordinary comparison, a total order, so
@@ -20,6 +72,8 @@ void sortPass(std::vector<std::uint32_t>& rows, const TWellTable& table, const T
               std::vector<std::uint32_t>* valueIds)
 {
     const int n = table.RecordCount();
+    if (forGrouping && groupFewValues(rows, table, column, valueIds))
+        return;
     std::vector<std::uint32_t> pos(static_cast<size_t>(n), kAbsent);
     for (size_t i = 0; i < rows.size(); ++i)
         pos[rows[i]] = static_cast<std::uint32_t>(i);

@@ -549,3 +549,42 @@ TEST_F(GridViewTest, SingleChangesMatchAFullRefresh)
     }
 }
 } // namespace
+
+namespace {
+// Columns with many values group through the comparison sort, few values
+// without it; both give groups in value order with the records in view order.
+TEST_F(GridViewTest, GroupsOfManyAndOfFewValues)
+{
+    std::vector<int> ids(100);
+    std::iota(ids.begin(), ids.end(), 0);
+    std::shuffle(ids.begin(), ids.end(), std::mt19937(4));
+    for (int i : ids) {
+        char id[8];
+        std::snprintf(id, sizeof id, "G%03d", i);
+        add({id, i % 2 ? "P2" : "P1", "DRY", "1/1/2016"});
+        add({id, "P3", "ACT", "1/1/2016", "", nullptr, "Y"});
+    }
+    TGridRowView view(table);
+    view.setGroupColumns({{fiGlobal_ID, Qt::DescendingOrder}, {fiField_Pt_Name, Qt::AscendingOrder}});
+    view.expandAll();
+    ASSERT_EQ(view.groups().size(), 300u);
+    EXPECT_EQ(view.groupText(0), "Global ID: G099 (2)");
+    EXPECT_EQ(view.groupText(1), "Field Point Name: P2 (1)");
+    EXPECT_EQ(view.groupText(2), "Field Point Name: P3 (1)");
+    EXPECT_EQ(view.groupText(3), "Global ID: G098 (2)");
+    EXPECT_EQ(view.groupText(4), "Field Point Name: P1 (1)");
+    EXPECT_EQ(view.rowCount(), 500);
+    // Each record sits under the groups of its own values.
+    for (int r = 0; r < view.rowCount(); ++r) {
+        if (view.isGroupRow(r))
+            continue;
+        const TViewGroup& inner = view.groups()[size_t(view.groupIndex(r - 1))];
+        ASSERT_TRUE(view.isGroupRow(r - 1));
+        const TViewGroup& outer = view.groups()[size_t(inner.parent)];
+        EXPECT_EQ(table.displayTextAt(view.recordRow(r), fiField_Pt_Name),
+                  view.groupText(view.groupIndex(r - 1)).mid(18, 2));
+        EXPECT_EQ(table.displayTextAt(view.recordRow(r), fiGlobal_ID),
+                  view.groupText(int(&outer - view.groups().data())).mid(11, 4));
+    }
+}
+} // namespace
