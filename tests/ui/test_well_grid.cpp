@@ -1,5 +1,6 @@
 #include "records/VantrelDataModule.h"
 #include "ui/FilterBar.h"
+#include "ui/FilterDialog.h"
 #include "ui/GridHeaderView.h"
 #include "ui/GridNavigator.h"
 #include "ui/PickList.h"
@@ -12,6 +13,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
@@ -358,6 +361,56 @@ private slots:
         // A removed column leaves the exported columns.
         grid.removeColumn(column(fiStatus));
         QCOMPARE(grid.gridSource()->columnCount(), 9);
+    }
+
+    void theFilterDialogEditsTheFilterItShows()
+    {
+        TGridFilter filter;
+        filter.combine = TGridFilter::Combine::Or;
+        filter.conditions = {{fiStatus, TFilterOperator::Equals, "ACT"}, {fiDTW, TFilterOperator::IsBlank, ""}};
+        TFilterDialog dialog;
+        dialog.setFilter(filter);
+        QCOMPARE(dialog.conditionCount(), 2);
+        QVERIFY(dialog.orButton()->isChecked());
+        QVERIFY(!dialog.valueEdit(1)->isEnabled()); // a blank test takes no value
+        QCOMPARE(dialog.filter(), filter);
+        dialog.addCondition();
+        dialog.columnBox(2)->setCurrentIndex(dialog.columnBox(2)->findText(QStringLiteral("Groundwater Measurement Description")));
+        dialog.operatorBox(2)->setCurrentIndex(dialog.operatorBox(2)->findText(QStringLiteral("contains")));
+        dialog.valueEdit(2)->setText(QStringLiteral("caf\u00E9"));
+        const TGridFilter edited = dialog.filter();
+        QCOMPARE(edited.conditions.size(), size_t(3));
+        QCOMPARE(edited.conditions[2],
+                 (TFilterCondition{fiGW_Meas_Desc, TFilterOperator::Contains, QByteArray("caf\xE9")}));
+    }
+
+    void theHeaderMenuSortsGroupsAndRemovesColumns()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        TWellGrid grid(dm.kbmVANTREL);
+        const auto trigger = [&](int column, const QString& text) {
+            std::unique_ptr<QMenu> menu(grid.header()->buildMenu(column, &grid));
+            for (QAction* a : menu->actions()) {
+                if (a->text() == text) {
+                    a->trigger();
+                    return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY(trigger(column(fiDTW), QStringLiteral("Sort Descending")));
+        QCOMPARE(cell(grid, 0, fiDTW), QStringLiteral("12.50"));
+        QCOMPARE(cell(grid, 2, fiDTW), QString()); // no value sorts first, so last descending
+        QVERIFY(trigger(column(fiDTW), QStringLiteral("Clear Sorting")));
+        QCOMPARE(cell(grid, 0, fiField_Pt_Name), QStringLiteral("P10")); // the table's own order
+        QVERIFY(trigger(column(fiSheen), QStringLiteral("Group By This Field")));
+        QCOMPARE(grid.rowView().groupColumns().size(), size_t(1));
+        QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("Sheen: (1)"));
+        QVERIFY(trigger(column(fiStatus), QStringLiteral("Remove This Column")));
+        QVERIFY(grid.header()->isSectionHidden(column(fiStatus)));
+        QCOMPARE(grid.columnLayout().visibleCount(), 9);
+        QCOMPARE(grid.columnLayout().visibleIndexOfField(fiStatus), -1);
     }
 
     void tabWrapsToTheNextRow()
