@@ -1,7 +1,6 @@
 #include "ui/Main.h"
 
 #include "output/ComponentPrinter.h"
-#include "output/GridViewSource.h"
 #include "records/BusyScope.h"
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
@@ -14,7 +13,7 @@
 #include "ui/OpenReport.h"
 #include "ui/Ribbon.h"
 #include "ui/UserDialogs.h"
-#include "ui/WellTableModel.h"
+#include "ui/WellGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +27,6 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -180,24 +178,14 @@ void TMainForm::createGrid()
     OpenReportBar = new TOpenReportBar(central);
     layout->addWidget(OpenReportBar);
 
-    cxGrid1 = new QTableView(central);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    m_model = new WellTableModel(DM.kbmVANTREL, cxGrid1);
-    cxGrid1->setModel(m_model);
-    cxGrid1->horizontalHeader()->setStretchLastSection(true);
+    cxGrid1 = new TWellGrid(DM.kbmVANTREL, central);
     layout->addWidget(cxGrid1, 1);
     setCentralWidget(central);
     setAcceptDrops(true);
 
-    connect(cxGrid1, &QTableView::clicked, this, &TMainForm::cxGrid1DBTableView1CellClick);
-    connect(&DM.kbmVANTREL, &TWellTable::stateChanged, this, [this](TableState state) {
-        if (state == TableState::Edit || state == TableState::Insert)
-            cxGrid1DBTableView1Editing();
-    });
-    connect(m_model, &QAbstractItemModel::modelReset, this, &TMainForm::cxGrid1DBTableView1DataControllerDataChanged);
-    connect(m_model, &QAbstractItemModel::dataChanged, this, &TMainForm::cxGrid1DBTableView1DataControllerDataChanged);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, &TMainForm::cxGrid1DBTableView1DataControllerDataChanged);
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TMainForm::cxGrid1DBTableView1DataControllerDataChanged);
+    connect(cxGrid1, &TWellGrid::cellClicked, this, &TMainForm::cxGrid1DBTableView1CellClick);
+    connect(cxGrid1, &TWellGrid::editingStarted, this, &TMainForm::cxGrid1DBTableView1Editing);
+    connect(cxGrid1, &TWellGrid::gridDataChanged, this, &TMainForm::cxGrid1DBTableView1DataControllerDataChanged);
 }
 
 void TMainForm::connectCommands()
@@ -366,6 +354,7 @@ void TMainForm::OpenFile(const QString& path)
 void TMainForm::SaveToFile(const QString& path)
 {
     const QString tag = typeTag(path);
+    cxGrid1->commitEditor();
     if (DM.kbmVANTREL.IsPending())
         DM.kbmVANTREL.Post();
 
@@ -401,6 +390,7 @@ void TMainForm::addRecentFile(const QString& path)
 void TMainForm::UpdateCommandStates()
 {
     m_newItemRowVisible = rsStorage1.ReadBool(preferenceKey("UseNewItemRow"), false);
+    cxGrid1->setNewItemRowVisible(m_newItemRowVisible);
 
     const TWellTable& table = DM.kbmVANTREL;
     const bool open = table.Active();
@@ -419,7 +409,7 @@ void TMainForm::RefreshPickLists()
     QStringList fieldPtNames;
     DM.GetGlobalIDList(globalIds);
     DM.GetFieldPtNameList(fieldPtNames);
-    // The plain table view has no pick-list editors to hand these to yet.
+    cxGrid1->setPickLists(globalIds, fieldPtNames);
 }
 
 void TMainForm::RemoveRecentFile(const QString& path)
@@ -500,6 +490,7 @@ void TMainForm::ExportLargeButtonClick()
 
 void TMainForm::PrintLargeButtonClick()
 {
+    cxGrid1->commitEditor();
     if (DM.kbmVANTREL.IsPending())
         DM.kbmVANTREL.Post();
     printPreview();
@@ -566,10 +557,10 @@ void TMainForm::exportGrid(const QString& path, const QString& extension)
     throw EVantrelError(QStringLiteral("Export is not available yet"));
 }
 
-std::unique_ptr<IGridSource> TMainForm::gridSource() const
+std::unique_ptr<IGridSource> TMainForm::gridSource()
 {
-    // The start-up view: every record in the grid's start-up order and columns.
-    return TGridViewSource::startup(DM.kbmVANTREL);
+    // The grid as the user arranged it: sort, filter, groups and columns.
+    return cxGrid1->gridSource();
 }
 
 void TMainForm::printPreview()

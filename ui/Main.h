@@ -12,7 +12,6 @@
 #include <memory>
 
 class IGridSource;
-class QTableView;
 class TApplicationHelp;
 class TComponentPrinter;
 class TApplicationMenu;
@@ -20,8 +19,8 @@ class TMainCommands;
 class TOpenReportBar;
 class TRibbon;
 class TVantrelDM;
+class TWellGrid;
 class IUserDialogs;
-class WellTableModel;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -64,7 +63,7 @@ public:
     TMainCommands* Commands;
     TRibbon* Ribbon;
     TApplicationMenu* ApplicationMenu;
-    QTableView* cxGrid1 = nullptr;
+    TWellGrid* cxGrid1 = nullptr;
     // The print component with its grid report link, kept for the whole run
     // so a page setup made in one preview holds for the next.
     TComponentPrinter* ComponentPrinter;
@@ -118,14 +117,13 @@ private:
     void exportGrid(const QString& path, const QString& extension);
     void printPreview();
     // The rows and columns the grid shows, for the report.
-    std::unique_ptr<IGridSource> gridSource() const;
+    std::unique_ptr<IGridSource> gridSource();
     void showHelp();
     void showAboutBox();
     void showPreferences();
     void ApplySkin(const QString& name);
 
     IUserDialogs* m_dialogs;
-    WellTableModel* m_model = nullptr;
     QString FHelpFile;
     bool m_saveNeedsName = false;
     bool m_newItemRowVisible = false;

@@ -6,6 +6,7 @@
 #include "output/ComponentPrinter.h"
 #include "output/ReportPreview.h"
 #include "records/BusyScope.h"
+#include "records/GridRowView.h"
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
 #include "ui/About.h"
@@ -15,6 +16,8 @@
 #include "ui/MainCommands.h"
 #include "ui/OpenReport.h"
 #include "ui/Ribbon.h"
+#include "ui/WellGrid.h"
+#include "ui/WellGridView.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -747,6 +750,22 @@ private slots:
         QVERIFY(!form().ComponentPrinter->CurrentLink->Source()); // let go after the preview
     }
 
+    void printShowsTheRowsInTheGridsOrder()
+    {
+        makeForm();
+        openInForm(QStringLiteral("wells.zip"), {"B", "A", "C"});
+        form().cxGrid1->rowView().setSortColumns({{fiGlobal_ID, Qt::DescendingOrder}});
+        QByteArrayList ids;
+        connect(form().ComponentPrinter, &TComponentPrinter::previewOpened, this, [&](QWidget* dialog) {
+            const IGridSource* source = form().ComponentPrinter->CurrentLink->Source();
+            for (int r = 0; r < source->rowCount(); ++r)
+                ids.append(source->cellText(r, 0));
+            QTimer::singleShot(0, dialog, &QWidget::close);
+        });
+        commands().PrintLargeButton->trigger();
+        QCOMPARE(ids, (QByteArrayList{"C", "B", "A"}));
+    }
+
     void f1OpensTheHelpFromTheGridAndTheRibbon_data()
     {
         QTest::addColumn<QString>("where");
@@ -764,7 +783,7 @@ private slots:
         form().show();
         QApplication::setActiveWindow(&form());
         QVERIFY(QTest::qWaitForWindowActive(&form()));
-        QWidget* target = form().cxGrid1;
+        QWidget* target = form().cxGrid1->cxGrid1DBTableView1;
         if (where == QLatin1String("ribbon")) {
             target = form().Ribbon->findChild<QAbstractButton*>();
             QVERIFY(target);
@@ -816,6 +835,21 @@ private slots:
         QVERIFY(!form().newItemRowVisible());
         form().UpdateCommandStates();
         QVERIFY(form().newItemRowVisible());
+        QVERIFY(form().cxGrid1->newItemRowVisible());
+        form().rsStorage1.writeString(QStringLiteral("\\PreferencesForm.rsPropSaver\\UseNewItemRow"),
+                                      QStringLiteral("False"));
+        form().UpdateCommandStates();
+        QVERIFY(!form().cxGrid1->newItemRowVisible());
+    }
+
+    void anOpenRefillsTheGridsPickListsAndNewLeavesThem()
+    {
+        makeForm();
+        openInForm(QStringLiteral("picks.zip"), {"B", "A"});
+        QCOMPARE(form().cxGrid1->globalIdPickList().items(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+        commands().FileNewLargeButton->trigger();
+        QCOMPARE(dm().kbmVANTREL.RecordCount(), 0);
+        QCOMPARE(form().cxGrid1->globalIdPickList().items().size(), 2);
     }
 
     void settingsAreWrittenWhenTheWindowGoes()
