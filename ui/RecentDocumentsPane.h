@@ -1,0 +1,45 @@
+#pragma once
+// The "Recent Documents" pane of the application menu: one row per shown
+// entry with its accelerator, its name (full path as tooltip) and a pin.
+// When the rows do not all fit, the newest and the pinned ones are shown.
+
+#include <QList>
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+class TRecentFiles;
+
+class TRecentDocumentsPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit TRecentDocumentsPane(TRecentFiles& list, QWidget* parent = nullptr);
+
+    // Entry indexes of the rows shown, top to bottom (in list order).
+    const QList<int>& shownEntries() const { return m_shown; }
+    // How many rows fit in the pane's present height.
+    int rowCapacity() const;
+
+    // Which entries a pane with room for capacity rows shows.
+    static QList<int> entriesToShow(const QList<bool>& pinned, int capacity);
+
+    QSize sizeHint() const override;
+
+signals:
+    // An entry's name was clicked or its accelerator typed.
+    void itemClicked(int index);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void rebuild();
+    int rowHeight() const;
+
+    TRecentFiles& m_list;
+    QLabel* m_heading;
+    QVBoxLayout* m_rows;
+    QList<int> m_shown;
+};
