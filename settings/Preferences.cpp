@@ -37,6 +37,10 @@ TPreferencesForm::TPreferencesForm(TrsStorage& storage, QWidget* owner)
     m_general = new QWidget(m_pageControl);
     m_general->setObjectName(QStringLiteral("tsGeneral"));
     m_pageControl->addTab(m_general, QStringLiteral("General"));
+    // The page under the native check boxes is native too: their text keeps
+    // the platform's colours, which are only readable on its background.
+    TdxSkinController::keepNative(*m_pageControl);
+    TdxSkinController::keepNative(*m_general);
 
     const auto checkBox = [this](const char* name, const QString& caption, int top, int width) {
         auto* box = new QCheckBox(caption, m_general);

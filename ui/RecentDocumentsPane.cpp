@@ -10,12 +10,19 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kRowSpacing = 2;
+
+// Names read as a list, left-aligned, and light up under the mouse in the
+// skin's highlight.
+const QString kEntryStyle = QStringLiteral(
+    "QPushButton { text-align: left; padding: 2px 6px; border: none; background: transparent; }"
+    "QPushButton:hover { background: palette(highlight); color: palette(highlighted-text); border-radius: 2px; }");
 
 // A drawing pin: upright when pinned, tilted when not.
 QIcon pinIcon(bool pinned, const QColor& colour)
@@ -138,7 +145,7 @@ void TRecentDocumentsPane::rebuild()
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(2);
 
-        auto* name = new QToolButton(row);
+        auto* name = new QPushButton(row);
         name->setObjectName(QStringLiteral("RecentEntry%1").arg(index));
         const QString accelerator = recentFileAccelerator(index);
         QString shownName = recentFileDisplayName(m_list.path(index));
@@ -146,12 +153,12 @@ void TRecentDocumentsPane::rebuild()
         name->setText(accelerator.isEmpty() ? QStringLiteral("    ") + shownName
                                             : QLatin1Char('&') + accelerator + QStringLiteral("  ") + shownName);
         name->setToolTip(m_list.path(index));
-        name->setAutoRaise(true);
-        name->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        name->setFlat(true);
+        name->setFocusPolicy(Qt::NoFocus);
         name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         name->setFixedHeight(rowHeight());
-        name->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding-left: 4px; }"));
-        connect(name, &QToolButton::clicked, this, [this, index] { emit itemClicked(index); });
+        name->setStyleSheet(kEntryStyle);
+        connect(name, &QPushButton::clicked, this, [this, index] { emit itemClicked(index); });
 
         auto* pin = new QToolButton(row);
         pin->setObjectName(QStringLiteral("RecentPin%1").arg(index));

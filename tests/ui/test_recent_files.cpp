@@ -232,8 +232,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&pane));
         QCOMPARE(pane.shownEntries().size(), 12);
 
-        auto* first = pane.findChild<QToolButton*>(QStringLiteral("RecentEntry0"));
-        auto* tenth = pane.findChild<QToolButton*>(QStringLiteral("RecentEntry9"));
+        auto* first = pane.findChild<QAbstractButton*>(QStringLiteral("RecentEntry0"));
+        auto* tenth = pane.findChild<QAbstractButton*>(QStringLiteral("RecentEntry9"));
         QVERIFY(first && tenth);
         QCOMPARE(first->text(), QStringLiteral("&1  well 11"));
         QCOMPARE(tenth->text(), QStringLiteral("&A  well 2"));
@@ -262,7 +262,7 @@ private slots:
         // The list changing rebuilds the rows.
         list.setPaths({dir.filePath(QStringLiteral("only.zip"))});
         QCOMPARE(pane.shownEntries(), QList<int>{0});
-        QTRY_VERIFY(!pane.findChild<QToolButton*>(QStringLiteral("RecentEntry1")));
+        QTRY_VERIFY(!pane.findChild<QAbstractButton*>(QStringLiteral("RecentEntry1")));
     }
 };
 
