@@ -3,7 +3,6 @@
 #include "settings/Skins.h"
 #include "settings/rsPropSaver.h"
 #include "settings/rsStorage.h"
-#include "ui/ErrorGuard.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -18,8 +17,9 @@ bool readUseNewItemRow(TrsStorage& storage)
     return storage.ReadBool(QStringLiteral("UseNewItemRow"), false);
 }
 
-TPreferencesForm::TPreferencesForm(TrsStorage& storage, QWidget* owner)
+TPreferencesForm::TPreferencesForm(TrsStorage& storage, QWidget* owner, ErrorReporter report)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_report(report ? std::move(report) : ErrorReporter([owner](const QString& m) { showErrorBox(owner, m); })),
       m_placement(*this)
 {
     setObjectName(QStringLiteral("PreferencesForm"));
@@ -80,7 +80,7 @@ TPreferencesForm::TPreferencesForm(TrsStorage& storage, QWidget* owner)
                          QStringLiteral("True"));
     m_saver->addProperty(QStringLiteral("cbPasteFilePathToClipboardOnSave.Checked"),
                          QStringLiteral("PasteFilePathToClipboardOnSave"), QStringLiteral("True"));
-    runGuarded(owner, [this] { m_saver->LoadProperties(); });
+    runGuarded(m_report, [this] { m_saver->LoadProperties(); });
     FormCreate();
 }
 
@@ -101,7 +101,7 @@ void TPreferencesForm::FormCreate()
 
 void TPreferencesForm::OKButtonClick()
 {
-    runGuarded(this, [this] { m_saver->SaveProperties(); });
+    runGuarded(m_report, [this] { m_saver->SaveProperties(); });
     accept();
 }
 

@@ -3,6 +3,7 @@
 // store's section "PreferencesForm.rsPropSaver".
 
 #include "settings/WidgetPlacement.h"
+#include "ui/ErrorGuard.h"
 
 #include <QDialog>
 #include <memory>
@@ -26,8 +27,9 @@ class TPreferencesForm : public QDialog {
     Q_OBJECT
 public:
     // Builds the dialog on the main window's store; the saver loads before
-    // FormCreate (a load failure is shown and creation goes on).
-    TPreferencesForm(TrsStorage& storage, QWidget* owner);
+    // FormCreate (a load failure goes to report, the error box when none is
+    // given, and creation goes on).
+    TPreferencesForm(TrsStorage& storage, QWidget* owner, ErrorReporter report = {});
     ~TPreferencesForm() override;
 
     QCheckBox* cbAddGlobalID() const { return m_addGlobalId; }
@@ -53,6 +55,7 @@ private:
     void OKButtonClick();
     int px(int pixelsAt96Dpi) const;
 
+    ErrorReporter m_report;
     double m_scale = 1.0;
     QTabWidget* m_pageControl;
     QWidget* m_general;

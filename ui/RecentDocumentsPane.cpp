@@ -2,11 +2,9 @@
 
 #include "ui/RecentFiles.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -17,11 +15,12 @@
 namespace {
 
 constexpr int kRowSpacing = 2;
+constexpr int kMargin = 4;
 
 // Names read as a list, left-aligned, and light up under the mouse in the
 // skin's highlight.
 const QString kEntryStyle = QStringLiteral(
-    "QPushButton { text-align: left; padding: 2px 6px; border: none; background: transparent; }"
+    "QPushButton { text-align: left; padding: 2px 6px; border: none; background: transparent; color: %1; }"
     "QPushButton:hover { background: palette(highlight); color: palette(highlighted-text); border-radius: 2px; }");
 
 // A drawing pin: upright when pinned, tilted when not.
@@ -47,27 +46,14 @@ QIcon pinIcon(bool pinned, const QColor& colour)
 } // namespace
 
 TRecentDocumentsPane::TRecentDocumentsPane(TRecentFiles& list, QWidget* parent)
-    : QWidget(parent),
-      m_list(list),
-      m_heading(new QLabel(tr("Recent Documents"), this)),
-      m_rows(new QVBoxLayout)
+    : QWidget(parent), m_list(list), m_rows(new QVBoxLayout), m_textColour(palette().color(QPalette::WindowText))
 {
     setObjectName(QStringLiteral("RecentDocumentsPane"));
     setFocusPolicy(Qt::StrongFocus);
-    QFont headingFont = m_heading->font();
-    headingFont.setBold(true);
-    m_heading->setFont(headingFont);
-
-    auto* rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    rule->setFixedHeight(2);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->setSpacing(4);
-    layout->addWidget(m_heading);
-    layout->addWidget(rule);
+    layout->setContentsMargins(0, kMargin, 0, kMargin);
+    layout->setSpacing(0);
     m_rows->setSpacing(kRowSpacing);
     layout->addLayout(m_rows);
     layout->addStretch(1);
@@ -87,15 +73,19 @@ int TRecentDocumentsPane::rowHeight() const
 
 int TRecentDocumentsPane::rowCapacity() const
 {
-    // Margins, heading, rule and the spacing between them.
-    const int top = 6 + m_heading->sizeHint().height() + 4 + 2 + 4;
-    const int available = height() - top - 6;
+    const int available = height() - 2 * kMargin;
     return std::max(0, (available + kRowSpacing) / (rowHeight() + kRowSpacing));
 }
 
 QSize TRecentDocumentsPane::sizeHint() const
 {
-    return {300, m_heading->sizeHint().height() + 24 + 9 * (rowHeight() + kRowSpacing)};
+    return {300, 2 * kMargin + 9 * (rowHeight() + kRowSpacing)};
+}
+
+void TRecentDocumentsPane::setTextColour(const QColor& colour)
+{
+    m_textColour = colour;
+    rebuild();
 }
 
 QList<int> TRecentDocumentsPane::entriesToShow(const QList<bool>& pinned, int capacity)
@@ -138,7 +128,7 @@ void TRecentDocumentsPane::rebuild()
         pinned.append(m_list.isPinned(i));
     m_shown = entriesToShow(pinned, rowCapacity());
 
-    const QColor pinColour = palette().color(QPalette::WindowText);
+    const QString entryStyle = kEntryStyle.arg(m_textColour.name());
     for (int index : std::as_const(m_shown)) {
         auto* row = new QWidget(this);
         auto* rowLayout = new QHBoxLayout(row);
@@ -157,7 +147,7 @@ void TRecentDocumentsPane::rebuild()
         name->setFocusPolicy(Qt::NoFocus);
         name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         name->setFixedHeight(rowHeight());
-        name->setStyleSheet(kEntryStyle);
+        name->setStyleSheet(entryStyle);
         connect(name, &QPushButton::clicked, this, [this, index] { emit itemClicked(index); });
 
         auto* pin = new QToolButton(row);
@@ -165,7 +155,7 @@ void TRecentDocumentsPane::rebuild()
         pin->setCheckable(true);
         pin->setChecked(m_list.isPinned(index));
         pin->setAutoRaise(true);
-        pin->setIcon(pinIcon(m_list.isPinned(index), pinColour));
+        pin->setIcon(pinIcon(m_list.isPinned(index), m_textColour));
         pin->setIconSize(QSize(14, 14));
         pin->setFixedSize(rowHeight(), rowHeight());
         pin->setToolTip(m_list.isPinned(index) ? tr("Unpin this item from the list")

@@ -1,12 +1,13 @@
 #pragma once
-// The "Recent Documents" pane of the application menu: one row per shown
-// entry with its accelerator, its name (full path as tooltip) and a pin.
-// When the rows do not all fit, the newest and the pinned ones are shown.
+// The rows of the application menu's "Recent Documents" pane (the menu
+// draws the heading): one row per shown entry with its accelerator, its name
+// (full path as tooltip) and a pin. When the rows do not all fit, the newest
+// and the pinned ones are shown.
 
+#include <QColor>
 #include <QList>
 #include <QWidget>
 
-class QLabel;
 class QToolButton;
 class QVBoxLayout;
 class TRecentFiles;
@@ -26,6 +27,9 @@ public:
 
     QSize sizeHint() const override;
 
+    // The colour of the names and pins, for the background the pane sits on.
+    void setTextColour(const QColor& colour);
+
 signals:
     // An entry's name was clicked or its accelerator typed.
     void itemClicked(int index);
@@ -39,7 +43,7 @@ private:
     int rowHeight() const;
 
     TRecentFiles& m_list;
-    QLabel* m_heading;
     QVBoxLayout* m_rows;
+    QColor m_textColour;
     QList<int> m_shown;
 };
