@@ -124,8 +124,10 @@ void TApplicationMenu::setExtraPane(QWidget* pane)
     m_extraPane = pane;
     if (pane) {
         pane->setParent(m_paneLayout->parentWidget());
-        // Between the heading's rule and the closing stretch.
+        // Between the heading's rule and the closing stretch, taking all
+        // the height: the pane shows as many rows as fit.
         m_paneLayout->insertWidget(2, pane, 1);
+        m_paneLayout->setStretch(m_paneLayout->count() - 1, 0);
     }
 }
 
