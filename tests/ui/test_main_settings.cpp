@@ -460,6 +460,36 @@ private slots:
                     .contains("<Ribbon.ColorSchemeName>" + ribbon.toLatin1() + "</Ribbon.ColorSchemeName>"));
     }
 
+    // The window is maximised at creation; the stored rectangle is where it
+    // goes when restored, and it is stored again at the end.
+    void placementRestoredUnderTheMaximisedWindow_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("ten fields") << QByteArray("0,1,-1,-1,-1,-1,10,20,610,420")
+                                    << QByteArray("0,3,-1,-1,-1,-1,10,20,610,420");
+        QTest::newRow("nine fields are ignored") << QByteArray("0,1,-1,-1,-1,10,20,610,420") << QByteArray();
+    }
+
+    void placementRestoredUnderTheMaximisedWindow()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, written);
+        writeFile(settingsPath(), settingsFile("MainForm.rsPropSaver1", {{"FormPlacement", stored}}));
+        start();
+        QVERIFY(form().isMaximized());
+        const QRect normal = form().normalGeometry();
+        end();
+        const QByteArray bytes = fileBytes(settingsPath());
+        if (!written.isEmpty()) {
+            QCOMPARE(normal, QRect(10, 20, 600, 400));
+            QVERIFY2(bytes.contains("<FormPlacement>" + written + "</FormPlacement>"), bytes.constData());
+        } else {
+            QVERIFY(normal != QRect(10, 20, 600, 400));
+            QVERIFY2(!bytes.contains("<FormPlacement>" + stored + "</FormPlacement>"), bytes.constData());
+        }
+    }
+
     void unparsableFileStopsTheStartAndIsNamed()
     {
         const QByteArray bad = "<DOCUMENT><MainForm.rsPropSaver1 a=\"1\"";
