@@ -179,16 +179,38 @@ void TRecentDocumentsPane::resizeEvent(QResizeEvent* event)
         rebuild();
 }
 
-void TRecentDocumentsPane::keyPressEvent(QKeyEvent* event)
+bool TRecentDocumentsPane::clickAccelerator(const QKeyEvent& event)
 {
-    const QString text = event->text().toUpper();
-    if (text.size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        for (int index : std::as_const(m_shown)) {
-            if (recentFileAccelerator(index) == text) {
-                emit itemClicked(index);
-                return;
-            }
+    const QString text = event.text().toUpper();
+    if (text.size() != 1 || (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    for (int index : std::as_const(m_shown)) {
+        if (recentFileAccelerator(index) == text) {
+            emit itemClicked(index);
+            return true;
         }
     }
-    QWidget::keyPressEvent(event);
+    return false;
+}
+
+void TRecentDocumentsPane::keyPressEvent(QKeyEvent* event)
+{
+    if (!clickAccelerator(*event))
+        QWidget::keyPressEvent(event);
+}
+
+void TRecentDocumentsPane::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (window() != this)
+        window()->installEventFilter(this);
+}
+
+bool TRecentDocumentsPane::eventFilter(QObject* watched, QEvent* event)
+{
+    // A key the focused control leaves alone travels up to the window.
+    if (watched == window() && isVisible() && event->type() == QEvent::KeyPress
+        && clickAccelerator(*static_cast<QKeyEvent*>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }

@@ -37,10 +37,16 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // The accelerators also work while another control of the pane's
+    // window (the application menu) has the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
     int rowHeight() const;
+    // True when the key was an accelerator of a shown entry (then clicked).
+    bool clickAccelerator(const QKeyEvent& event);
 
     TRecentFiles& m_list;
     QVBoxLayout* m_rows;

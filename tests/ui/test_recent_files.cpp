@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -258,6 +260,25 @@ private slots:
         QVERIFY(pane.rowCapacity() < 12);
         QVERIFY(pane.shownEntries().contains(11));
         QCOMPARE(pane.shownEntries().first(), 0);
+
+        // Typed while another control of the window has the focus.
+        {
+            QWidget window;
+            auto* other = new QPushButton(QStringLiteral("New"), &window); // owned by window
+            auto* hosted = new TRecentDocumentsPane(list, &window);        // owned by window
+            auto* layout = new QVBoxLayout(&window);                        // owned by window
+            layout->addWidget(other);
+            layout->addWidget(hosted, 1);
+            window.resize(320, 600);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            other->setFocus();
+            QSignalSpy typed(hosted, &TRecentDocumentsPane::itemClicked);
+            QTest::keyClick(other, Qt::Key_3);
+            QTest::keyClick(other, Qt::Key_3, Qt::ControlModifier);
+            QCOMPARE(typed.size(), 1);
+            QCOMPARE(typed[0][0].toInt(), 2);
+        }
 
         // The list changing rebuilds the rows.
         list.setPaths({dir.filePath(QStringLiteral("only.zip"))});
