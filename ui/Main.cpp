@@ -558,19 +558,21 @@ void TMainForm::PreferencesLargeButtonClick()
     UpdateCommandStates();
 }
 
+// The grid's events come straight from Qt: a failed preference read (a
+// value that is no boolean) is shown, not let through the event loop.
 void TMainForm::cxGrid1DBTableView1CellClick()
 {
-    UpdateCommandStates();
+    guarded([this] { UpdateCommandStates(); });
 }
 
 void TMainForm::cxGrid1DBTableView1Editing()
 {
-    UpdateCommandStates();
+    guarded([this] { UpdateCommandStates(); });
 }
 
 void TMainForm::cxGrid1DBTableView1DataControllerDataChanged()
 {
-    UpdateCommandStates();
+    guarded([this] { UpdateCommandStates(); });
 }
 
 void TMainForm::ApplicationMenuExtraPaneItemClick(int index)

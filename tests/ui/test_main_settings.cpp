@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -282,6 +283,23 @@ private slots:
         QVERIFY(!form().newItemRowVisible());
         form().UpdateCommandStates();
         QCOMPARE(dialogs().kinds().size(), 2);
+    }
+
+    void notBooleanReadOnAGridClickIsShown()
+    {
+        writeFile(settingsPath(), settingsFile("PreferencesForm.rsPropSaver", {{"UseNewItemRow", "Yes"}}));
+        const QString file = writeDeliverable(QStringLiteral("a.zip"));
+        start();
+        // The open's last step, the command states, fails as well.
+        QVERIFY_THROWS_EXCEPTION(EVantrelError, form().OpenFile(file));
+        QCOMPARE(dm().kbmVANTREL.RecordCount(), 1);
+        form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        dialogs().shown.clear();
+        QTest::mouseClick(form().cxGrid1->viewport(), Qt::LeftButton, {},
+                          form().cxGrid1->visualRect(form().cxGrid1->model()->index(0, 0)).center());
+        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("error")});
+        QCOMPARE(dialogs().lastText(QStringLiteral("error")), keyError("UseNewItemRow"));
     }
 
     void notBooleanStopsTheNewRecordFillIn()
