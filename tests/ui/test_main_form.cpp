@@ -690,10 +690,6 @@ private slots:
         QTest::newRow("print") << "PrintLargeButton" << "Printing is not available yet.";
         QTest::newRow("help") << "HelpLargeButton" << "Help is not available yet.";
         QTest::newRow("about") << "AboutLargeButton" << "The About box is not available yet.";
-        QTest::newRow("preferences") << "PreferencesLargeButton" << "Preferences are not available yet.";
-        QTest::newRow("silver") << "SilverSchemeLargeButton" << "Skins are not available yet.";
-        QTest::newRow("blue") << "BlueSchemeLargeButton" << "Skins are not available yet.";
-        QTest::newRow("black") << "BlackSchemeLargeButton" << "Skins are not available yet.";
     }
 
     void hooksNotYetThereSayWhy()
