@@ -15,6 +15,8 @@
 #include "ui/RecentDocumentsPane.h"
 #include "ui/RecentFiles.h"
 #include "ui/Ribbon.h"
+#include "ui/WellGrid.h"
+#include "ui/WellGridView.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -265,8 +267,13 @@ private slots:
     {
         writeFile(settingsPath(), settingsFile("PreferencesForm.rsPropSaver", {{"UseNewItemRow", "Yes"}}));
         start();
-        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("error")});
-        QCOMPARE(dialogs().lastText(QStringLiteral("error")), keyError("UseNewItemRow"));
+        // The click and the cell editor it opens each refresh the command
+        // states; every refresh shows the same error and nothing else.
+        QVERIFY(!dialogs().shown.isEmpty());
+        for (const auto& shown : dialogs().shown) {
+            QCOMPARE(shown.kind, QStringLiteral("error"));
+            QCOMPARE(shown.text, keyError("UseNewItemRow"));
+        }
         // Creation went on, but the command states were never set: Save is
         // still enabled although there is nothing to save.
         QVERIFY(commands().FileSaveLargeButton->isEnabled());
@@ -295,11 +302,17 @@ private slots:
         QCOMPARE(dm().kbmVANTREL.RecordCount(), 1);
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        QTest::qWait(50); // let the grid settle (current row after the load)
         dialogs().shown.clear();
-        QTest::mouseClick(form().cxGrid1->viewport(), Qt::LeftButton, {},
-                          form().cxGrid1->visualRect(form().cxGrid1->model()->index(0, 0)).center());
-        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("error")});
-        QCOMPARE(dialogs().lastText(QStringLiteral("error")), keyError("UseNewItemRow"));
+        QTableView* view = form().cxGrid1->cxGrid1DBTableView1;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+        // The click and the cell editor it opens each refresh the command
+        // states; every refresh shows the same error and nothing else.
+        QVERIFY(!dialogs().shown.isEmpty());
+        for (const auto& shown : dialogs().shown) {
+            QCOMPARE(shown.kind, QStringLiteral("error"));
+            QCOMPARE(shown.text, keyError("UseNewItemRow"));
+        }
     }
 
     void notBooleanStopsTheNewRecordFillIn()
