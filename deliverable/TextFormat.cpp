@@ -169,33 +169,28 @@ std::optional<QDate> RecognizeDate(QByteArrayView value, TSMIDateOrder order, in
         if (part && part->size < sizeof part->data)
             part->data[part->size++] = c;
     }
-    QDate date;
-    if (day.size && month.size && year.size) {
-        const auto d = readPart(day), m = readPart(month), y = readPart(year);
-        if (!d || !m || !y)
-            return std::nullopt;
-        if (*d >= 1 && *d <= 31 && *m >= 1 && *m <= 12) {
-            const int fullYear = RegionalSettings::expandTwoDigitYear(*y, currentYear);
-            if (fullYear < 1 || fullYear > 9999)
-                return std::nullopt;
-            date = QDate(fullYear, *m, *d);
-            if (!date.isValid())
-                return std::nullopt;
-        }
-    }
-    bool timeFormed = false;
+    // Only a value whose parts form a date is recognised: a time of day
+    // alone would store day zero of the date system (30 December 1899) and
+    // turn a typing slip into a wrong measurement date.
+    if (!day.size || !month.size || !year.size)
+        return std::nullopt;
+    const auto d = readPart(day), m = readPart(month), y = readPart(year);
+    if (!d || !m || !y || *d < 1 || *d > 31 || *m < 1 || *m > 12)
+        return std::nullopt;
+    const int fullYear = RegionalSettings::expandTwoDigitYear(*y, currentYear);
+    if (fullYear < 100 || fullYear > 9999)
+        return std::nullopt;
+    const QDate date(fullYear, *m, *d);
+    if (!date.isValid())
+        return std::nullopt;
+    // A time that follows must be a time of day; the date keeps no time.
     if (hour.size && minute.size) {
         const auto h = readPart(hour), mi = readPart(minute);
         const auto s = second.size == 0 ? std::optional<int>(0) : readPart(second);
         if (!h || !mi || !s || *h < 0 || *h > 23 || *mi < 0 || *mi > 59 || *s < 0 || *s > 59)
             return std::nullopt;
-        timeFormed = true;
     }
-    if (date.isValid())
-        return date;
-    if (timeFormed)
-        return QDate(1899, 12, 30); // day zero: a time of day alone
-    return std::nullopt;
+    return date;
 }
 
 IsoDateResult recognizeIsoDate(QByteArrayView v, QDate& date)
@@ -318,6 +313,11 @@ PreparedNumber PrepareNumberText(QByteArrayView value, QByteArrayView fieldName)
         buf.append(c);
     }
     QByteArrayView s(buf.constData() + 1, buf.size() - 1);
+    // Nothing left once the separators and the currency sign are gone ("$",
+    // ","): no number, and not an empty value either. The field gets the
+    // text as read and refuses it.
+    if (s.isEmpty())
+        return {PreparedNumber::Text, 0, value.toByteArray()};
     if (equalsIgnoringAsciiCase(s, fieldName))
         return {PreparedNumber::Number, 0, {}};
     if (equalsIgnoringAsciiCase(s, "NULL"))

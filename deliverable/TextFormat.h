@@ -17,8 +17,9 @@ TSMIDateOrder RegionalDateOrder(const RegionalSettings& regional);
 // The pattern the date reading matches against, e.g. "MM/DD/YYYY HH:NN:SS".
 const char* datePattern(TSMIDateOrder order);
 
-// Reads a date in the parts order of the pattern. A value that forms only a
-// time of day gives 30 December 1899. nullopt: not recognised.
+// Reads a date in the parts order of the pattern; a time that follows is
+// checked and dropped. nullopt: the parts form no date (whatever time
+// follows), or a part is no integer, or the time is no time of day.
 std::optional<QDate> RecognizeDate(QByteArrayView value, TSMIDateOrder order, int currentYear);
 
 // yyyy-M-d or yyyyMMdd, optionally followed by a blank or T and h:mm[:ss],

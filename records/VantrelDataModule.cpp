@@ -207,8 +207,10 @@ bool TVantrelDM::isFixedWidthText(QByteArrayView text)
         qsizetype end = text.indexOf('\n', pos);
         if (end < 0)
             end = text.size();
+        // Lines end at CR LF or LF; a CR without LF after it is a character
+        // of its line, also at the very end of the text.
         qsizetype lineEnd = end;
-        if (lineEnd > pos && text[lineEnd - 1] == '\r')
+        if (end < text.size() && lineEnd > pos && text[lineEnd - 1] == '\r')
             --lineEnd;
         const QByteArrayView line = text.sliced(pos, lineEnd - pos);
         if (!trimControls(line).isEmpty() && line.size() < kFixedRecordWidth)

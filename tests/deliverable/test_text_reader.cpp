@@ -110,6 +110,21 @@ TEST_F(ReaderTest, RecordsTheTableRefusesOrSkips)
                "GW_Meas_Desc", "Sheen"}),
          false, "Field 'GW_Meas_Date' must have a value"},
         {line({"A", "MW", "DRY", "4/5/2016", "", "", "", "", "", "", "extra", "more"}), true, nullptr},
+        // Nothing is left of these numbers once ',' and '$' are removed.
+        {line({"A", "MW", "DRY", "4/5/2016", "$"}), false, "'$' is not a valid floating point value for field 'DTFProd'"},
+        {line({"A", "MW", "DRY", "4/5/2016", "", "$,"}), false, "'$,' is not a valid floating point value for field 'DTW'"},
+        {line({"A", "MW", "DRY", "4/5/2016", "", "", "", ","}), false,
+         "',' is not a valid floating point value for field 'Tot_Depth'"},
+        // The general conversion takes the whole short form only.
+        {line({"A", "MW", "DRY", "6/1"}), false, "'6/1' is not a valid date"},
+        {line({"A", "MW", "DRY", "4 / 5 / 2016"}), false, "'4 / 5 / 2016' is not a valid date"},
+        {line({"A", "MW", "DRY", "12/12/     083"}), false, "'12/12/     083' is not a valid date"},
+        // Date parts that form no date, whatever valid time follows.
+        {line({"A", "MW", "DRY", "13/5/2016 00:00"}), false, "'13/5/2016 00:00' is not a valid date"},
+        {line({"A", "MW", "DRY", "1957-817 00:0:0"}), false, "'1957-817 00:0:0' is not a valid date"},
+        {line({"A", "MW", "DRY", "21/1/ 0:0:1"}), false, "'21/1/ 0:0:1' is not a valid date"},
+        // The hundredfold is exactly -2^63, which a 64-bit integer holds.
+        {line({"A", "MW", "DRY", "4/5/2016", "", "-92233720368547758"}), true, nullptr},
     };
     for (const auto& c : cases) {
         read(c.record + "\r\n");
@@ -323,6 +338,9 @@ TEST_F(ReaderTest, DatesOtherProgramsWrite)
         {"2016-01-01 25:00", QDate()},              {"4/5/2016", QDate(2016, 4, 5)},
         {"13/5/2016", QDate()},                     {"GW_Meas_Date", QDate()},
         {"4/5/2016 10:30:00", QDate(2016, 4, 5)},
+        {"4/5/2016 0:0:1", QDate(2016, 4, 5)},      {"10:30:00", QDate(2000, 10, 30)},
+        {"10:30", QDate()},                         {"13/45/2016 10:30", QDate()},
+        {"12/12/0083", QDate(1983, 12, 12)}, // the parts' integers: 83 is in the two-digit window
         // Saved as 12/29/0062 this would read back as 2062.
         {"0062-12-29", QDate()},                    {"0100-12-29", QDate(100, 12, 29)},
     };

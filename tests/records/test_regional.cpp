@@ -57,9 +57,19 @@ TEST(Regional, ParsesTheShortForm)
     } cases[] = {
         {&us, "4/5/2016", QDate(2016, 4, 5)},
         {&us, "04/05/2016", QDate(2016, 4, 5)},
-        {&us, " 4 / 5 / 16 ", QDate(2016, 4, 5)},
+        {&us, " 4/5/16 ", QDate(2016, 4, 5)},
         {&us, "4/5/66", QDate(1966, 4, 5)},
-        {&us, "4/5", QDate(2016, 4, 5)},
+        // Only the whole short form: no year, or blanks around a separator, is no date.
+        {&us, "6/1", QDate()},
+        {&us, "4 / 5 / 2016", QDate()},
+        {&us, "4/5 /2016", QDate()},
+        {&us, "4/5/ 16", QDate()},
+        {&us, "4/5/2016/1", QDate()},
+        // Years below 100 would be saved as 0083 and read back as 1983.
+        {&us, "12/12/083", QDate()},
+        {&us, "12/12/0083", QDate()},
+        {&us, "12/12/     083", QDate()},
+        {&us, "12/12/0100", QDate(100, 12, 12)},
         {&us, "2/30/2016", QDate()},
         {&us, "13/5/2016", QDate()},
         {&us, "2016-04-05", QDate()},
