@@ -284,6 +284,7 @@ void TVantrelDM::load(const QString& path, Layout layout, const QByteArray* deco
     ResetTable();
     m_leftOut.clear();
     m_cut.clear();
+    m_leftOutCount = m_cutCount = 0;
     try {
         const QByteArray text = decodedText ? *decodedText : decodeDeliverableText(TDeliverableArchive::ReadEntry(path));
         TSMImportFromText& reader = layout == Layout::Fixed ? smiVantrel : smiDelimintedVantrel;
@@ -292,6 +293,8 @@ void TVantrelDM::load(const QString& path, Layout layout, const QByteArray* deco
         reader.ReadFromDecodedText(text);
         m_leftOut = reader.leftOut();
         m_cut = reader.cutValues();
+        m_leftOutCount = reader.leftOutCount();
+        m_cutCount = reader.cutValueCount();
     } catch (...) {
         FImporting = false;
         throw;

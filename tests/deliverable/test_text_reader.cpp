@@ -181,6 +181,48 @@ TEST_F(ReaderTest, ValuesAreRoundedAndTextsCutWithANote)
     EXPECT_EQ(cuts[1].line, 1);
 }
 
+TEST_F(ReaderTest, DetailsOfTheFirstThousandAndExactCounts)
+{
+    // 1,500 records left out and 300 records with four cut values each,
+    // interleaved; a record left out keeps none of its cuts.
+    const QByteArray cutRecord = line({"ID-1234567890", "NAME-123456", "INACTIVE", "4/5/2016", "", "", "", "", "", "NNN"});
+    const QByteArray badRecord = line({"ID-1234567890", "MW", "DRY", "13/45/2016"});
+    QByteArray text;
+    int lineNo = 0, lastKeptBadLine = 0, lastKeptCutLine = 0, bad = 0, cut = 0;
+    for (int i = 0; i < 1800; ++i) {
+        ++lineNo;
+        if (i % 6 == 0) {
+            text += cutRecord + "\r\n";
+            if (++cut == 250)
+                lastKeptCutLine = lineNo; // its four cuts are the 997th to 1000th
+        } else {
+            text += badRecord + "\r\n";
+            if (++bad == 1000)
+                lastKeptBadLine = lineNo;
+        }
+    }
+    read(text);
+    const TSMImportFromText& r = reader('\t');
+    EXPECT_EQ(dm.kbmVANTREL.RecordCount(), 300);
+    EXPECT_EQ(r.leftOutCount(), 1500);
+    ASSERT_EQ(r.leftOut().size(), TSMImportFromText::kKeptDetails);
+    EXPECT_EQ(r.leftOut().front().line, 2);
+    EXPECT_EQ(r.leftOut().back().line, lastKeptBadLine);
+    EXPECT_EQ(r.leftOut().back().message, "'13/45/2016' is not a valid date");
+    EXPECT_EQ(r.cutValueCount(), 1200);
+    ASSERT_EQ(r.cutValues().size(), TSMImportFromText::kKeptDetails);
+    EXPECT_EQ(r.cutValues().back().line, lastKeptCutLine);
+    EXPECT_EQ(r.cutValues().back().field, "Sheen");
+    EXPECT_EQ(r.cutValues().back().value, "NNN");
+
+    // A second read starts the lists and counts afresh.
+    read(kRec1 + "\r\n" + badRecord + "\r\n");
+    EXPECT_EQ(r.leftOutCount(), 1);
+    EXPECT_EQ(r.leftOut().size(), 1u);
+    EXPECT_EQ(r.cutValueCount(), 0);
+    EXPECT_TRUE(r.cutValues().empty());
+}
+
 TEST_F(ReaderTest, CommaLayoutQuoting)
 {
     read("A,MW,DRY,4/5/2016,\"1,234.5\",,,,\"a, b, c\",N\r\n"
