@@ -8,6 +8,7 @@ PKGS=(
   libgtest-dev libzip-dev zlib1g-dev
   zip unzip python3
   fonts-dejavu-core
+  desktop-file-utils shared-mime-info
   clang libclang-rt-14-dev
 )
 # Extra tools for benchmarks, profiling and screenshots, requested with --tools.
