@@ -2,6 +2,7 @@
 // The GEO_WELL text: value rules shared by the reader and the writer.
 
 #include "records/AsciiText.h"
+#include "records/IsoDate.h"
 #include "records/RegionalSettings.h"
 
 #include <QByteArray>
@@ -22,11 +23,6 @@ const char* datePattern(TSMIDateOrder order);
 // follows), or a part is no integer, or the time is no time of day.
 std::optional<QDate> RecognizeDate(QByteArrayView value, TSMIDateOrder order, int currentYear);
 
-// yyyy-M-d or yyyyMMdd, optionally followed by a blank or T and h:mm[:ss],
-// as other programs write dates. Tri-state: not this form / the date / a
-// form that names an impossible date or time, or a year below 100.
-enum class IsoDateResult { NotIso, Valid, Invalid };
-IsoDateResult recognizeIsoDate(QByteArrayView value, QDate& date);
 
 // Number reading: a number, no value, or text left for the field to convert.
 struct PreparedNumber {

@@ -1,5 +1,7 @@
 #include "records/RegionalSettings.h"
 
+#include "records/IsoDate.h"
+
 #include <charconv>
 #include <string>
 
@@ -7,6 +9,16 @@ namespace {
 bool isAsciiLetter(QChar c)
 {
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+QByteArrayView trimBlanks(QByteArrayView text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b] == ' ')
+        ++b;
+    while (e > b && text[e - 1] == ' ')
+        --e;
+    return text.sliced(b, e - b);
 }
 
 QString normalisedPattern(QString pattern)
@@ -172,6 +184,17 @@ QByteArray RegionalSettings::formatDate(QDate date) const
 
 std::optional<QDate> RegionalSettings::parseDate(QByteArrayView text) const
 {
+    if (const auto date = parseShortDate(text))
+        return date;
+    // Beside the short form, the forms other programs write (2016-04-05).
+    QDate iso;
+    if (recognizeIsoDate(trimBlanks(text), iso) == IsoDateResult::Valid)
+        return iso;
+    return std::nullopt;
+}
+
+std::optional<QDate> RegionalSettings::parseShortDate(QByteArrayView text) const
+{
     // Exactly the short form: three unsigned numbers joined by the date
     // separator alone, in the pattern's order. No year means no date, and
     // blanks inside are refused, so a half-typed date never becomes one;
@@ -179,12 +202,9 @@ std::optional<QDate> RegionalSettings::parseDate(QByteArrayView text) const
     int values[3] = {0, 0, 0};
     int digits[3] = {0, 0, 0};
     int count = 0;
+    text = trimBlanks(text);
     qsizetype i = 0;
-    qsizetype n = text.size();
-    while (i < n && text[i] == ' ')
-        ++i;
-    while (n > i && text[n - 1] == ' ')
-        --n;
+    const qsizetype n = text.size();
     while (true) {
         const qsizetype start = i;
         while (i < n && text[i] >= '0' && text[i] <= '9')
