@@ -367,7 +367,8 @@ void TMainForm::OpenFile(const QString& path)
         m_dialogs->showInformation(this, QStringLiteral("The file ") + path +
                                              QStringLiteral(" could not be opened.  It appears to be an invalid Vantrel file."));
     else
-        OpenReportBar->showReport(QFileInfo(path).fileName(), DM.leftOutRecords(), DM.cutValues());
+        OpenReportBar->showReport(QFileInfo(path).fileName(), DM.leftOutCount(), DM.leftOutRecords(),
+                                  DM.cutValueCount(), DM.cutValues());
     UpdateCommandStates();
 }
 
