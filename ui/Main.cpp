@@ -4,13 +4,18 @@
 #include "records/BusyScope.h"
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
+#include "settings/Preferences.h"
+#include "settings/Skins.h"
 #include "ui/About.h"
 #include "ui/ApplicationMenu.h"
 #include "ui/CommandIcons.h"
 #include "ui/ErrorGuard.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainCommands.h"
+#include "ui/MainSettings.h"
 #include "ui/OpenReport.h"
+#include "ui/RecentDocumentsPane.h"
+#include "ui/RecentFiles.h"
 #include "ui/Ribbon.h"
 #include "ui/UserDialogs.h"
 #include "ui/WellGrid.h"
@@ -88,7 +93,11 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
     , ApplicationMenu(new TApplicationMenu(this))
     , ComponentPrinter(new TComponentPrinter(this))
     , Help(new TApplicationHelp(this))
+    , dxSkinController(new TdxSkinController(this))
+    , RecentFiles(new TRecentFiles(this))
+    , RecentDocumentsPane(new TRecentDocumentsPane(*RecentFiles, this))
     , m_dialogs(dialogs)
+    , m_settings(std::make_unique<TMainSettings>(*this, rsStorage1))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowIcon(applicationIcon());
@@ -103,8 +112,7 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
 
     // The store reads its file while the window is created; a file that
     // cannot be read ends the creation with its error.
-    rsStorage1.open();
-    rsStorage1.setRootSection(kPreferences);
+    TMainSettings::open(rsStorage1, settingsFilePath);
     DM.setSettingsReader(&rsStorage1);
 
     buildRibbon();
@@ -112,9 +120,15 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(true);
     setStatusBar(status);
+    ApplySkin(QStringLiteral("Silver"));
     connectCommands();
 
-    FormCreate(arguments);
+    // The recent files, the ribbon's scheme and the placement, before the
+    // creation handler; a failure is shown and the creation goes on.
+    guarded([this] { m_settings->LoadProperties(); });
+    // As with the saver, an error of the creation handler is shown and the
+    // window is still made.
+    guarded([&] { FormCreate(arguments); });
 }
 
 TMainForm::~TMainForm()
@@ -161,6 +175,16 @@ void TMainForm::buildRibbon()
         ApplicationMenu->addItem(a);
     ApplicationMenu->addFooterButton(c.PreferencesLargeButton);
     ApplicationMenu->addFooterButton(c.FileExitLargeButton);
+    ApplicationMenu->setExtraPane(RecentDocumentsPane);
+    ApplicationMenu->setExtraPaneItemsList(RecentFiles);
+    connect(RecentDocumentsPane, &TRecentDocumentsPane::itemClicked, this, [this](int index) {
+        ApplicationMenu->hide();
+        guarded([&] { ApplicationMenuExtraPaneItemClick(index); });
+    });
+    // The pane sits on the menu's light pane: the ribbon scheme's text colour.
+    const auto paneColours = [this] { RecentDocumentsPane->setTextColour(Ribbon->scheme().text); };
+    paneColours();
+    connect(Ribbon, &TRibbon::colorSchemeChanged, RecentDocumentsPane, paneColours);
     Ribbon->setApplicationMenu(ApplicationMenu);
 
     // Shortcuts work only for actions that belong to a shown widget.
@@ -256,6 +280,8 @@ void TMainForm::closeEvent(QCloseEvent* event)
 {
     bool canClose = false;
     guarded([&] { canClose = FormCloseQuery(); });
+    if (canClose)
+        guarded([this] { m_settings->SaveProperties(); });
     event->setAccepted(canClose);
 }
 
@@ -347,7 +373,8 @@ void TMainForm::OpenFile(const QString& path)
         m_dialogs->showInformation(this, QStringLiteral("The file ") + path +
                                              QStringLiteral(" could not be opened.  It appears to be an invalid Vantrel file."));
     else
-        OpenReportBar->showReport(QFileInfo(path).fileName(), DM.leftOutRecords(), DM.cutValues());
+        OpenReportBar->showReport(QFileInfo(path).fileName(), DM.leftOutCount(), DM.leftOutRecords(),
+                                  DM.cutValueCount(), DM.cutValues());
     UpdateCommandStates();
 }
 
@@ -384,12 +411,13 @@ void TMainForm::SetCurrentFile(const QString& path)
 
 void TMainForm::addRecentFile(const QString& path)
 {
-    Q_UNUSED(path); // Recent files list: not kept yet.
+    RecentFiles->SetCurrentFile(path);
 }
 
 void TMainForm::UpdateCommandStates()
 {
-    m_newItemRowVisible = rsStorage1.ReadBool(preferenceKey("UseNewItemRow"), false);
+    // Makes the Preferences section current, for the store's other reads too.
+    m_newItemRowVisible = readUseNewItemRow(rsStorage1);
     cxGrid1->setNewItemRowVisible(m_newItemRowVisible);
 
     const TWellTable& table = DM.kbmVANTREL;
@@ -414,12 +442,12 @@ void TMainForm::RefreshPickLists()
 
 void TMainForm::RemoveRecentFile(const QString& path)
 {
-    Q_UNUSED(path); // Recent files list: not kept yet.
+    RecentFiles->RemoveRecentFile(path);
 }
 
 void TMainForm::PruneRecentFiles()
 {
-    // Recent files list: not kept yet.
+    RecentFiles->PruneRecentFiles();
 }
 
 // ---------------------------------------------------------------------------
@@ -532,18 +560,28 @@ void TMainForm::PreferencesLargeButtonClick()
     UpdateCommandStates();
 }
 
+// The grid's events come straight from Qt: a failed preference read (a
+// value that is no boolean) is shown, not let through the event loop.
 void TMainForm::cxGrid1DBTableView1CellClick()
 {
-    UpdateCommandStates();
+    guarded([this] { UpdateCommandStates(); });
 }
 
 void TMainForm::cxGrid1DBTableView1Editing()
 {
-    UpdateCommandStates();
+    guarded([this] { UpdateCommandStates(); });
 }
 
 void TMainForm::cxGrid1DBTableView1DataControllerDataChanged()
 {
+    guarded([this] { UpdateCommandStates(); });
+}
+
+void TMainForm::ApplicationMenuExtraPaneItemClick(int index)
+{
+    const QString path = RecentFiles->path(index);
+    if (QuerySaveChanges())
+        OpenFile(path);
     UpdateCommandStates();
 }
 
@@ -590,11 +628,12 @@ void TMainForm::showAboutBox()
 
 void TMainForm::showPreferences()
 {
-    throw EVantrelError(QStringLiteral("Preferences are not available yet"));
+    TPreferencesForm form(rsStorage1, this, [this](const QString& message) { reportError(message); });
+    form.exec();
 }
 
 void TMainForm::ApplySkin(const QString& name)
 {
-    Q_UNUSED(name);
-    throw EVantrelError(QStringLiteral("Skins are not available yet"));
+    dxSkinController->setSkinName(name);
+    statusBar()->repaint();
 }

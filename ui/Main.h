@@ -15,7 +15,11 @@ class IGridSource;
 class TApplicationHelp;
 class TComponentPrinter;
 class TApplicationMenu;
+class TdxSkinController;
 class TMainCommands;
+class TMainSettings;
+class TRecentDocumentsPane;
+class TRecentFiles;
 class TOpenReportBar;
 class TRibbon;
 class TVantrelDM;
@@ -71,6 +75,14 @@ public:
     TApplicationHelp* Help;
     // Tells, above the grid, what the last open left out or cut.
     TOpenReportBar* OpenReportBar = nullptr;
+    // The application-wide skin; ApplySkin is the one place that sets it.
+    TdxSkinController* dxSkinController;
+    // The recent files list and its rows in the application menu's pane.
+    TRecentFiles* RecentFiles;
+    TRecentDocumentsPane* RecentDocumentsPane;
+
+    // The skin of the whole program ("Silver", "Blue" or "Black").
+    void ApplySkin(const QString& name);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -95,6 +107,7 @@ private slots:
     void cxGrid1DBTableView1CellClick();
     void cxGrid1DBTableView1Editing();
     void cxGrid1DBTableView1DataControllerDataChanged();
+    void ApplicationMenuExtraPaneItemClick(int index);
 
 private:
     void FormCreate(const QStringList& arguments);
@@ -121,9 +134,9 @@ private:
     void showHelp();
     void showAboutBox();
     void showPreferences();
-    void ApplySkin(const QString& name);
 
     IUserDialogs* m_dialogs;
+    std::unique_ptr<TMainSettings> m_settings;
     QString FHelpFile;
     bool m_saveNeedsName = false;
     bool m_newItemRowVisible = false;
