@@ -9,6 +9,7 @@
 #include "records/GridRowView.h"
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
+#include "settings/Skins.h"
 #include "ui/About.h"
 #include "ui/ApplicationMenu.h"
 #include "ui/HelpWindow.h"
@@ -787,6 +788,23 @@ private slots:
         QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("information")});
         QCOMPARE(dialogs().lastText(QStringLiteral("information")), TApplicationHelp::missingHelpMessage());
         QVERIFY(!form().Help->window());
+    }
+
+    void aboutLeavesTheSkinAsItWas()
+    {
+        makeForm();
+        form().show();
+        commands().BlackSchemeLargeButton->trigger();
+        QCOMPARE(form().dxSkinController->SkinName(), QStringLiteral("Black"));
+        const QString sheet = qApp->styleSheet();
+        QTimer::singleShot(0, this, [] {
+            if (auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget()))
+                box->accept();
+        });
+        commands().AboutLargeButton->trigger();
+        QCOMPARE(form().dxSkinController->SkinName(), QStringLiteral("Black"));
+        QCOMPARE(qApp->styleSheet(), sheet);
+        commands().SilverSchemeLargeButton->trigger();
     }
 
     void aboutShowsTheBoxModallyOverTheWindow()
