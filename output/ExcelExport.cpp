@@ -440,6 +440,7 @@ QByteArray excelWorkbookStream(const QString& sheetName, const IGridSource& grid
         }
     };
 
+    writeBOF(sheet, 0x0010);
     const TCellStyle& base = skin.content;
     const int digitWidth = std::max(1, int(std::lround(base.fontSize * 96.0 / 72.0 * 0.55)));
     for (int c = 0; c < columns; ++c)
@@ -532,9 +533,8 @@ QByteArray compoundDocument(const QByteArray& workbook)
     }
     const gsf_off_t size = gsf_output_size(memory.get());
     const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory.get()));
-    QByteArray document(reinterpret_cast<const char*>(bytes), qsizetype(size));
-    gsf_output_close(memory.get());
-    return document;
+    // Closing the compound file has closed the memory it wrote to.
+    return QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size));
 }
 
 } // namespace

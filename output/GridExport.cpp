@@ -59,7 +59,8 @@ QString excelCutMessage(const TExportResult& result)
     const TExcelExportResult& e = result.excel;
     if (!e.cut())
         return {};
-    const QLocale c = QLocale::c();
+    QLocale c = QLocale::c();
+    c.setNumberOptions({}); // with thousands separators: 65,536
     QStringList parts;
     if (e.recordsLeftOut > 0 || e.groupRowsLeftOut > 0) {
         QString rows = e.recordsLeftOut == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(c.toString(e.recordsLeftOut));

@@ -118,14 +118,11 @@ void ExportGridToXML(const QString& path, const IGridSource& grid)
     const QString title = exportTitle(path);
     const QString stylesheetPath = info.dir().filePath(title + QStringLiteral(".xsl"));
 
-    // The stylesheet first: a data file never names a stylesheet that failed.
-    {
-        TExportFile xsl(stylesheetPath);
-        xsl.write(xmlStylesheet());
-        xsl.commit();
-    }
-
+    // Both targets are checked before anything is written; the stylesheet is
+    // put in place first, so a data file never names a missing one.
+    TExportFile xsl(stylesheetPath);
     TExportFile out(path);
+    xsl.write(xmlStylesheet());
     const TExportLayout layout(grid);
     const int columns = layout.columnCount();
     const TGridStyles& skin = grid.styles();
@@ -204,6 +201,7 @@ void ExportGridToXML(const QString& path, const IGridSource& grid)
         out << "</LINE>\r\n";
     }
     out << "</LINES>\r\n</CACHE>\r\n";
+    xsl.commit();
     out.commit();
 }
 
@@ -211,7 +209,7 @@ QByteArray xmlStylesheet()
 {
     return QByteArrayLiteral(R"XSL(<?xml version="1.0"?>
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
-<xsl:output method="html" encoding="UTF-8" doctype-public="-//W3C//DTD HTML 4.0 Transitional//EN"/>
+<xsl:output method="html" encoding="UTF-8" indent="no" doctype-public="-//W3C//DTD HTML 4.0 Transitional//EN"/>
 
 <xsl:template match="/CACHE">
 <HTML>
