@@ -16,7 +16,7 @@ TBiffWriter& TBiffWriter::string(const QString& text, int lengthBytes)
     if (isLatin1(text)) {
         u8(0);
         for (const QChar c : text)
-            m_payload.append(char(c.unicode()));
+            m_payload.push_back(char(c.unicode()));
     } else {
         u8(1);
         for (const QChar c : text)
@@ -27,26 +27,27 @@ TBiffWriter& TBiffWriter::string(const QString& text, int lengthBytes)
 
 qsizetype TBiffWriter::record(std::uint16_t id, QByteArrayView payload)
 {
-    const qsizetype start = m_stream.size();
+    const auto start = qsizetype(m_stream.size());
     std::uint16_t recordId = id;
     qsizetype done = 0;
     do {
         const qsizetype part = std::min<qsizetype>(payload.size() - done, kMaxPayload);
         const char header[4] = {char(recordId & 0xFF), char(recordId >> 8), char(part & 0xFF), char(part >> 8)};
         m_stream.append(header, 4);
-        m_stream.append(payload.sliced(done, part));
+        m_stream.append(payload.data() + done, size_t(part));
         done += part;
         recordId = kContinue;
     } while (done < payload.size());
     return start;
 }
 
-qsizetype TBiffWriter::end() { return record(m_id, m_payload); }
+qsizetype TBiffWriter::end() { return record(m_id, QByteArrayView(m_payload.data(), qsizetype(m_payload.size()))); }
 
 void TBiffWriter::patchU32(qsizetype offset, std::uint32_t v)
 {
-    m_stream[offset] = char(v & 0xFF);
-    m_stream[offset + 1] = char((v >> 8) & 0xFF);
-    m_stream[offset + 2] = char((v >> 16) & 0xFF);
-    m_stream[offset + 3] = char(v >> 24);
+    const auto at = size_t(offset);
+    m_stream[at] = char(v & 0xFF);
+    m_stream[at + 1] = char((v >> 8) & 0xFF);
+    m_stream[at + 2] = char((v >> 16) & 0xFF);
+    m_stream[at + 3] = char(v >> 24);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 class TBiffWriter {
 public:
@@ -16,16 +17,27 @@ public:
 
     TBiffWriter() { m_stream.reserve(1 << 16); }
 
+    // A cell record (LABELSST, NUMBER, BLANK...): row, column, XF, then
+    // valueSize bytes of value, written straight into the stream.
+    void cell(std::uint16_t id, int row, int column, std::uint16_t xf, const void* value, int valueSize)
+    {
+        char r[10] = {char(id & 0xFF), char(id >> 8), char((6 + valueSize) & 0xFF), 0, char(row & 0xFF), char(row >> 8),
+                      char(column & 0xFF), char(column >> 8), char(xf & 0xFF), char(xf >> 8)};
+        m_stream.append(r, sizeof r);
+        if (valueSize > 0)
+            m_stream.append(static_cast<const char*>(value), size_t(valueSize));
+    }
+
     // Starts a record; the payload helpers below fill it until end().
     TBiffWriter& begin(std::uint16_t id)
     {
         m_id = id;
-        m_payload.clear();
+        m_payload.clear(); // keeps its room
         return *this;
     }
     TBiffWriter& u8(std::uint8_t v)
     {
-        m_payload.append(char(v));
+        m_payload.push_back(char(v));
         return *this;
     }
     TBiffWriter& u16(std::uint16_t v)
@@ -49,7 +61,7 @@ public:
     }
     TBiffWriter& bytes(QByteArrayView b)
     {
-        m_payload.append(b);
+        m_payload.append(b.data(), size_t(b.size()));
         return *this;
     }
     // Text with an 8-bit length (font and sheet names) or a 16-bit length
@@ -57,7 +69,7 @@ public:
     TBiffWriter& shortString(const QString& text) { return string(text, 1); }
     TBiffWriter& longString(const QString& text) { return string(text, 2); }
 
-    qsizetype payloadSize() const { return m_payload.size(); }
+    qsizetype payloadSize() const { return qsizetype(m_payload.size()); }
 
     // Writes the record, continued as needed; returns its stream offset.
     qsizetype end();
@@ -65,16 +77,16 @@ public:
     // Writes a record whose payload is already complete.
     qsizetype record(std::uint16_t id, QByteArrayView payload);
 
-    qsizetype position() const { return m_stream.size(); }
+    qsizetype position() const { return qsizetype(m_stream.size()); }
     void patchU32(qsizetype offset, std::uint32_t v);
-    QByteArray& stream() { return m_stream; }
+    const std::string& stream() const { return m_stream; }
 
 private:
     TBiffWriter& string(const QString& text, int lengthBytes);
 
     std::uint16_t m_id = 0;
-    QByteArray m_payload;
-    QByteArray m_stream;
+    std::string m_payload;
+    std::string m_stream;
 };
 
 // True when every character of the text has a Latin-1 code, so the text is

@@ -15,7 +15,11 @@
 #include <gsf/gsf-utils.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <deque>
+#include <string_view>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -290,18 +294,17 @@ void writeRow(TBiffWriter& w, int row, int columns, int heightTwips)
 
 void writeLabelSst(TBiffWriter& w, int row, int column, std::uint16_t xf, std::uint32_t sst)
 {
-    w.begin(idLABELSST).u16(std::uint16_t(row)).u16(std::uint16_t(column)).u16(xf).u32(sst).end();
+    const char v[4] = {char(sst & 0xFF), char((sst >> 8) & 0xFF), char((sst >> 16) & 0xFF), char(sst >> 24)};
+    w.cell(idLABELSST, row, column, xf, v, 4);
 }
 
 void writeNumber(TBiffWriter& w, int row, int column, std::uint16_t xf, double value)
 {
-    w.begin(idNUMBER).u16(std::uint16_t(row)).u16(std::uint16_t(column)).u16(xf).f64(value).end();
+    static_assert(std::endian::native == std::endian::little, "NUMBER holds a little-endian IEEE double");
+    w.cell(idNUMBER, row, column, xf, &value, 8);
 }
 
-void writeBlank(TBiffWriter& w, int row, int column, std::uint16_t xf)
-{
-    w.begin(idBLANK).u16(std::uint16_t(row)).u16(std::uint16_t(column)).u16(xf).end();
-}
+void writeBlank(TBiffWriter& w, int row, int column, std::uint16_t xf) { w.cell(idBLANK, row, column, xf, nullptr, 0); }
 
 void writeWindow2(TBiffWriter& w)
 {
@@ -331,14 +334,17 @@ int rowHeightTwips(int pixels) { return std::clamp(pixels * 15, 1, 8190); }
 
 class TSharedStrings {
 public:
+    explicit TSharedStrings(size_t expected) { m_index.reserve(expected); }
+
     std::uint32_t add(const QByteArray& text)
     {
         ++m_references;
-        const auto found = m_index.constFind(text);
-        if (found != m_index.cend())
-            return *found;
+        const auto found = m_index.find(std::string_view(text.constData(), size_t(text.size())));
+        if (found != m_index.end())
+            return found->second;
         const auto index = std::uint32_t(m_strings.size());
-        m_index.insert(text, index);
+        m_keys.push_back(text); // the map's key views point into these
+        m_index.emplace(std::string_view(m_keys.back().constData(), size_t(text.size())), index);
         m_strings.push_back(cp1252::toUnicode(text).left(32767));
         return index;
     }
@@ -346,7 +352,8 @@ public:
     std::uint32_t references() const { return m_references; }
 
 private:
-    QHash<QByteArray, std::uint32_t> m_index;
+    std::deque<QByteArray> m_keys;
+    std::unordered_map<std::string_view, std::uint32_t> m_index;
     std::vector<QString> m_strings;
     std::uint32_t m_references = 0;
 };
@@ -386,7 +393,7 @@ QByteArray excelWorkbookStream(const QString& sheetName, const IGridSource& grid
 
     // The cells first, into their own writer: the shared strings they use
     // belong in the workbook part, which comes before the sheet.
-    TSharedStrings strings;
+    TSharedStrings strings(size_t(rows) + size_t(columns));
     TBiffWriter sheet;
     std::vector<int> groupRows;
     const auto xfOf = [](int style, bool date) { return std::uint16_t(kFirstCellXf + 2 * style + (date ? 1 : 0)); };
@@ -490,8 +497,10 @@ QByteArray excelWorkbookStream(const QString& sheetName, const IGridSource& grid
     writeEOF(book);
 
     book.patchU32(sheetOffsetAt, std::uint32_t(book.position()));
-    QByteArray stream = std::move(book.stream());
-    stream.append(sheet.stream());
+    QByteArray stream;
+    stream.reserve(qsizetype(book.stream().size() + sheet.stream().size()) + 4096);
+    stream.append(book.stream().data(), qsizetype(book.stream().size()));
+    stream.append(sheet.stream().data(), qsizetype(sheet.stream().size()));
     // A stream below 4096 bytes would go to the compound file's small-block
     // store, which some readers of workbooks do not look in.
     if (stream.size() < 4096)

@@ -7,7 +7,6 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -74,7 +73,7 @@ TExportFile::TExportFile(const QString& path)
         const int error = errno;
         fail(error != 0 ? systemMessage(error) : m_work->errorString());
     }
-    m_buffer.reserve(kFlushSize + 64 * 1024);
+    m_buffer = std::make_unique<char[]>(size_t(kCapacity));
 }
 
 TExportFile::~TExportFile() = default;
@@ -87,17 +86,30 @@ void TExportFile::fail(const QString& reason) const
 void TExportFile::writeNumber(qint64 value)
 {
     char digits[24];
-    const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
-    m_buffer.append(digits, n);
+    char* end = digits + sizeof digits;
+    char* p = end;
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--p = '-';
+    write(QByteArrayView(p, end - p));
 }
 
 void TExportFile::flushBuffer()
 {
-    if (m_buffer.isEmpty())
+    if (m_used == 0)
         return;
-    if (m_work->write(m_buffer) != m_buffer.size())
+    writeThrough(QByteArrayView(m_buffer.get(), m_used));
+    m_used = 0;
+}
+
+void TExportFile::writeThrough(QByteArrayView bytes)
+{
+    if (m_work->write(bytes.data(), bytes.size()) != bytes.size())
         fail(m_work->errorString());
-    m_buffer.clear();
 }
 
 void TExportFile::commit()

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <cstring>
 #include <memory>
 
 class QTemporaryFile;
@@ -30,9 +31,17 @@ public:
 
     void write(QByteArrayView bytes)
     {
-        m_buffer.append(bytes);
-        if (m_buffer.size() >= kFlushSize)
+        if (bytes.isEmpty())
+            return;
+        if (bytes.size() > kCapacity - m_used) {
             flushBuffer();
+            if (bytes.size() >= kCapacity) {
+                writeThrough(bytes);
+                return;
+            }
+        }
+        std::memcpy(m_buffer.get() + m_used, bytes.data(), size_t(bytes.size()));
+        m_used += bytes.size();
     }
     TExportFile& operator<<(QByteArrayView bytes)
     {
@@ -41,7 +50,9 @@ public:
     }
     TExportFile& operator<<(char c)
     {
-        m_buffer.append(c);
+        if (m_used == kCapacity)
+            flushBuffer();
+        m_buffer[size_t(m_used++)] = c;
         return *this;
     }
     // Appends the decimal form of a number.
@@ -51,13 +62,15 @@ public:
     void commit();
 
 private:
-    static constexpr qsizetype kFlushSize = 1 << 20;
+    static constexpr qsizetype kCapacity = 1 << 20;
     void flushBuffer();
+    void writeThrough(QByteArrayView bytes);
     [[noreturn]] void fail(const QString& reason) const;
 
     QString m_path;   // as the user will see it
     QString m_target; // the file actually replaced (a link's target)
     bool m_exists = false;
     std::unique_ptr<QTemporaryFile> m_work;
-    QByteArray m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    qsizetype m_used = 0;
 };

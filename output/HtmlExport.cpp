@@ -96,47 +96,41 @@ void ExportGridToHTML(const QString& path, const IGridSource& grid)
     }
     out << "</TR>\r\n";
 
-    const auto writeCell = [&](QByteArrayView text, const char* align, int style, int height) {
-        out << "ALIGN=\"" << align << "\" CLASS=\"Style";
-        out.writeNumber(style);
-        out << "\" HEIGHT=\"";
-        out.writeNumber(height);
-        out << "px\">";
+    // Every cell of a column opens alike: its attributes are made once.
+    const auto cellStart = [](const char* colspan, const TCellStyle& style, int index, int height) {
+        return QByteArray("<TD ") + colspan + "ALIGN=\"" + alignName(style.alignment) + "\" CLASS=\"Style"
+            + QByteArray::number(index) + "\" HEIGHT=\"" + QByteArray::number(height) + "px\">";
+    };
+    const auto writeCell = [&](const QByteArray& start, QByteArrayView text) {
+        out << start;
         if (text.isEmpty())
             out << "&nbsp";
         else
             writeEscaped(out, text);
         out << "</TD>\r\n";
     };
+    const std::vector<TCellStyle>& styles = layout.styles();
 
     out << "<TR>\r\n";
     for (int c = 0; c < columns; ++c) {
         const int style = layout.headerStyle(c);
-        out << "<TD ";
-        writeCell(grid.headerText(c), alignName(layout.styles()[size_t(style)].alignment), style, skin.headerHeight);
+        writeCell(cellStart("", styles[size_t(style)], style, skin.headerHeight), grid.headerText(c));
     }
     out << "</TR>\r\n";
 
-    const char* groupAlign = alignName(layout.styles()[size_t(layout.groupStyle())].alignment);
-    std::vector<const char*> aligns;
+    const QByteArray colspan = columns > 1 ? "COLSPAN=" + QByteArray::number(columns) + ' ' : QByteArray();
+    const QByteArray groupStart = cellStart(colspan.constData(), styles[size_t(layout.groupStyle())], layout.groupStyle(), skin.groupRowHeight);
+    std::vector<QByteArray> starts;
     for (int c = 0; c < columns; ++c)
-        aligns.push_back(alignName(layout.styles()[size_t(layout.contentStyle(c))].alignment));
+        starts.push_back(cellStart("", styles[size_t(layout.contentStyle(c))], layout.contentStyle(c), skin.rowHeight));
     const int rows = grid.rowCount();
     for (int r = 0; r < rows; ++r) {
         out << "<TR>\r\n";
         if (grid.isGroupRow(r)) {
-            out << "<TD ";
-            if (columns > 1) {
-                out << "COLSPAN=";
-                out.writeNumber(columns);
-                out << ' ';
-            }
-            writeCell(grid.groupText(r), groupAlign, layout.groupStyle(), skin.groupRowHeight);
+            writeCell(groupStart, grid.groupText(r));
         } else {
-            for (int c = 0; c < columns; ++c) {
-                out << "<TD ";
-                writeCell(grid.cellText(r, c), aligns[size_t(c)], layout.contentStyle(c), skin.rowHeight);
-            }
+            for (int c = 0; c < columns; ++c)
+                writeCell(starts[size_t(c)], grid.cellText(r, c));
         }
         out << "</TR>\r\n";
     }

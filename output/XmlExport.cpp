@@ -147,56 +147,51 @@ void ExportGridToXML(const QString& path, const IGridSource& grid)
     }
     out << "</LINE>\r\n";
 
-    const auto writeCell = [&](QByteArrayView text, int width, const char* align, int span, int style) {
-        out << "<CELL";
-        if (width > 0) {
-            out << " Width=\"";
-            out.writeNumber(width);
-            out << '"';
-        }
-        out << " Align=\"" << align << '"';
-        if (span > 1) {
-            out << " ColSpan=\"";
-            out.writeNumber(span);
-            out << '"';
-        }
-        out << " StyleClass=\"";
-        out.writeNumber(style);
-        out << "\">";
+    // Every cell of a column opens alike: its attributes are made once.
+    const auto cellStart = [](int width, const char* align, int span, int style) {
+        QByteArray start("<CELL");
+        if (width > 0)
+            start += " Width=\"" + QByteArray::number(width) + '"';
+        start += QByteArray(" Align=\"") + align + '"';
+        if (span > 1)
+            start += " ColSpan=\"" + QByteArray::number(span) + '"';
+        return start + " StyleClass=\"" + QByteArray::number(style) + "\">";
+    };
+    const auto writeCell = [&](const QByteArray& start, QByteArrayView text) {
+        out << start;
         if (isPlain(text))
             out.write(text);
         else
             out.write(xmlCellText(text));
         out << "</CELL>\r\n";
     };
-    const auto startLine = [&](int height) {
-        out << "<LINE Height=\"";
-        out.writeNumber(height);
-        out << "\">\r\n";
-    };
+    const auto lineStart = [](int height) { return "<LINE Height=\"" + QByteArray::number(height) + "\">\r\n"; };
+    const std::vector<TCellStyle>& styles = layout.styles();
 
-    std::vector<const char*> aligns;
-    std::vector<int> widths;
-    for (int c = 0; c < columns; ++c) {
-        aligns.push_back(alignName(layout.styles()[size_t(layout.contentStyle(c))].alignment));
-        widths.push_back(grid.columnWidth(c));
-    }
-
-    startLine(skin.headerHeight);
+    out << lineStart(skin.headerHeight);
     for (int c = 0; c < columns; ++c) {
         const int style = layout.headerStyle(c);
-        writeCell(grid.headerText(c), widths[size_t(c)], alignName(layout.styles()[size_t(style)].alignment), 1, style);
+        writeCell(cellStart(grid.columnWidth(c), alignName(styles[size_t(style)].alignment), 1, style), grid.headerText(c));
     }
     out << "</LINE>\r\n";
-    const char* groupAlign = alignName(layout.styles()[size_t(layout.groupStyle())].alignment);
+
+    const QByteArray groupLine = lineStart(skin.groupRowHeight);
+    const QByteArray groupStart = cellStart(layout.totalWidth(), alignName(styles[size_t(layout.groupStyle())].alignment),
+                                            columns, layout.groupStyle());
+    const QByteArray recordLine = lineStart(skin.rowHeight);
+    std::vector<QByteArray> starts;
+    for (int c = 0; c < columns; ++c) {
+        const int style = layout.contentStyle(c);
+        starts.push_back(cellStart(grid.columnWidth(c), alignName(styles[size_t(style)].alignment), 1, style));
+    }
     for (int r = 0; r < rows; ++r) {
         if (grid.isGroupRow(r)) {
-            startLine(skin.groupRowHeight);
-            writeCell(grid.groupText(r), layout.totalWidth(), groupAlign, columns, layout.groupStyle());
+            out << groupLine;
+            writeCell(groupStart, grid.groupText(r));
         } else {
-            startLine(skin.rowHeight);
+            out << recordLine;
             for (int c = 0; c < columns; ++c)
-                writeCell(grid.cellText(r, c), widths[size_t(c)], aligns[size_t(c)], 1, layout.contentStyle(c));
+                writeCell(starts[size_t(c)], grid.cellText(r, c));
         }
         out << "</LINE>\r\n";
     }
