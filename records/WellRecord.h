@@ -3,6 +3,7 @@
 // stores a million of them without a heap allocation per short text.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 enum class FieldType { Text, Date, Float };

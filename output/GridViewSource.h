@@ -1,0 +1,51 @@
+#pragma once
+// The grid as exports and printing read it, over the headless pieces: the
+// table, a row view, a column layout and the styles, with every group
+// expanded. The window hands over its grid's view; vantrel-cli builds the
+// start-up view with one call.
+
+#include "output/GridSource.h"
+#include "records/ColumnLayout.h"
+#include "records/GridRowView.h"
+
+#include <memory>
+#include <vector>
+
+class TWellTable;
+
+class TGridViewSource : public IGridSource {
+public:
+    // The view must outlive this source; the layout and styles are copied.
+    // Rows are taken as they are now, with every group expanded.
+    TGridViewSource(const TGridRowView& view, TColumnLayout layout, TGridStyles styles = {});
+    // The editor's start-up view of a table: every record, sorted by
+    // Global_ID, Field_Pt_Name and GW_Meas_Date, the ten start-up columns.
+    static std::unique_ptr<TGridViewSource> startup(const TWellTable& table, TGridStyles styles = {});
+
+    int columnCount() const override;
+    QByteArray headerText(int column) const override;
+    int columnWidth(int column) const override;
+    int columnField(int column) const override;
+    Qt::Alignment columnAlignment(int column) const override;
+
+    int rowCount() const override;
+    bool isGroupRow(int row) const override;
+    int groupLevel(int row) const override;
+    QByteArray groupText(int row) const override;
+    QByteArray cellText(int row, int column) const override;
+    QVariant cellValue(int row, int column) const override;
+
+    const TGridStyles& styles() const override { return m_styles; }
+
+private:
+    // The start-up constructor keeps its own view.
+    TGridViewSource(std::unique_ptr<TGridRowView> ownedView, TGridStyles styles);
+    const TGridColumn& column(int index) const { return *m_columns[static_cast<size_t>(index)]; }
+
+    std::unique_ptr<TGridRowView> m_ownedView;
+    const TGridRowView& m_view;
+    TColumnLayout m_layout;
+    TGridStyles m_styles;
+    std::vector<const TGridColumn*> m_columns; // visible, in order
+    std::vector<std::int32_t> m_rows;          // as TGridRowView's display rows
+};

@@ -1,0 +1,44 @@
+#pragma once
+// How the grid compares two values of one column: the ordinary comparison
+// (no value first, then texts, numbers or dates) and the numeric-aware
+// comparison of field point names, so MW-2 sorts before MW-10.
+
+#include "records/WellRecord.h"
+
+#include <QByteArrayView>
+#include <cstdint>
+
+class TWellTable;
+
+// One cell value as the grid compares it. Texts are viewed, not copied.
+struct TGridValue {
+    enum Kind : std::uint8_t { Null, Text, Number, Date } kind = Null;
+    QByteArrayView text;
+    double number = 0;
+    std::int64_t day = 0; // Julian day
+
+    static TGridValue null() { return {}; }
+    static TGridValue ofText(QByteArrayView t) { return {Text, t, 0, 0}; }
+    static TGridValue ofNumber(double v) { return {Number, {}, v, 0}; }
+    static TGridValue ofDate(std::int64_t julianDay) { return {Date, {}, 0, julianDay}; }
+};
+
+// The value of a stored record's field.
+TGridValue gridValueAt(const TWellTable& table, int row, int field);
+TGridValue gridValueOf(const WellRecord& record, int field);
+
+// Windows-1252 letter case: the upper-case form of a byte.
+char foldCp1252(char c);
+
+// Texts ignoring letter case, then byte by byte, so only equal texts are
+// equal and the order is total.
+int compareTexts(QByteArrayView a, QByteArrayView b);
+
+// No value sorts first; texts, numbers and dates compare by their kind.
+int OrdinaryCompare(const TGridValue& v1, const TGridValue& v2);
+
+// Negative when v1 sorts first. For Field_Pt_Name texts of different lengths
+// the numeric endings decide (the shorter text gives its last character, the
+// longer as many of its last characters as the difference plus one). Not
+// transitive for some sets of names: sort only with a sort that tolerates it.
+int cxGrid1DBTableView1DataControllerCompare(int field, const TGridValue& v1, const TGridValue& v2);

@@ -1,0 +1,391 @@
+#include "records/ColumnLayout.h"
+#include "records/GridCompare.h"
+#include "records/GridRowView.h"
+#include "records/MergeSort.h"
+#include "records/VantrelError.h"
+#include "records/WellTable.h"
+#include "ui/zrUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+namespace {
+struct Row {
+    const char* id;
+    const char* name;
+    const char* status;
+    const char* date; // M/d/yyyy
+    const char* dtw = "";
+    const char* desc = nullptr;
+    const char* sheen = "N";
+};
+
+class GridViewTest : public ::testing::Test {
+protected:
+    TWellTable table{RegionalSettings("M/d/yyyy", '.', 2016)};
+
+    GridViewTest() { table.Open(); }
+
+    void add(const Row& r)
+    {
+        table.Append();
+        table.Field(fiGlobal_ID).SetAsString(r.id);
+        table.Field(fiField_Pt_Name).SetAsString(r.name);
+        table.Field(fiStatus).SetAsString(r.status);
+        table.Field(fiGW_Meas_Date).SetAsString(r.date);
+        table.Field(fiDTW).SetAsString(r.dtw);
+        if (r.desc)
+            table.Field(fiGW_Meas_Desc).SetAsString(r.desc);
+        table.Field(fiSheen).SetAsString(r.sheen);
+        table.Post();
+    }
+    // One field of every display row; group rows show as "[group text]".
+    std::vector<QByteArray> column(const TGridRowView& view, int field) const
+    {
+        std::vector<QByteArray> out;
+        for (int i = 0; i < view.rowCount(); ++i) {
+            if (view.isGroupRow(i))
+                out.push_back("[" + view.groupText(view.groupIndex(i)) + "]");
+            else
+                out.push_back(table.displayTextAt(view.recordRow(i), field));
+        }
+        return out;
+    }
+};
+
+using Bytes = std::vector<QByteArray>;
+
+TEST(IsNumeric, StandardNotationOnly)
+{
+    const struct {
+        const char* text;
+        bool numeric;
+    } cases[] = {
+        {"0", true},    {"10", true},    {"-1", true},    {"+7", true},   {"1.5", true},   {"1.", true},
+        {".5", true},   {"1e5", true},   {"1E-3", true},  {"-2.5e+2", true}, {"00", true},
+        {"", false},    {"-", false},    {".", false},    {"e5", false},  {"1e", false},   {"1e+", false},
+        {" 1", false},  {"1 ", false},   {"1,5", false},  {"0x10", false}, {"inf", false}, {"nan", false},
+        {"A", false},   {"1-", false},   {"--1", false},  {"1.2.3", false}, {"1e999", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsNumeric(QByteArrayView(c.text)), c.numeric) << c.text;
+        EXPECT_EQ(IsNumeric(QString::fromLatin1(c.text)), c.numeric) << c.text;
+    }
+    EXPECT_EQ(numericValue("-2.5e+2"), -250.0);
+    EXPECT_FALSE(IsNumeric(QStringLiteral("\u0661"))); // a digit of another script
+}
+
+TEST(DataControllerCompare, WorkedResults)
+{
+    const auto text = [](const char* t) { return TGridValue::ofText(t); };
+    const struct {
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {
+        {"MW-2", "MW-10", -1},  // 2 against 10
+        {"7", "10", -1},        // 7 against 10
+        {"P5", "Q10", -1},      // 5 against 10
+        {"Q10", "P5", 1},
+        {"MW-10", "MW-100", 0}, // 0 against 00
+        {"MW-19", "MW-100", 1}, // 9 against 00
+        {"A", "B1", -1},        // A is no number: text
+        {"B1", "A", 1},
+        {"MW-1", "MW-2", -1},   // same length: text
+        {"MW-2", "MW-1", 1},
+        {"mw-1", "MW-1", 1},    // same letters: the bytes break the tie
+        {"", "MW-1", -1},       // an empty text compares as text
+    };
+    for (const auto& c : cases) {
+        const int r = cxGrid1DBTableView1DataControllerCompare(fiField_Pt_Name, text(c.a), text(c.b));
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
+    }
+    // Other columns compare as text, and no value comes first.
+    EXPECT_GT(cxGrid1DBTableView1DataControllerCompare(fiGlobal_ID, text("MW-2"), text("MW-10")), 0);
+    EXPECT_LT(cxGrid1DBTableView1DataControllerCompare(fiField_Pt_Name, TGridValue::null(), text("")), 0);
+    EXPECT_EQ(cxGrid1DBTableView1DataControllerCompare(fiField_Pt_Name, TGridValue::null(), TGridValue::null()), 0);
+    EXPECT_LT(cxGrid1DBTableView1DataControllerCompare(fiDTW, TGridValue::ofNumber(2), TGridValue::ofNumber(10)), 0);
+    EXPECT_GT(cxGrid1DBTableView1DataControllerCompare(fiGW_Meas_Date, TGridValue::ofDate(5), TGridValue::ofDate(4)), 0);
+}
+
+TEST_F(GridViewTest, FieldPointNamesSortByTheirNumbers)
+{
+    for (const char* name : {"MW-11", "MW-2", "MW-10", "MW-1"})
+        add({"G1", name, "INACT", "1/1/2016"});
+    TGridRowView view(table);
+    EXPECT_EQ(column(view, fiField_Pt_Name), (Bytes{"MW-1", "MW-2", "MW-10", "MW-11"}));
+    view.setSortColumns({{fiField_Pt_Name, Qt::DescendingOrder}});
+    EXPECT_EQ(column(view, fiField_Pt_Name), (Bytes{"MW-11", "MW-10", "MW-2", "MW-1"}));
+}
+
+TEST_F(GridViewTest, EqualNumbersLeaveTheOrderToTheNextColumn)
+{
+    add({"G1", "MW-100", "INACT", "3/1/2016"});
+    add({"G1", "MW-10", "INACT", "2/1/2016"});
+    add({"G1", "MW-100", "INACT", "1/1/2016"});
+    TGridRowView view(table);
+    // MW-10 and MW-100 are equal (0 against 00): the dates decide.
+    EXPECT_EQ(column(view, fiGW_Meas_Date), (Bytes{"1/1/2016", "2/1/2016", "3/1/2016"}));
+    EXPECT_EQ(column(view, fiField_Pt_Name), (Bytes{"MW-100", "MW-10", "MW-100"}));
+}
+
+TEST_F(GridViewTest, StartupOrderIsIdThenNameThenDate)
+{
+    add({"B", "MW-1", "ACT", "1/2/2016"});
+    add({"A", "MW-2", "ACT", "1/1/2016"});
+    add({"B", "MW-1", "ACT", "1/1/2016"});
+    add({"A", "MW-10", "ACT", "1/1/2016"});
+    add({"B", "MW-0", "ACT", "5/5/2015"});
+    TGridRowView view(table);
+    EXPECT_EQ(column(view, fiGlobal_ID), (Bytes{"A", "A", "B", "B", "B"}));
+    EXPECT_EQ(column(view, fiField_Pt_Name), (Bytes{"MW-2", "MW-10", "MW-0", "MW-1", "MW-1"}));
+    EXPECT_EQ(column(view, fiGW_Meas_Date), (Bytes{"1/1/2016", "1/1/2016", "5/5/2015", "1/1/2016", "1/2/2016"}));
+    // A clicked header replaces the start-up order; ties keep the table's order.
+    view.setSortColumns({{fiGW_Meas_Date, Qt::DescendingOrder}});
+    EXPECT_EQ(column(view, fiGlobal_ID), (Bytes{"B", "A", "B", "A", "B"}));
+}
+
+TEST_F(GridViewTest, NullsSortFirstAndNumbersByValue)
+{
+    add({"A", "P1", "INACT", "1/1/2016", "10"});
+    add({"B", "P1", "INACT", "1/1/2016", ""});
+    add({"C", "P1", "INACT", "1/1/2016", "9.5"});
+    TGridRowView view(table);
+    view.setSortColumns({{fiDTW, Qt::AscendingOrder}});
+    EXPECT_EQ(column(view, fiGlobal_ID), (Bytes{"B", "C", "A"}));
+}
+
+// Names for which the comparison is not transitive: Q8 < A10 < B05 < Q8.
+TEST(StableMergeSort, TerminatesWithAPermutationOnAdversarialNames)
+{
+    std::vector<QByteArray> pool = {"Q8", "A10", "B05", "Z9", "C100", "1e5", "X1.5", "-5", "B", "A1", "MW-10",
+                                    "MW-100", "MW-19", "7", "10", "P5", "Q10", "", "e1", "9e9999"};
+    std::mt19937 rng(7);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<QByteArray> names(1 + rng() % 300);
+        for (auto& n : names)
+            n = pool[rng() % pool.size()];
+        std::vector<int> idx(names.size());
+        std::iota(idx.begin(), idx.end(), 0);
+        stableMergeSort(idx, [&](int a, int b) {
+            return cxGrid1DBTableView1DataControllerCompare(fiField_Pt_Name, TGridValue::ofText(names[size_t(a)]),
+                                                            TGridValue::ofText(names[size_t(b)]));
+        });
+        std::vector<int> sorted = idx;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<int> expected(names.size());
+        std::iota(expected.begin(), expected.end(), 0);
+        ASSERT_EQ(sorted, expected) << "round " << round;
+    }
+}
+
+TEST(StableMergeSort, SurvivesAComparisonThatAnswersAtRandom)
+{
+    std::mt19937 rng(11);
+    std::vector<int> items(5000);
+    std::iota(items.begin(), items.end(), 0);
+    stableMergeSort(items, [&](int, int) { return static_cast<int>(rng() % 3) - 1; });
+    std::sort(items.begin(), items.end());
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_EQ(items[size_t(i)], i);
+}
+
+TEST(StableMergeSort, SortsAndKeepsTiesInOrder)
+{
+    std::mt19937 rng(3);
+    std::vector<std::pair<int, int>> items(3000);
+    for (int i = 0; i < 3000; ++i)
+        items[size_t(i)] = {static_cast<int>(rng() % 50), i};
+    std::vector<std::pair<int, int>> expected = items;
+    std::stable_sort(expected.begin(), expected.end(), [](auto a, auto b) { return a.first < b.first; });
+    stableMergeSort(items, [](auto a, auto b) { return (a.first > b.first) - (a.first < b.first); });
+    EXPECT_EQ(items, expected);
+}
+
+TEST_F(GridViewTest, GroupsByStatusWithCountsAndTheirState)
+{
+    add({"A", "P1", "DRY", "1/1/2016"});
+    add({"B", "P1", "ACT", "1/1/2016"});
+    add({"C", "P1", "DRY", "1/1/2016"});
+    add({"D", "P1", "ACT", "1/1/2016"});
+    add({"E", "P1", "ACT", "1/1/2016"});
+    TGridRowView view(table);
+    view.setGroupColumns({{fiStatus, Qt::AscendingOrder}});
+    // Groups open collapsed.
+    EXPECT_EQ(column(view, fiGlobal_ID), (Bytes{"[Status: ACT (3)]", "[Status: DRY (2)]"}));
+    view.setExpanded(1, true);
+    EXPECT_EQ(column(view, fiGlobal_ID), (Bytes{"[Status: ACT (3)]", "[Status: DRY (2)]", "A", "C"}));
+    EXPECT_EQ(view.displayRowOfRecord(2), 3); // C, the table's third row
+    EXPECT_EQ(view.displayRowOfRecord(1), -1); // B sits in the collapsed group
+    EXPECT_EQ(view.rowLevel(2), 1);
+
+    // A changed record moves to its group; the open group stays open.
+    table.MoveTo(3);
+    table.Edit();
+    table.Field(fiStatus).SetAsString("DRY");
+    table.Post();
+    view.refresh();
+    EXPECT_EQ(column(view, fiGlobal_ID), (Bytes{"[Status: ACT (2)]", "[Status: DRY (3)]", "A", "C", "D"}));
+
+    // Exports see every group expanded without changing the grid.
+    const std::vector<std::int32_t> all = view.expandedRows();
+    ASSERT_EQ(all.size(), 7u);
+    EXPECT_EQ(all[1], 1); // B
+    EXPECT_FALSE(view.allExpanded());
+    view.expandAll();
+    EXPECT_EQ(view.rowCount(), 7);
+    view.setGroupColumns({});
+    EXPECT_EQ(column(view, fiGlobal_ID), (Bytes{"A", "B", "C", "D", "E"}));
+}
+
+TEST_F(GridViewTest, NestedGroupsAndDescendingGroups)
+{
+    add({"A", "P1", "ACT", "1/1/2016", "", nullptr, "Y"});
+    add({"B", "P1", "ACT", "1/1/2016", "", nullptr, "N"});
+    add({"C", "P1", "DRY", "1/1/2016", "", nullptr, ""});
+    add({"D", "P1", "ACT", "1/1/2016", "", nullptr, "N"});
+    TGridRowView view(table);
+    view.setGroupColumns({{fiStatus, Qt::DescendingOrder}, {fiSheen, Qt::AscendingOrder}});
+    view.expandAll();
+    EXPECT_EQ(column(view, fiGlobal_ID), (Bytes{"[Status: DRY (1)]", "[Sheen: (1)]", "C", "[Status: ACT (3)]",
+                                                "[Sheen: N (2)]", "B", "D", "[Sheen: Y (1)]", "A"}));
+    EXPECT_EQ(view.rowLevel(1), 1);
+    EXPECT_EQ(view.rowLevel(2), 2);
+    // Collapsing an outer group hides its inner groups.
+    view.setExpanded(0, false);
+    EXPECT_EQ(view.rowCount(), 7);
+}
+
+TEST_F(GridViewTest, FiltersCombineWithAndOr)
+{
+    add({"A", "MW-1", "ACT", "1/1/2016", "10", "Water CLEAR after purge"});
+    add({"B", "MW-2", "DRY", "2/1/2016", "", "turbid"});
+    add({"C", "MW-3", "ACT", "3/1/2016", "2.5", nullptr});
+    add({"D", "MW-4", "INACT", "4/1/2016", "12.25", "clear"});
+    TGridRowView view(table);
+    const auto ids = [&] { return column(view, fiGlobal_ID); };
+    const auto filter = [](TGridFilter::Combine combine, std::vector<TFilterCondition> conditions) {
+        TGridFilter f;
+        f.combine = combine;
+        f.conditions = std::move(conditions);
+        return f;
+    };
+    using Op = TFilterOperator;
+    const auto And = TGridFilter::Combine::And;
+    const auto Or = TGridFilter::Combine::Or;
+    const struct {
+        TGridFilter filter;
+        Bytes expected;
+    } cases[] = {
+        {filter(And, {{fiGW_Meas_Desc, Op::Contains, "clear"}}), {"A", "D"}},
+        {filter(And, {{fiGW_Meas_Desc, Op::BeginsWith, "WATER"}}), {"A"}},
+        {filter(And, {{fiGW_Meas_Desc, Op::IsBlank, ""}}), {"C"}},
+        {filter(And, {{fiDTW, Op::IsNotBlank, ""}}), {"A", "C", "D"}},
+        {filter(And, {{fiStatus, Op::Equals, "act"}}), {"A", "C"}},
+        {filter(And, {{fiStatus, Op::NotEquals, "ACT"}}), {"B", "D"}},
+        {filter(And, {{fiDTW, Op::Greater, "9.99"}}), {"A", "D"}},  // as numbers, not texts
+        {filter(And, {{fiDTW, Op::Less, "10"}}), {"C"}},           // no value never passes
+        {filter(And, {{fiDTW, Op::NotEquals, "10"}}), {"B", "C", "D"}},
+        {filter(And, {{fiDTW, Op::Contains, ".5"}}), {"C"}},       // as displayed: 2.50
+        {filter(And, {{fiGW_Meas_Date, Op::Greater, "2/1/2016"}}), {"C", "D"}},
+        {filter(And, {{fiStatus, Op::Equals, "ACT"}, {fiDTW, Op::Greater, "5"}}), {"A"}},
+        {filter(Or, {{fiStatus, Op::Equals, "DRY"}, {fiDTW, Op::Greater, "11"}}), {"B", "D"}},
+        {filter(And, {}), {"A", "B", "C", "D"}},
+    };
+    for (const auto& c : cases) {
+        view.setFilter(c.filter);
+        EXPECT_EQ(ids(), c.expected) << c.filter.description().constData();
+    }
+
+    // Switched off, the filter is kept and lets everything through.
+    view.setFilter(filter(And, {{fiStatus, Op::Equals, "ACT"}}));
+    view.setFilterEnabled(false);
+    EXPECT_EQ(ids(), (Bytes{"A", "B", "C", "D"}));
+    view.setFilterEnabled(true);
+    EXPECT_EQ(ids(), (Bytes{"A", "C"}));
+
+    // Filter, sort and grouping work together.
+    view.setSortColumns({{fiGlobal_ID, Qt::DescendingOrder}});
+    view.setGroupColumns({{fiStatus, Qt::AscendingOrder}});
+    view.expandAll();
+    EXPECT_EQ(ids(), (Bytes{"[Status: ACT (2)]", "C", "A"}));
+}
+
+TEST_F(GridViewTest, AFilterValueThatDoesNotConvertKeepsTheOldFilter)
+{
+    add({"A", "MW-1", "ACT", "1/1/2016", "10"});
+    add({"B", "MW-2", "DRY", "2/1/2016", "3"});
+    TGridRowView view(table);
+    TGridFilter good;
+    good.conditions = {{fiStatus, TFilterOperator::Equals, "DRY"}};
+    view.setFilter(good);
+    const struct {
+        TFilterCondition condition;
+        const char* message;
+    } cases[] = {
+        {{fiDTW, TFilterOperator::Less, "ten"}, "'ten' is not a valid floating point value for field 'DTW'"},
+        {{fiGW_Meas_Date, TFilterOperator::Equals, "31/31/2016"}, "'31/31/2016' is not a valid date"},
+    };
+    for (const auto& c : cases) {
+        TGridFilter bad;
+        bad.conditions = {c.condition};
+        try {
+            view.setFilter(bad);
+            ADD_FAILURE() << c.message;
+        } catch (const EVantrelError& e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
+        }
+        EXPECT_EQ(view.filter(), good);
+        EXPECT_EQ(column(view, fiGlobal_ID), (Bytes{"B"}));
+    }
+}
+
+TEST(GridFilter, DescriptionNamesColumnsByTheirCaptions)
+{
+    TGridFilter f;
+    f.combine = TGridFilter::Combine::Or;
+    f.conditions = {{fiStatus, TFilterOperator::Equals, "ACT"}, {fiGW_Meas_Desc, TFilterOperator::IsBlank, ""},
+                    {fiDTW, TFilterOperator::Greater, "10"}};
+    EXPECT_EQ(f.description(),
+              "(Status = 'ACT') or (Groundwater Measurement Description is blank) or (Depth to Water > '10')");
+}
+
+TEST(ColumnLayout, StartupColumnsAndProportionalWidths)
+{
+    const TColumnLayout layout = TColumnLayout::startup();
+    ASSERT_EQ(layout.visibleCount(), 10);
+    const int fields[] = {fiGlobal_ID, fiField_Pt_Name, fiStatus, fiGW_Meas_Date, fiDTFProd,
+                          fiDTW,       fiRiser_Ht,      fiTot_Depth, fiSheen,    fiGW_Meas_Desc};
+    const int widths[] = {120, 88, 47, 101, 70, 68, 68, 68, 54, 267};
+    for (int i = 0; i < 10; ++i) {
+        const TGridColumn& c = layout.visibleColumn(i);
+        EXPECT_EQ(c.field, fields[i]);
+        EXPECT_EQ(c.width, widths[i]);
+        EXPECT_EQ(c.headerText, kWellFields[size_t(fields[i])].name);
+    }
+    EXPECT_EQ(layout.visibleColumn(3).alternateCaption, "Groundwater Measurement Date");
+    EXPECT_EQ(layout.visibleColumn(9).alternateCaption, "Groundwater Measurement Description");
+
+    // The widths sum to 951: doubled, every column doubles exactly.
+    std::vector<int> doubled = layout.proportionalWidths(1902);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(doubled[size_t(i)], 2 * widths[i]);
+    for (int total : {11, 500, 951, 1000, 1999}) {
+        const std::vector<int> w = layout.proportionalWidths(total);
+        EXPECT_EQ(std::accumulate(w.begin(), w.end(), 0), total);
+        EXPECT_GE(*std::min_element(w.begin(), w.end()), 1);
+    }
+
+    TColumnLayout changed = layout;
+    changed.setVisible(fiStatus, false);
+    changed.move(changed.indexOfField(fiGW_Meas_Desc), 0);
+    EXPECT_EQ(changed.visibleCount(), 9);
+    EXPECT_EQ(changed.visibleColumn(0).field, fiGW_Meas_Desc);
+    EXPECT_EQ(changed.visibleIndexOfField(fiStatus), -1);
+    EXPECT_EQ(changed.visibleIndexOfField(fiGW_Meas_Date), 3);
+    EXPECT_NE(changed, layout);
+}
+} // namespace
