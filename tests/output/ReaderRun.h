@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <ostream>
 
 inline QJsonDocument runReader(const QString& script, const QStringList& args)
 {
@@ -28,3 +29,12 @@ inline QStringList jsonRow(const QJsonValue& row)
         out << v.toString();
     return out;
 }
+
+// JSON values print as their compact text in test failures.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QJsonValue& v, std::ostream* os)
+{
+    *os << QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact).toStdString();
+}
+inline void PrintTo(const QJsonArray& v, std::ostream* os) { *os << QJsonDocument(v).toJson(QJsonDocument::Compact).toStdString(); }
+QT_END_NAMESPACE
