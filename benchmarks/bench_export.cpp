@@ -1,12 +1,11 @@
-// Exports N synthetic records (read into the table) to every format and
-// reports each time; the workbook takes at most its 65,535 records.
+// Exports N synthetic records (read into the table) to every format through
+// the start-up view, as vantrel-cli does, and reports each time; the
+// workbook takes the first 65,535 records of a table of that many.
 //   build/release/bench_export [N] [folder] [formats, e.g. csv,xls]
-// The grid here is the table in its stored order, the start-up columns,
-// display texts from the table: the exporters' own cost, as the window's
-// view adds only its row order.
 
 #include "SyntheticWells.h"
 #include "output/GridExport.h"
+#include "output/GridViewSource.h"
 #include "records/VantrelDataModule.h"
 
 #include <QDir>
@@ -16,47 +15,6 @@
 #include <ctime>
 #include <cstdlib>
 
-namespace {
-
-class TableGrid : public IGridSource {
-public:
-    TableGrid(const TWellTable& table, int rows) : m_table(table), m_rows(rows) {}
-    int columnCount() const override { return int(std::size(kColumns)); }
-    QByteArray headerText(int c) const override { return kWellFields[size_t(kColumns[c])].name; }
-    int columnWidth(int c) const override { return c == 9 ? 200 : 70; }
-    int columnField(int c) const override { return kColumns[c]; }
-    Qt::Alignment columnAlignment(int c) const override
-    {
-        return isMeasurement(kColumns[c]) || kColumns[c] == fiGW_Meas_Date ? Qt::AlignRight : Qt::AlignLeft;
-    }
-    int rowCount() const override { return m_rows; }
-    bool isGroupRow(int) const override { return false; }
-    int groupLevel(int) const override { return 0; }
-    QByteArray groupText(int) const override { return {}; }
-    QByteArray cellText(int r, int c) const override { return m_table.displayTextAt(r, kColumns[c]); }
-    QVariant cellValue(int r, int c) const override
-    {
-        const int field = kColumns[c];
-        if (m_table.isNullAt(r, field))
-            return {};
-        const WellRecord& rec = m_table.recordAt(r);
-        if (field == fiGW_Meas_Date)
-            return QDate::fromJulianDay(rec.julianDay);
-        if (isMeasurement(field))
-            return rec.meas[kWellFields[size_t(field)].slot];
-        return m_table.displayTextAt(r, field);
-    }
-    const TGridStyles& styles() const override { return m_styles; }
-
-private:
-    static constexpr int kColumns[] = {fiGlobal_ID, fiField_Pt_Name, fiStatus, fiGW_Meas_Date, fiDTFProd,
-                                       fiDTW,       fiRiser_Ht,      fiTot_Depth, fiSheen,   fiGW_Meas_Desc};
-    const TWellTable& m_table;
-    int m_rows;
-    TGridStyles m_styles;
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -69,8 +27,17 @@ int main(int argc, char** argv)
     const int records = dm.kbmVANTREL.RecordCount();
     std::printf("records: %d\n", records);
 
-    const TableGrid all(dm.kbmVANTREL, records);
-    const TableGrid sheet(dm.kbmVANTREL, std::min(records, kExcelMaxRows - 1));
+    QElapsedTimer viewTimer;
+    viewTimer.start();
+    const auto allRows = TGridViewSource::startup(dm.kbmVANTREL);
+    std::printf("start-up view (sorted): %lld ms\n", static_cast<long long>(viewTimer.elapsed()));
+    const IGridSource& all = *allRows;
+
+    TVantrelDM small(RegionalSettings("M/d/yyyy", '.'));
+    small.FImporting = true;
+    small.smiDelimintedVantrel.ReadFromText(syntheticWellText(std::min(n, kExcelMaxRows - 1)));
+    const auto sheetRows = TGridViewSource::startup(small.kbmVANTREL);
+    const IGridSource& sheet = *sheetRows;
 
     // What the source alone costs: every display text read once.
     {
