@@ -376,7 +376,24 @@ double excelDateSerial(QDate date)
     return double(days >= 1 && days <= 60 ? days - 1 : days);
 }
 
-QByteArray excelWorkbookStream(const QString& sheetName, const IGridSource& grid, TExcelExportResult* result)
+QString excelDateFormat(const QString& shortDatePattern)
+{
+    if (shortDatePattern.isEmpty())
+        return QStringLiteral("yyyy\\-mm\\-dd");
+    QString code;
+    for (const QChar c : shortDatePattern) {
+        if (c == QLatin1Char('d') || c == QLatin1Char('y'))
+            code += c;
+        else if (c == QLatin1Char('M'))
+            code += QLatin1Char('m');
+        else if (c != QLatin1Char('\'') && c != QLatin1Char('"'))
+            code += QLatin1Char('\\') + c; // separators as they are, not the spreadsheet's own
+    }
+    return code;
+}
+
+QByteArray excelWorkbookStream(const QString& sheetName, const IGridSource& grid, const QString& dateFormat,
+                               TExcelExportResult* result)
 {
     const TExportLayout layout(grid, kExcelMaxColumns);
     const int columns = layout.columnCount();
@@ -481,7 +498,7 @@ QByteArray excelWorkbookStream(const QString& sheetName, const IGridSource& grid
         textColors.push_back(palette.index(s.textColor));
     for (size_t i = 0; i < styles.size(); ++i)
         writeFont(book, styles[i], std::uint16_t(textColors[i]));
-    writeFormat(book, kDateFormat, QStringLiteral("yyyy\\-mm\\-dd"));
+    writeFormat(book, kDateFormat, dateFormat);
     for (int i = 0; i < 15; ++i)
         writeStyleXf(book);
     writeDefaultCellXf(book);
@@ -548,11 +565,11 @@ QByteArray compoundDocument(const QByteArray& workbook)
 
 } // namespace
 
-TExcelExportResult ExportGridToExcel(const QString& path, const IGridSource& grid)
+TExcelExportResult ExportGridToExcel(const QString& path, const IGridSource& grid, const QString& dateFormat)
 {
     TExportFile out(path); // a target that cannot be written fails before the work
     TExcelExportResult result;
-    const QByteArray workbook = excelWorkbookStream(excelSheetName(exportTitle(path)), grid, &result);
+    const QByteArray workbook = excelWorkbookStream(excelSheetName(exportTitle(path)), grid, dateFormat, &result);
     out.write(compoundDocument(workbook));
     out.commit();
     return result;

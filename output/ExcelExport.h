@@ -20,10 +20,18 @@ struct TExcelExportResult {
 inline constexpr int kExcelMaxRows = 65536;
 inline constexpr int kExcelMaxColumns = 256;
 
-TExcelExportResult ExportGridToExcel(const QString& path, const IGridSource& grid);
+// dateFormat is the number format of date cells (see excelDateFormat).
+TExcelExportResult ExportGridToExcel(const QString& path, const IGridSource& grid, const QString& dateFormat);
 
-// The BIFF8 Workbook stream alone (the part a test can read record by record).
-QByteArray excelWorkbookStream(const QString& sheetName, const IGridSource& grid, TExcelExportResult* result);
+// The BIFF8 Workbook stream alone.
+QByteArray excelWorkbookStream(const QString& sheetName, const IGridSource& grid, const QString& dateFormat,
+                               TExcelExportResult* result);
+
+// The date cells' number format for the grid's short date pattern (d, dd,
+// M, MM, yy, yyyy and separators), so the sheet shows dates as the grid
+// does: M/d/yyyy gives m/d/yyyy, dd.MM.yyyy gives dd.mm.yyyy. Without a
+// pattern, ISO order.
+QString excelDateFormat(const QString& shortDatePattern);
 
 // A worksheet name: at most 31 characters, none of []:*?/\ .
 QString excelSheetName(const QString& title);

@@ -40,12 +40,12 @@ QString exportExtension(TExportKind kind)
     return {};
 }
 
-TExportResult exportGrid(TExportKind kind, const QString& chosenPath, const IGridSource& grid)
+TExportResult exportGrid(TExportKind kind, const QString& chosenPath, const IGridSource& grid, const TExportOptions& options)
 {
     TExportResult result;
     result.fileName = exportFileName(chosenPath, exportExtension(kind));
     switch (kind) {
-    case TExportKind::Excel: result.excel = ExportGridToExcel(result.fileName, grid); break;
+    case TExportKind::Excel: result.excel = ExportGridToExcel(result.fileName, grid, excelDateFormat(options.shortDatePattern)); break;
     case TExportKind::Csv: ExportGridToText(result.fileName, grid, ','); break;
     case TExportKind::Tab: ExportGridToText(result.fileName, grid, '\t'); break;
     case TExportKind::Xml: ExportGridToXML(result.fileName, grid); break;

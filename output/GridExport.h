@@ -22,9 +22,16 @@ struct TExportResult {
     TExcelExportResult excel;  // for a workbook: what did not fit
 };
 
+struct TExportOptions {
+    // The short date pattern the grid shows dates in (RegionalSettings);
+    // workbooks format their date cells alike.
+    QString shortDatePattern;
+};
+
 // Writes the grid to chosenPath with its extension replaced; raises
 // EVantrelError when the file cannot be written.
-TExportResult exportGrid(TExportKind kind, const QString& chosenPath, const IGridSource& grid);
+TExportResult exportGrid(TExportKind kind, const QString& chosenPath, const IGridSource& grid,
+                         const TExportOptions& options = {});
 
 // The note for the user when a workbook could not hold every row or column;
 // empty when nothing was left out.

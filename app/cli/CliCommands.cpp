@@ -122,7 +122,7 @@ int exportTo(const QString& in, const QString& out, TExportKind kind, const Regi
         return 1;
     try {
         const auto grid = TGridViewSource::startup(dm.kbmVANTREL);
-        const TExportResult result = exportGrid(kind, out, *grid);
+        const TExportResult result = exportGrid(kind, out, *grid, {regional.shortDatePattern()});
         const QString cut = excelCutMessage(result);
         if (!cut.isEmpty()) {
             printLine(s.err, cut);

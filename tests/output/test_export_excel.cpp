@@ -158,6 +158,31 @@ TEST(ExcelExport, AllRecordsThatFitAreWhole)
     EXPECT_EQ(firstSheet(result.fileName).value("nrows").toInt(), 65536);
 }
 
+TEST(ExcelExport, DateCellsShowInTheGridsShortDatePattern)
+{
+    const struct {
+        const char* pattern;
+        const char* format;
+    } cases[] = {
+        {"M/d/yyyy", "m\\/d\\/yyyy"},
+        {"dd.MM.yyyy", "dd\\.mm\\.yyyy"},
+        {"yyyy-MM-dd", "yyyy\\-mm\\-dd"},
+        {"", "yyyy\\-mm\\-dd"},
+    };
+    QTemporaryDir dir;
+    FakeGrid grid;
+    grid.columns = {{"GW_Meas_Date", 80, fiGW_Meas_Date, Qt::AlignRight}};
+    grid.addRecord({date("", QDate(2016, 4, 5))});
+    for (const auto& c : cases) {
+        EXPECT_EQ(excelDateFormat(QString::fromUtf8(c.pattern)), QString::fromUtf8(c.format));
+        const QString path = exportGrid(TExportKind::Excel, dir.filePath("d.xls"), grid, {QString::fromUtf8(c.pattern)}).fileName;
+        const QJsonObject book = runReader("read_xls.py", {path}).object();
+        EXPECT_EQ(book.value("userFormats").toObject().value("164").toString(), QString::fromUtf8(c.format));
+        const QJsonObject sheet = book.value("sheets").toArray().first().toObject();
+        EXPECT_EQ(cell(sheet, 1, 0), (QJsonArray{"date", 42465.0, QJsonArray{2016, 4, 5}})) << c.pattern;
+    }
+}
+
 TEST(ExcelExport, SheetNamesAreShortAndFreeOfReservedCharacters)
 {
     EXPECT_EQ(excelSheetName(QStringLiteral("wells")), QStringLiteral("wells"));

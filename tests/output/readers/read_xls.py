@@ -6,7 +6,7 @@ import sys
 import xlrd
 
 book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
-out = {"sheets": []}
+out = {"sheets": [], "userFormats": {str(k): f.format_str for k, f in book.format_map.items() if k >= 164}}
 for sheet in book.sheets():
     rows = []
     for r in range(sheet.nrows):
