@@ -1,11 +1,12 @@
 # Two commands for a newcomer: `make run` and `make test`. See README.md.
-.PHONY: deps deps-tools build run test debug bench fuzz clean
+.PHONY: deps deps-tools build run test debug bench fuzz install clean
 
 JOBS ?= $(shell nproc)
 # ccache keys on paths relative to the checkout, so clones share objects.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 FUZZ_SECONDS ?= 60
+PREFIX ?= /usr/local
 
 deps:
 	@bash scripts/install-deps.sh
@@ -21,6 +22,10 @@ build: deps build/release/build.ninja
 
 run: build
 	./build/release/vantrel
+
+# The editor, the CLI, the menu entry, the file type and the icons under PREFIX.
+install: build
+	cmake --install build/release --prefix $(PREFIX)
 
 build/debug/build.ninja: | deps
 	cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON

@@ -1,50 +1,46 @@
-// The editor's start: settings, the data module, then a window on its table
-// showing the deliverable named on the command line.
+// The editor's start: splash, application, data module, main window, then
+// the event loop until the main window closes.
 
+#include "app/Splash.h"
+#include "records/RegionalSettings.h"
 #include "records/VantrelDataModule.h"
 #include "settings/SettingsFile.h"
-#include "settings/rsStorage.h"
-#include "settings/rsXMLData.h"
+#include "ui/CommandIcons.h"
 #include "ui/ErrorGuard.h"
+#include "ui/Main.h"
+#include "ui/UserDialogs.h"
 #include "ui/WaitCursor.h"
-#include "ui/WellTableModel.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QTableView>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // The splash comes first: widgets need the application object, nothing else.
+    QApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
+    auto* splash = new TSplashForm;
+    Q_UNUSED(splash); // frees itself when it closes
+
     QApplication::setApplicationName(QStringLiteral("Vantrel Editor"));
+    QApplication::setWindowIcon(applicationIcon());
     installWaitCursor();
 
-    // The settings are read here; a file that cannot be parsed stops the start.
-    TrsXMLData settingsFile(defaultSettingsFilePath());
-    TrsStorage settings(&settingsFile);
-    if (!runGuarded(nullptr, [&] { settings.open(); }))
-        return 1;
-    // The preferences' section is the current one while the editor runs.
-    settings.setRootSection(QStringLiteral("PreferencesForm.rsPropSaver"));
-
     TVantrelDM dm(RegionalSettings::fromSystem());
-    dm.setSettingsReader(&settings);
-
-    WellTableModel model(dm.kbmVANTREL);
-    QTableView view;
-    view.setModel(&model);
-    view.setWindowTitle(QStringLiteral("Vantrel Editor"));
-    view.resize(1100, 600);
-    view.show();
-
-    const QStringList args = QApplication::arguments();
-    if (args.size() > 1) {
-        const QString file = args.at(1);
-        // A file that is not a deliverable is ignored without a message.
-        if (QFileInfo(file).isFile() && dm.IsValidDeliverable(file)) {
-            runGuarded(&view, [&] { dm.OpenDeliverable(file); });
-            view.setWindowTitle(QStringLiteral("%1 - Vantrel Editor").arg(QFileInfo(file).fileName()));
-        }
+    TQtUserDialogs dialogs;
+    std::unique_ptr<TMainForm> mainForm;
+    // A settings file that cannot be read stops the start with its message.
+    const bool created = runGuarded(nullptr, [&] {
+        mainForm = std::make_unique<TMainForm>(dm, &dialogs, defaultSettingsFilePath(), QApplication::arguments());
+    });
+    if (!created) {
+        delete SplashForm;
+        return 1;
     }
-    return QApplication::exec();
+    if (SplashForm)
+        SplashForm->FCanClose = true;
+    mainForm->show();
+    const int code = QApplication::exec();
+    delete SplashForm;
+    return code;
 }

@@ -8,6 +8,7 @@ PKGS=(
   libgtest-dev libzip-dev zlib1g-dev libgsf-1-dev
   zip unzip python3 python3-xlrd xsltproc
   fonts-dejavu-core
+  desktop-file-utils shared-mime-info
   clang libclang-rt-14-dev
 )
 # Extra tools for benchmarks, profiling and screenshots, requested with --tools.

@@ -6,22 +6,34 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 #include <utility>
 
 class QWidget;
 
 void showErrorBox(QWidget* parent, const QString& message);
 
+// Receives the message of an error that ended a command, its closing
+// period already added.
+using ErrorReporter = std::function<void(const QString& message)>;
+
 template <typename Command>
-bool runGuarded(QWidget* parent, Command&& command)
+bool runGuarded(const ErrorReporter& report, Command&& command)
 {
     try {
         std::forward<Command>(command)();
         return true;
     } catch (const EVantrelError& e) {
-        showErrorBox(parent, e.message());
+        report(withClosingPeriod(e.message()));
     } catch (const std::exception& e) {
-        showErrorBox(parent, QString::fromLocal8Bit(e.what()));
+        report(withClosingPeriod(QString::fromLocal8Bit(e.what())));
     }
     return false;
+}
+
+template <typename Command>
+bool runGuarded(QWidget* parent, Command&& command)
+{
+    return runGuarded(ErrorReporter([parent](const QString& message) { showErrorBox(parent, message); }),
+                      std::forward<Command>(command));
 }

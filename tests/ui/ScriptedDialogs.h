@@ -1,0 +1,61 @@
+#pragma once
+// A scripted IUserDialogs: answers come from queues the test fills, and
+// every box or dialog shown is recorded with its text or start path.
+
+#include "ui/UserDialogs.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+
+class ScriptedDialogs : public IUserDialogs {
+public:
+    struct Shown {
+        QString kind; // "error", "question", "information", "open", "save", "export"
+        QString text; // the message, or the dialog's start path
+    };
+
+    QQueue<Answer> answers;   // for askYesNoCancel; Cancel when empty
+    QQueue<QString> fileNames; // for the three file dialogs; cancelled when empty
+    QList<Shown> shown;
+
+    QStringList kinds() const
+    {
+        QStringList out;
+        for (const Shown& s : shown)
+            out << s.kind;
+        return out;
+    }
+    QString lastText(const QString& kind) const
+    {
+        for (auto it = shown.crbegin(); it != shown.crend(); ++it)
+            if (it->kind == kind)
+                return it->text;
+        return {};
+    }
+
+    void showError(QWidget*, const QString& message) override { shown.append({QStringLiteral("error"), message}); }
+    Answer askYesNoCancel(QWidget*, const QString& text) override
+    {
+        shown.append({QStringLiteral("question"), text});
+        return answers.isEmpty() ? Answer::Cancel : answers.dequeue();
+    }
+    void showInformation(QWidget*, const QString& text) override
+    {
+        shown.append({QStringLiteral("information"), text});
+    }
+    QString openFileName(QWidget*, const QString& initialPath) override { return file(QStringLiteral("open"), initialPath); }
+    QString saveFileName(QWidget*, const QString& initialPath) override { return file(QStringLiteral("save"), initialPath); }
+    QString exportFileName(QWidget*, const QString& initialPath) override
+    {
+        return file(QStringLiteral("export"), initialPath);
+    }
+
+private:
+    QString file(const QString& kind, const QString& initialPath)
+    {
+        shown.append({kind, initialPath});
+        return fileNames.isEmpty() ? QString() : fileNames.dequeue();
+    }
+};

@@ -1,0 +1,872 @@
+// The window's commands driven through a scripted dialogs double.
+
+#include "ScriptedDialogs.h"
+
+#include "deliverable/DeliverableArchive.h"
+#include "records/VantrelDataModule.h"
+#include "ui/ApplicationMenu.h"
+#include "ui/Main.h"
+#include "ui/MainCommands.h"
+#include "ui/OpenReport.h"
+#include "ui/Ribbon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTabBar>
+#include <QMimeData>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString kQuestion = QStringLiteral("Do you wish to save the current file before proceeding?  "
+                                         "If you select \"No\" then your changes will be lost.");
+
+RegionalSettings regional()
+{
+    return RegionalSettings(QStringLiteral("M/d/yyyy"), '.', 2016);
+}
+
+void addRecord(TVantrelDM& dm, const QByteArray& id)
+{
+    dm.kbmVANTREL.Append();
+    dm.kbmVANTRELGlobal_ID.SetAsString(id);
+    dm.kbmVANTRELField_Pt_Name.SetAsString("MW-1");
+    dm.kbmVANTRELStatus.SetAsString("DRY");
+    dm.kbmVANTRELGW_Meas_Date.SetAsDate(QDate(2016, 4, 5));
+    dm.kbmVANTREL.Post();
+}
+
+QByteArrayList idsOf(TVantrelDM& dm)
+{
+    QByteArrayList out;
+    for (int r = 0; r < dm.kbmVANTREL.RecordCount(); ++r)
+        out << dm.kbmVANTREL.asStringAt(r, fiGlobal_ID);
+    return out;
+}
+
+// The records of a deliverable, read by a data module of its own.
+QByteArrayList idsIn(const QString& path)
+{
+    TVantrelDM dm(regional());
+    if (!dm.IsValidDeliverable(path))
+        return {"<not a deliverable>"};
+    dm.OpenDeliverable(path);
+    return idsOf(dm);
+}
+
+QByteArray hashOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TVantrelDM> m_dm;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<TMainForm> m_form;
+    QString m_startFolder;
+
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    QString settingsPath() const { return path(QStringLiteral("vantrel.xml")); }
+    TVantrelDM& dm() { return *m_dm; }
+    ScriptedDialogs& dialogs() { return *m_dialogs; }
+    TMainForm& form() { return *m_form; }
+    TMainCommands& commands() { return *m_form->Commands; }
+
+    TMainForm& makeForm(const QStringList& arguments = {})
+    {
+        m_form = std::make_unique<TMainForm>(*m_dm, m_dialogs.get(), settingsPath(), arguments);
+        return *m_form;
+    }
+
+    QString writeDeliverable(const QString& name, const QByteArrayList& ids)
+    {
+        TVantrelDM other(regional());
+        for (const QByteArray& id : ids)
+            addRecord(other, id);
+        other.SaveDeliverable(path(name));
+        return path(name);
+    }
+
+    // The document opened in the window, unchanged.
+    QString openInForm(const QString& name, const QByteArrayList& ids)
+    {
+        const QString file = writeDeliverable(name, ids);
+        form().OpenFile(file);
+        return file;
+    }
+
+    // "Save As Export Print" as 0/1 for the four commands that change.
+    QString states()
+    {
+        const TMainCommands& c = commands();
+        return QStringLiteral("%1%2%3%4")
+            .arg(int(c.FileSaveLargeButton->isEnabled()))
+            .arg(int(c.FileSaveAsLargeButton->isEnabled()))
+            .arg(int(c.ExportLargeButton->isEnabled()))
+            .arg(int(c.PrintLargeButton->isEnabled()));
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_startFolder = QDir::currentPath();
+        QDir::setCurrent(m_dir->path());
+        m_dm = std::make_unique<TVantrelDM>(regional());
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        m_dialogs.reset();
+        m_dm.reset();
+        QDir::setCurrent(m_startFolder);
+        m_dir.reset();
+    }
+
+    void commandsCarryTheirNamesCaptionsHintsAndCategories()
+    {
+        makeForm();
+        struct Row {
+            QAction* action;
+            const char* name;
+            const char* caption;
+            const char* hint;
+            const char* category;
+            bool icon;
+        };
+        const TMainCommands& c = commands();
+        const Row rows[] = {
+            {c.FileNewLargeButton, "FileNewLargeButton", "New", "New", "File", true},
+            {c.FileOpenLargeButton, "FileOpenLargeButton", "Open...", "Open", "File", true},
+            {c.FileSaveLargeButton, "FileSaveLargeButton", "Save", "Save", "File", true},
+            {c.FileSaveAsLargeButton, "FileSaveAsLargeButton", "Save As...", "Save As", "File", false},
+            {c.ExportLargeButton, "ExportLargeButton", "Export...", "Export", "File", false},
+            {c.PrintLargeButton, "PrintLargeButton", "Print...", "Print", "File", true},
+            {c.FileExitLargeButton, "FileExitLargeButton", "Exit", "Exit", "File", true},
+            {c.HelpLargeButton, "HelpLargeButton", "Help", "Vantrel Editor Help", "Default", true},
+            {c.AboutLargeButton, "AboutLargeButton", "About...", "About Vantrel Editor", "Default", true},
+            {c.SilverSchemeLargeButton, "SilverSchemeLargeButton", "Silver", "Silver", "Appearance", true},
+            {c.BlueSchemeLargeButton, "BlueSchemeLargeButton", "Blue", "Blue", "Appearance", true},
+            {c.BlackSchemeLargeButton, "BlackSchemeLargeButton", "Black", "Black", "Appearance", true},
+            {c.PreferencesLargeButton, "PreferencesLargeButton", "Preferences", "Preferences", "Settings", true},
+        };
+        QCOMPARE(c.all().size(), 13);
+        for (const Row& r : rows) {
+            QCOMPARE(r.action->objectName(), QLatin1String(r.name));
+            QCOMPARE(r.action->text(), QLatin1String(r.caption));
+            QCOMPARE(r.action->toolTip(), QLatin1String(r.hint));
+            QCOMPARE(r.action->statusTip(), QLatin1String(r.hint));
+            QCOMPARE(r.action->property(kCategoryProperty).toString(), QLatin1String(r.category));
+            QVERIFY2(r.action->icon().isNull() != r.icon, r.name);
+            const QKeySequence expected = r.action == c.HelpLargeButton ? QKeySequence(Qt::Key_F1) : QKeySequence();
+            QCOMPARE(r.action->shortcut(), expected);
+        }
+    }
+
+    void ribbonMenuAndToolbarShowTheCommandsInOrder()
+    {
+        makeForm();
+        TRibbon& ribbon = *form().Ribbon;
+        QCOMPARE(ribbon.tabBar()->count(), 2);
+        QCOMPARE(ribbon.tabBar()->tabText(0), QStringLiteral("Home"));
+        QCOMPARE(ribbon.tabBar()->tabText(1), QStringLiteral("Options"));
+        QCOMPARE(ribbon.tabBar()->currentIndex(), 0);
+
+        // Each group: its caption, then its buttons with "|" for a sub-group bar.
+        const auto describe = [](TRibbonGroup* group) {
+            QStringList parts{group->caption()};
+            for (QObject* child : group->children()) {
+                if (auto* button = qobject_cast<QToolButton*>(child))
+                    parts << button->defaultAction()->text();
+                else if (child->objectName() == QLatin1String("ribbonSubGroupBar"))
+                    parts << QStringLiteral("|");
+            }
+            return parts.join(QLatin1Char(' '));
+        };
+        QStringList home;
+        for (TRibbonGroup* g : ribbon.groups(0))
+            home << describe(g);
+        QStringList options;
+        for (TRibbonGroup* g : ribbon.groups(1))
+            options << describe(g);
+        QCOMPARE(home, (QStringList{QStringLiteral("File New Open... Save Print... | Exit"),
+                                    QStringLiteral("Help Help | About...")}));
+        QCOMPARE(options, (QStringList{QStringLiteral("Appearance Silver Blue Black"),
+                                       QStringLiteral("Settings Preferences")}));
+
+        QStringList toolbar;
+        for (QToolButton* b : ribbon.quickAccessButtons())
+            toolbar << b->defaultAction()->text();
+        QCOMPARE(toolbar, (QStringList{"New", "Open...", "Save", "Print..."}));
+
+        TApplicationMenu& menu = *form().ApplicationMenu;
+        QStringList items;
+        for (QToolButton* b : menu.items())
+            items << b->text();
+        QCOMPARE(items, (QStringList{"New", "Open...", "Save", "Save As...", "Export...", "Print..."}));
+        QStringList foot;
+        for (QToolButton* b : menu.footerButtons())
+            foot << b->text();
+        QCOMPARE(foot, (QStringList{"Preferences", "Exit"}));
+        QCOMPARE(menu.extraPaneHeading(), QStringLiteral("Recent Documents"));
+
+        // One enabled state: the menu's item follows its action.
+        QVERIFY(!menu.items().at(3)->isEnabled());
+        addRecord(dm(), "A");
+        form().UpdateCommandStates();
+        QVERIFY(menu.items().at(3)->isEnabled());
+    }
+
+    void menuItemRunsItsCommandAfterClosingTheMenu()
+    {
+        makeForm();
+        TApplicationMenu& menu = *form().ApplicationMenu;
+        menu.popupBelow(form().Ribbon->applicationButton());
+        QVERIFY(menu.isVisible());
+        menu.items().at(1)->click(); // Open...
+        QVERIFY(!menu.isVisible());
+        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("open")});
+    }
+
+    void windowStartsMaximisedWithTheCaptionAlone()
+    {
+        makeForm();
+        QCOMPARE(form().windowTitle(), QStringLiteral("Vantrel Editor\u2122"));
+        QVERIFY(form().windowState() & Qt::WindowMaximized);
+        QVERIFY(dialogs().shown.isEmpty());
+        QCOMPARE(states(), QStringLiteral("0000"));
+    }
+
+    // Each row of the document states: title and the four commands.
+    void documentStatesGiveTitleAndCommands()
+    {
+        makeForm();
+        QCOMPARE(states(), QStringLiteral("0000"));
+
+        openInForm(QStringLiteral("wells.zip"), {"A", "B"});
+        QCOMPARE(form().windowTitle(), QStringLiteral("wells.zip - Vantrel Editor\u2122"));
+        QCOMPARE(states(), QStringLiteral("0111"));
+
+        addRecord(dm(), "C");
+        form().UpdateCommandStates();
+        QCOMPARE(form().windowTitle(), QStringLiteral("wells.zip - Vantrel Editor\u2122"));
+        QCOMPARE(states(), QStringLiteral("1111"));
+
+        dialogs().answers.enqueue(IUserDialogs::Answer::No);
+        commands().FileNewLargeButton->trigger();
+        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("question")});
+        QCOMPARE(dialogs().shown.at(0).text, kQuestion);
+        QCOMPARE(dm().kbmVANTREL.RecordCount(), 0);
+        QVERIFY(!dm().IsDirty());
+        QCOMPARE(form().windowTitle(), QStringLiteral("wells.zip - Vantrel Editor\u2122"));
+        QCOMPARE(dm().FileName(), path(QStringLiteral("wells.zip")));
+        QCOMPARE(states(), QStringLiteral("0000"));
+    }
+
+    void recordBeingEditedEnablesSaveBeforeItIsPosted()
+    {
+        makeForm();
+        openInForm(QStringLiteral("wells.zip"), {"A"});
+        dm().kbmVANTREL.First();
+        dm().kbmVANTREL.Edit();
+        form().UpdateCommandStates();
+        QCOMPARE(states(), QStringLiteral("1111"));
+    }
+
+    void recordInsertedIntoEmptyTableEnablesAllButPrint()
+    {
+        makeForm();
+        dm().kbmVANTREL.Append();
+        form().UpdateCommandStates();
+        QCOMPARE(states(), QStringLiteral("1110"));
+    }
+
+    void questionOnlyWhenDirty()
+    {
+        makeForm();
+        openInForm(QStringLiteral("wells.zip"), {"A"});
+        commands().FileNewLargeButton->trigger();
+        QVERIFY(dialogs().shown.isEmpty());
+        QCOMPARE(dm().kbmVANTREL.RecordCount(), 0);
+    }
+
+    void cancelKeepsTheDocument()
+    {
+        makeForm();
+        openInForm(QStringLiteral("wells.zip"), {"A"});
+        addRecord(dm(), "B");
+        dialogs().answers.enqueue(IUserDialogs::Answer::Cancel);
+        commands().FileNewLargeButton->trigger();
+        QCOMPARE(idsOf(dm()), (QByteArrayList{"A", "B"}));
+        QVERIFY(dm().IsDirty());
+
+        dialogs().answers.enqueue(IUserDialogs::Answer::Cancel);
+        commands().FileOpenLargeButton->trigger();
+        QCOMPARE(dialogs().kinds(), (QStringList{"question", "question"}));
+        QCOMPARE(idsOf(dm()), (QByteArrayList{"A", "B"}));
+    }
+
+    // Yes writes FileName as a deliverable whatever its ending; Save on
+    // the same document goes by the ending and writes an export.
+    void yesWritesStraightToFileNameEvenWithAnExportEnding()
+    {
+        makeForm();
+        const QString file = openInForm(QStringLiteral("wells.csv"), {"A"});
+        QCOMPARE(dm().FileName(), file);
+        addRecord(dm(), "B");
+
+        commands().FileSaveLargeButton->trigger();
+        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("error")});
+        QCOMPARE(dialogs().lastText(QStringLiteral("error")), QStringLiteral("Export is not available yet."));
+        QVERIFY(dm().IsDirty());
+        QCOMPARE(idsIn(file), QByteArrayList{"A"});
+
+        dialogs().shown.clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+        dialogs().answers.enqueue(IUserDialogs::Answer::Yes);
+        commands().FileNewLargeButton->trigger();
+        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("question")});
+        QCOMPARE(idsIn(file), (QByteArrayList{"A", "B"}));
+        QCOMPARE(dm().kbmVANTREL.RecordCount(), 0);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+    }
+
+    void saveOfNeverSavedDocumentRunsSaveAs()
+    {
+        makeForm();
+        addRecord(dm(), "A");
+        form().UpdateCommandStates();
+
+        commands().FileSaveLargeButton->trigger(); // dialog cancelled
+        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("save")});
+        QCOMPARE(dialogs().shown.at(0).text, QDir::currentPath());
+        QVERIFY(dm().IsDirty());
+        QVERIFY(dm().FileName().isEmpty());
+
+        QDir().mkdir(path(QStringLiteral("out")));
+        const QString target = path(QStringLiteral("out/new.zip"));
+        dialogs().fileNames.enqueue(target);
+        commands().FileSaveLargeButton->trigger();
+        QCOMPARE(idsIn(target), QByteArrayList{"A"});
+        QCOMPARE(dm().FileName(), target);
+        QVERIFY(!dm().IsDirty());
+        QCOMPARE(form().windowTitle(), QStringLiteral("new.zip - Vantrel Editor\u2122"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), target);
+        QCOMPARE(QDir::currentPath(), path(QStringLiteral("out")));
+        QCOMPARE(states(), QStringLiteral("0111"));
+    }
+
+    void yesForNeverSavedDocumentOpensSaveAs()
+    {
+        makeForm();
+        addRecord(dm(), "A");
+
+        // Cancelling that dialog stops the command: nothing is discarded.
+        dialogs().answers.enqueue(IUserDialogs::Answer::Yes);
+        commands().FileNewLargeButton->trigger();
+        QCOMPARE(dialogs().kinds(), (QStringList{"question", "save"}));
+        QCOMPARE(idsOf(dm()), QByteArrayList{"A"});
+
+        const QString target = path(QStringLiteral("kept.zip"));
+        dialogs().answers.enqueue(IUserDialogs::Answer::Yes);
+        dialogs().fileNames.enqueue(target);
+        commands().FileNewLargeButton->trigger();
+        QCOMPARE(idsIn(target), QByteArrayList{"A"});
+        QCOMPARE(dm().kbmVANTREL.RecordCount(), 0);
+    }
+
+    void saveAsDoesNotAskAndSetsTheCurrentFolder()
+    {
+        makeForm();
+        openInForm(QStringLiteral("wells.zip"), {"A"});
+        addRecord(dm(), "B");
+        QDir().mkdir(path(QStringLiteral("copies")));
+        const QString target = path(QStringLiteral("copies/second.zip"));
+        dialogs().fileNames.enqueue(target);
+        commands().FileSaveAsLargeButton->trigger();
+        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("save")});
+        QCOMPARE(idsIn(target), (QByteArrayList{"A", "B"}));
+        QCOMPARE(idsIn(path(QStringLiteral("wells.zip"))), QByteArrayList{"A"});
+        QCOMPARE(dm().FileName(), target);
+        QCOMPARE(QDir::currentPath(), path(QStringLiteral("copies")));
+    }
+
+    void exportNamesChooseByTheLastThreeCharacters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("deliverable");
+        QTest::newRow("csv mixed case") << "out.Csv" << false;
+        QTest::newRow("xls") << "out.xls" << false;
+        QTest::newRow("tab") << "out.TAB" << false;
+        QTest::newRow("xml") << "out.xml" << false;
+        QTest::newRow("htm") << "out.htm" << false;
+        QTest::newRow("html") << "out.html" << true;
+        QTest::newRow("xlsx") << "out.xlsx" << true;
+        QTest::newRow("zip") << "out.zip" << true;
+        QTest::newRow("no extension") << "out" << true;
+    }
+
+    void exportNamesChooseByTheLastThreeCharacters()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, deliverable);
+        makeForm();
+        const QString original = openInForm(QStringLiteral("wells.zip"), {"A"});
+        addRecord(dm(), "B");
+        QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+        const QString target = path(name);
+        dialogs().fileNames.enqueue(target);
+        commands().ExportLargeButton->trigger();
+
+        if (deliverable) {
+            QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("export")});
+            QCOMPARE(idsIn(target), (QByteArrayList{"A", "B"}));
+            QCOMPARE(dm().FileName(), target);
+            QVERIFY(!dm().IsDirty());
+            QCOMPARE(form().windowTitle(), QFileInfo(target).fileName() + QStringLiteral(" - Vantrel Editor\u2122"));
+            QCOMPARE(QGuiApplication::clipboard()->text(), target);
+        } else {
+            // Until the exports exist the command says so; nothing about
+            // the document changes.
+            QCOMPARE(dialogs().kinds(), (QStringList{"export", "error"}));
+            QCOMPARE(dialogs().lastText(QStringLiteral("error")), QStringLiteral("Export is not available yet."));
+            QCOMPARE(dm().FileName(), original);
+            QVERIFY(dm().IsDirty());
+            QCOMPARE(form().windowTitle(), QStringLiteral("wells.zip - Vantrel Editor\u2122"));
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+            QVERIFY(!QFile::exists(target));
+        }
+    }
+
+    void clipboardPreferenceOffLeavesTheClipboard()
+    {
+        makeForm();
+        form().rsStorage1.writeString(QStringLiteral("\\PreferencesForm.rsPropSaver\\PasteFilePathToClipboardOnSave"),
+                                      QStringLiteral("False"));
+        addRecord(dm(), "A");
+        QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+        form().SaveToFile(path(QStringLiteral("a.zip")));
+        QCOMPARE(idsIn(path(QStringLiteral("a.zip"))), QByteArrayList{"A"});
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+    }
+
+    void rejectedPendingRecordEndsTheSaveBeforeAnythingChanges()
+    {
+        makeForm();
+        const QString file = openInForm(QStringLiteral("wells.zip"), {"A"});
+        const QByteArray before = hashOf(file);
+        dm().kbmVANTREL.Append();
+        dm().kbmVANTRELGlobal_ID.SetAsString("B");
+        dm().kbmVANTRELStatus.SetAsString("ACT"); // without a Sheen code
+        const QString other = path(QStringLiteral("other.zip"));
+        dialogs().fileNames.enqueue(other);
+        commands().FileSaveAsLargeButton->trigger();
+        QCOMPARE(dialogs().kinds(), (QStringList{"save", "error"}));
+        QCOMPARE(dialogs().lastText(QStringLiteral("error")), QStringLiteral("Sheen cannot be blank if Status = 'ACT'."));
+        QCOMPARE(dm().FileName(), file);
+        QVERIFY(!QFile::exists(other));
+        QCOMPARE(hashOf(file), before);
+        QCOMPARE(QDir::currentPath(), m_dir->path());
+    }
+
+    void failedSaveLeavesTheNewFileName()
+    {
+        makeForm();
+        addRecord(dm(), "A");
+        const QString notZip = path(QStringLiteral("notes.zip"));
+        QFile f(notZip);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("plain text, not an archive");
+        f.close();
+        form().Ribbon->setDocumentName(QString());
+        dialogs().fileNames.enqueue(notZip);
+        commands().FileSaveAsLargeButton->trigger();
+        QCOMPARE(dialogs().kinds(), (QStringList{"save", "error"}));
+        QCOMPARE(dm().FileName(), notZip);
+        QVERIFY(dm().IsDirty());
+        QCOMPARE(form().windowTitle(), QStringLiteral("Vantrel Editor\u2122"));
+    }
+
+    void invalidExistingFileEmptiesTheTableAndKeepsTheName()
+    {
+        makeForm();
+        const QString file = openInForm(QStringLiteral("wells.zip"), {"A"});
+        const QString bad = path(QStringLiteral("sub/bad.zip"));
+        QDir().mkdir(path(QStringLiteral("sub")));
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not an archive");
+        f.close();
+        dialogs().fileNames.enqueue(bad);
+        commands().FileOpenLargeButton->trigger();
+        QCOMPARE(dialogs().kinds(), (QStringList{"open", "error"}));
+        QCOMPARE(dialogs().lastText(QStringLiteral("error")),
+                 QStringLiteral("The file '") + bad + QStringLiteral("' does not appear to be a valid Vantrel data file."));
+        QCOMPARE(dm().kbmVANTREL.RecordCount(), 0);
+        QVERIFY(!dm().IsDirty());
+        QCOMPARE(dm().FileName(), file);
+        QCOMPARE(form().windowTitle(), QStringLiteral("wells.zip - Vantrel Editor\u2122"));
+        QCOMPARE(QDir::currentPath(), m_dir->path()); // the handler ended at the error
+    }
+
+    void missingFileKeepsTheRecords()
+    {
+        makeForm();
+        openInForm(QStringLiteral("wells.zip"), {"A"});
+        const QString missing = path(QStringLiteral("missing.zip"));
+        dialogs().fileNames.enqueue(missing);
+        commands().FileOpenLargeButton->trigger();
+        QCOMPARE(dialogs().lastText(QStringLiteral("error")),
+                 QStringLiteral("The file '") + missing +
+                     QStringLiteral("' does not appear to be a valid Vantrel data file."));
+        QCOMPARE(idsOf(dm()), QByteArrayList{"A"});
+    }
+
+    void unreadableDeliverableShowsTheInformationBoxAndGoesOn()
+    {
+        makeForm();
+        const QString file = openInForm(QStringLiteral("wells.zip"), {"A"});
+        const QString bad = path(QStringLiteral("words.zip"));
+        TDeliverableArchive::WriteEntry(bad, "no tabs and no commas here");
+        dialogs().fileNames.enqueue(bad);
+        commands().FileOpenLargeButton->trigger();
+        QCOMPARE(dialogs().kinds(), (QStringList{"open", "information"}));
+        QCOMPARE(dialogs().lastText(QStringLiteral("information")),
+                 QStringLiteral("The file ") + bad +
+                     QStringLiteral(" could not be opened.  It appears to be an invalid Vantrel file."));
+        QCOMPARE(dm().kbmVANTREL.RecordCount(), 0);
+        QCOMPARE(dm().FileName(), file);
+        QCOMPARE(form().windowTitle(), QStringLiteral("wells.zip - Vantrel Editor\u2122"));
+        QCOMPARE(states(), QStringLiteral("0000"));
+    }
+
+    void openSetsTheCurrentFolderAndTitle()
+    {
+        makeForm();
+        QDir().mkdir(path(QStringLiteral("data")));
+        const QString file = writeDeliverable(QStringLiteral("data/site.zip"), {"A", "B"});
+        dialogs().fileNames.enqueue(file);
+        commands().FileOpenLargeButton->trigger();
+        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("open")});
+        QCOMPARE(dialogs().shown.at(0).text, m_dir->path());
+        QCOMPARE(idsOf(dm()), (QByteArrayList{"A", "B"}));
+        QCOMPARE(QDir::currentPath(), path(QStringLiteral("data")));
+        QCOMPARE(form().windowTitle(), QStringLiteral("site.zip - Vantrel Editor\u2122"));
+    }
+
+    // After New (or an open that failed) FileName still names the old
+    // file; Save asks for a name, starting at that file.
+    void saveAfterNewAsksForTheName()
+    {
+        makeForm();
+        const QString file = openInForm(QStringLiteral("wells.zip"), {"A", "B"});
+        const QByteArray before = hashOf(file);
+        commands().FileNewLargeButton->trigger();
+        QVERIFY(form().saveNeedsName());
+        addRecord(dm(), "Z");
+        form().UpdateCommandStates();
+
+        commands().FileSaveLargeButton->trigger();
+        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("save")});
+        QCOMPARE(dialogs().shown.at(0).text, file);
+        QCOMPARE(hashOf(file), before);
+
+        // The Yes answer does not write over it either.
+        dialogs().answers.enqueue(IUserDialogs::Answer::Yes);
+        commands().FileNewLargeButton->trigger();
+        QCOMPARE(dialogs().kinds(), (QStringList{"save", "question", "save"}));
+        QCOMPARE(hashOf(file), before);
+        QCOMPARE(idsOf(dm()), QByteArrayList{"Z"});
+
+        // Choosing the same file on purpose writes it.
+        dialogs().fileNames.enqueue(file);
+        commands().FileSaveLargeButton->trigger();
+        QCOMPARE(idsIn(file), QByteArrayList{"Z"});
+        QVERIFY(!form().saveNeedsName());
+        addRecord(dm(), "Y");
+        dialogs().shown.clear();
+        commands().FileSaveLargeButton->trigger();
+        QVERIFY(dialogs().shown.isEmpty());
+        QCOMPARE(idsIn(file), (QByteArrayList{"Z", "Y"}));
+    }
+
+    void saveAfterFailedOpenAsksForTheName()
+    {
+        makeForm();
+        const QString file = openInForm(QStringLiteral("wells.zip"), {"A"});
+        const QString bad = path(QStringLiteral("words.zip"));
+        TDeliverableArchive::WriteEntry(bad, "nothing readable");
+        form().OpenFile(bad);
+        addRecord(dm(), "N");
+        dialogs().shown.clear();
+        commands().FileSaveLargeButton->trigger();
+        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("save")});
+        QCOMPARE(idsIn(file), QByteArrayList{"A"});
+    }
+
+    void closeAsksOnceAndFollowsTheAnswer()
+    {
+        makeForm();
+        const QString file = openInForm(QStringLiteral("wells.zip"), {"A"});
+        addRecord(dm(), "B");
+        form().show();
+
+        dialogs().answers.enqueue(IUserDialogs::Answer::Cancel);
+        QVERIFY(!form().close());
+        QVERIFY(form().isVisible());
+        QVERIFY(dm().IsDirty());
+
+        dialogs().answers.enqueue(IUserDialogs::Answer::No);
+        commands().FileExitLargeButton->trigger();
+        QVERIFY(!form().isVisible());
+        QCOMPARE(dialogs().kinds(), (QStringList{"question", "question"}));
+        QCOMPARE(idsIn(file), QByteArrayList{"A"});
+    }
+
+    void closeWithYesSavesAndAFailedSaveKeepsTheWindow()
+    {
+        makeForm();
+        const QString file = openInForm(QStringLiteral("wells.zip"), {"A"});
+        addRecord(dm(), "B");
+        form().show();
+
+        QFile::setPermissions(file, QFile::ReadOwner);
+        dialogs().answers.enqueue(IUserDialogs::Answer::Yes);
+        QVERIFY(!form().close());
+        QCOMPARE(dialogs().kinds(), (QStringList{"question", "error"}));
+        QVERIFY(form().isVisible());
+
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        dialogs().answers.enqueue(IUserDialogs::Answer::Yes);
+        QVERIFY(form().close());
+        QCOMPARE(idsIn(file), (QByteArrayList{"A", "B"}));
+    }
+
+    void hooksNotYetThereSayWhy_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("print") << "PrintLargeButton" << "Printing is not available yet.";
+        QTest::newRow("help") << "HelpLargeButton" << "Help is not available yet.";
+        QTest::newRow("about") << "AboutLargeButton" << "The About box is not available yet.";
+        QTest::newRow("preferences") << "PreferencesLargeButton" << "Preferences are not available yet.";
+        QTest::newRow("silver") << "SilverSchemeLargeButton" << "Skins are not available yet.";
+        QTest::newRow("blue") << "BlueSchemeLargeButton" << "Skins are not available yet.";
+        QTest::newRow("black") << "BlackSchemeLargeButton" << "Skins are not available yet.";
+    }
+
+    void hooksNotYetThereSayWhy()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, message);
+        makeForm();
+        openInForm(QStringLiteral("wells.zip"), {"A"});
+        form().findChild<QAction*>(command)->trigger();
+        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("error")});
+        QCOMPARE(dialogs().lastText(QStringLiteral("error")), message);
+    }
+
+    void printPostsThePendingRecordFirst()
+    {
+        makeForm();
+        openInForm(QStringLiteral("wells.zip"), {"A"});
+        dm().kbmVANTREL.Append();
+        dm().kbmVANTRELGlobal_ID.SetAsString("B");
+        dm().kbmVANTRELStatus.SetAsString("ACT");
+        commands().PrintLargeButton->trigger();
+        QCOMPARE(dialogs().lastText(QStringLiteral("error")), QStringLiteral("Sheen cannot be blank if Status = 'ACT'."));
+    }
+
+    void f1TriggersHelpFromTheGrid()
+    {
+        makeForm();
+        form().show();
+        QApplication::setActiveWindow(&form());
+        QVERIFY(QTest::qWaitForWindowActive(&form()));
+        form().cxGrid1->setFocus();
+        QTest::keyClick(form().cxGrid1, Qt::Key_F1);
+        QCOMPARE(dialogs().lastText(QStringLiteral("error")), QStringLiteral("Help is not available yet."));
+    }
+
+    void newItemRowPreferenceIsReadOnEveryCall()
+    {
+        makeForm();
+        QVERIFY(!form().newItemRowVisible());
+        form().rsStorage1.writeString(QStringLiteral("\\PreferencesForm.rsPropSaver\\UseNewItemRow"),
+                                      QStringLiteral("True"));
+        QVERIFY(!form().newItemRowVisible());
+        form().UpdateCommandStates();
+        QVERIFY(form().newItemRowVisible());
+    }
+
+    void settingsAreWrittenWhenTheWindowGoes()
+    {
+        makeForm();
+        form().rsStorage1.writeString(QStringLiteral("\\PreferencesForm.rsPropSaver\\UseNewItemRow"),
+                                      QStringLiteral("True"));
+        QVERIFY(!QFile::exists(settingsPath()));
+        m_form.reset();
+        QFile f(settingsPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("<UseNewItemRow>True</UseNewItemRow>"));
+
+        // A new window reads it back.
+        makeForm();
+        QVERIFY(form().newItemRowVisible());
+    }
+
+    void commandLineOpensOnlyAValidDeliverable_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("valid") << "site/wells.zip" << true;
+        QTest::newRow("missing") << "site/none.zip" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("not a deliverable") << "site/text.zip" << false;
+        QTest::newRow("a folder") << "site" << false;
+    }
+
+    void commandLineOpensOnlyAValidDeliverable()
+    {
+        QFETCH(QString, argument);
+        QFETCH(bool, opens);
+        QDir().mkdir(path(QStringLiteral("site")));
+        writeDeliverable(QStringLiteral("site/wells.zip"), {"A", "B"});
+        QFile text(path(QStringLiteral("site/text.zip")));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("hello");
+        text.close();
+
+        const QString arg = argument.isEmpty() ? QString() : path(argument);
+        makeForm({QStringLiteral("vantrel"), arg, path(QStringLiteral("site/wells.zip"))});
+        QVERIFY(dialogs().shown.isEmpty());
+        if (opens) {
+            QCOMPARE(idsOf(dm()), (QByteArrayList{"A", "B"}));
+            QCOMPARE(form().windowTitle(), QStringLiteral("wells.zip - Vantrel Editor\u2122"));
+            QCOMPARE(QDir::currentPath(), path(QStringLiteral("site")));
+            QCOMPARE(states(), QStringLiteral("0111"));
+        } else {
+            QCOMPARE(dm().kbmVANTREL.RecordCount(), 0);
+            QCOMPARE(form().windowTitle(), QStringLiteral("Vantrel Editor\u2122"));
+            QCOMPARE(QDir::currentPath(), m_dir->path());
+            QCOMPARE(states(), QStringLiteral("0000"));
+        }
+    }
+
+    void openTellsWhatWasLeftOutOrCutWithoutBlocking()
+    {
+        makeForm();
+        const QString file = path(QStringLiteral("rough.zip"));
+        TDeliverableArchive::WriteEntry(file, "T0600100001\tMW-1\tDRY\t4/5/2016\t\t\t\t\t\t\r\n"
+                                              "T0600100002\tMW-2\t\t4/6/2016\t\t\t\t\t\t\r\n"
+                                              "T0600100003\tMW-1-SHALLOW-0001\tDRY\t4/6/2016\t\t\t\t\t\t\r\n");
+        form().OpenFile(file);
+        QVERIFY(dialogs().shown.isEmpty()); // nothing modal
+        QCOMPARE(idsOf(dm()), (QByteArrayList{"T0600100001", "T0600100003"}));
+        TOpenReportBar& bar = *form().OpenReportBar;
+        QVERIFY(!bar.isHidden());
+        QCOMPARE(bar.text(), QStringLiteral("1 record was left out and 1 value was cut while opening rough.zip."));
+        QCOMPARE(bar.rows().size(), 2);
+        QCOMPARE(bar.rows().at(0).recordNo, 2);
+        QCOMPARE(bar.rows().at(0).line, 2);
+        QVERIFY(bar.rows().at(0).field.isEmpty());
+        QVERIFY2(bar.rows().at(0).problem.contains(QLatin1String("Status")), qPrintable(bar.rows().at(0).problem));
+        QCOMPARE(bar.rows().at(1).recordNo, 3);
+        QCOMPARE(bar.rows().at(1).field, QStringLiteral("Field_Pt_Name"));
+        QCOMPARE(bar.rows().at(1).problem, QStringLiteral("MW-1-SHALLOW-0001"));
+
+        std::unique_ptr<TOpenReportDialog> details(bar.showDetails());
+        auto* table = details->findChild<QTableWidget*>();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->item(1, 2)->text(), QStringLiteral("Field_Pt_Name"));
+        QCOMPARE(table->item(1, 3)->text(), QStringLiteral("MW-1-SHALLOW-0001"));
+        details.reset();
+
+        // A clean open, and New, take the notice away.
+        openInForm(QStringLiteral("clean.zip"), {"A"});
+        QVERIFY(bar.isHidden());
+        form().OpenFile(file);
+        QVERIFY(!bar.isHidden());
+        commands().FileNewLargeButton->trigger();
+        QVERIFY(bar.isHidden());
+    }
+
+    void openReportSummaryCountsInWords_data()
+    {
+        QTest::addColumn<int>("leftOut");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("nothing") << 0 << 0 << QString();
+        QTest::newRow("one left out") << 1 << 0 << "1 record was left out while opening w.zip.";
+        QTest::newRow("cut only") << 0 << 3 << "3 values were cut while opening w.zip.";
+        QTest::newRow("both") << 2 << 1 << "2 records were left out and 1 value was cut while opening w.zip.";
+    }
+
+    void openReportSummaryCountsInWords()
+    {
+        QFETCH(int, leftOut);
+        QFETCH(int, cut);
+        QFETCH(QString, summary);
+        QCOMPARE(openReportSummary(QStringLiteral("w.zip"), leftOut, cut), summary);
+    }
+
+    void droppedZipOpensThroughTheQuestion()
+    {
+        makeForm();
+        openInForm(QStringLiteral("first.zip"), {"A"});
+        addRecord(dm(), "B");
+        QDir().mkdir(path(QStringLiteral("drop")));
+        const QString second = writeDeliverable(QStringLiteral("drop/second.ZIP"), {"X", "Y"});
+
+        const auto drop = [&](const QList<QUrl>& urls) {
+            QMimeData data;
+            data.setUrls(urls);
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&form(), &enter);
+            if (!enter.isAccepted())
+                return false;
+            QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&form(), &dropped);
+            return true;
+        };
+        QVERIFY(!drop({QUrl::fromLocalFile(path(QStringLiteral("notes.txt")))}));
+        QVERIFY(!drop({QUrl::fromLocalFile(second), QUrl::fromLocalFile(second)}));
+        QVERIFY(!drop({QUrl(QStringLiteral("https://example.org/wells.zip"))}));
+        QVERIFY(dialogs().shown.isEmpty());
+
+        dialogs().answers.enqueue(IUserDialogs::Answer::Cancel);
+        QVERIFY(drop({QUrl::fromLocalFile(second)}));
+        QCOMPARE(idsOf(dm()), (QByteArrayList{"A", "B"}));
+
+        dialogs().answers.enqueue(IUserDialogs::Answer::No);
+        QVERIFY(drop({QUrl::fromLocalFile(second)}));
+        QCOMPARE(dialogs().kinds(), (QStringList{"question", "question"}));
+        QCOMPARE(idsOf(dm()), (QByteArrayList{"X", "Y"}));
+        QCOMPARE(form().windowTitle(), QStringLiteral("second.ZIP - Vantrel Editor\u2122"));
+        QCOMPARE(QDir::currentPath(), path(QStringLiteral("drop")));
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "test_main_form.moc"

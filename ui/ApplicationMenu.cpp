@@ -1,0 +1,159 @@
+#include "ui/ApplicationMenu.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Items without an icon keep their text in line with the others.
+QIcon blankIcon(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TApplicationMenu::TApplicationMenu(QWidget* parent)
+    : QFrame(parent, Qt::Popup)
+    , m_itemLayout(new QVBoxLayout)
+    , m_paneLayout(new QVBoxLayout)
+    , m_footerLayout(new QHBoxLayout)
+    , m_heading(new QLabel(QStringLiteral("Recent Documents"), this))
+{
+    setObjectName(QStringLiteral("ApplicationMenu"));
+    setFrameShape(QFrame::Box);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    outer->setSpacing(6);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    auto* left = new QWidget(this);
+    left->setObjectName(QStringLiteral("applicationMenuItems"));
+    left->setLayout(m_itemLayout);
+    m_itemLayout->setContentsMargins(2, 2, 2, 2);
+    m_itemLayout->setSpacing(1);
+    m_itemLayout->addStretch(1);
+    body->addWidget(left);
+
+    auto* right = new QWidget(this);
+    right->setObjectName(QStringLiteral("applicationMenuPane"));
+    right->setLayout(m_paneLayout);
+    right->setMinimumWidth(300);
+    m_paneLayout->setContentsMargins(8, 4, 8, 4);
+    m_heading->setObjectName(QStringLiteral("applicationMenuHeading"));
+    QFont bold = m_heading->font();
+    bold.setBold(true);
+    m_heading->setFont(bold);
+    m_paneLayout->addWidget(m_heading);
+    auto* rule = new QFrame(right);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    m_paneLayout->addWidget(rule);
+    m_paneLayout->addStretch(1);
+    body->addWidget(right, 1);
+    outer->addLayout(body, 1);
+
+    m_footerLayout->addStretch(1);
+    m_footerLayout->setSpacing(6);
+    outer->addLayout(m_footerLayout);
+}
+
+QToolButton* TApplicationMenu::makeButton(QAction* action, Qt::ToolButtonStyle style, int iconSize)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(action->objectName());
+    button->setToolButtonStyle(style);
+    button->setIconSize(QSize(iconSize, iconSize));
+    button->setAutoRaise(true);
+    // The button mirrors the action; a click closes the menu before the
+    // command runs, so its dialogs are not hidden behind the menu.
+    const auto mirror = [button, action, iconSize] {
+        button->setText(action->text());
+        button->setIcon(action->icon().isNull() ? blankIcon(iconSize) : action->icon());
+        button->setToolTip(action->toolTip());
+        button->setStatusTip(action->statusTip());
+        button->setEnabled(action->isEnabled());
+        button->setVisible(action->isVisible());
+    };
+    mirror();
+    connect(action, &QAction::changed, button, mirror);
+    connect(button, &QToolButton::clicked, this, [this, action] {
+        hide();
+        action->trigger();
+    });
+    return button;
+}
+
+QToolButton* TApplicationMenu::addItem(QAction* action)
+{
+    QToolButton* button = makeButton(action, Qt::ToolButtonTextBesideIcon, 32);
+    button->setMinimumWidth(170);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_itemLayout->insertWidget(m_itemLayout->count() - 1, button);
+    m_items << button;
+    return button;
+}
+
+QToolButton* TApplicationMenu::addFooterButton(QAction* action)
+{
+    QToolButton* button = makeButton(action, Qt::ToolButtonTextBesideIcon, 16);
+    m_footerLayout->addWidget(button);
+    m_footer << button;
+    return button;
+}
+
+void TApplicationMenu::setExtraPane(QWidget* pane)
+{
+    if (pane == m_extraPane)
+        return;
+    if (m_extraPane) {
+        m_paneLayout->removeWidget(m_extraPane);
+        delete m_extraPane;
+    }
+    m_extraPane = pane;
+    if (pane) {
+        pane->setParent(m_paneLayout->parentWidget());
+        // Between the heading's rule and the closing stretch.
+        m_paneLayout->insertWidget(2, pane, 1);
+    }
+}
+
+QString TApplicationMenu::extraPaneHeading() const
+{
+    return m_heading->text();
+}
+
+void TApplicationMenu::setScheme(const TRibbonScheme& s)
+{
+    setStyleSheet(QStringLiteral("#ApplicationMenu { background: %1; border: 1px solid %2; }"
+                                 "#applicationMenuItems { background: %3; border: 1px solid %2; }"
+                                 "#applicationMenuPane { background: white; border: 1px solid %2; }"
+                                 "QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 3px 6px;"
+                                 " text-align: left; }"
+                                 "QToolButton:hover { background: %4; border-color: %5; }"
+                                 "QToolButton:disabled { color: #8a8a8a; }")
+                      .arg(s.captionBottom.name(), s.groupBorder.name(), s.panelTop.name(), s.hover.name(),
+                           s.hover.darker(115).name()));
+}
+
+void TApplicationMenu::popupBelow(QWidget* anchor)
+{
+    adjustSize();
+    QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height()));
+    if (const QScreen* screen = anchor->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - width())));
+        at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - height())));
+    }
+    move(at);
+    show();
+}

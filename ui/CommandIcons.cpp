@@ -1,0 +1,147 @@
+#include "ui/CommandIcons.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QStyle>
+#include <functional>
+
+namespace {
+
+QIcon drawn(const std::function<void(QPainter&)>& paint)
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(size / 32.0, size / 32.0);
+        paint(painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QIcon swatch(const QColor& light, const QColor& dark)
+{
+    return drawn([=](QPainter& p) {
+        QLinearGradient fill(0, 4, 0, 28);
+        fill.setColorAt(0, light);
+        fill.setColorAt(1, dark);
+        p.setPen(QPen(dark.darker(140), 1.2));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(4, 4, 24, 24), 5, 5);
+        p.setPen(QPen(QColor(255, 255, 255, 150), 1.5));
+        p.drawLine(QPointF(8, 9), QPointF(24, 9));
+    });
+}
+
+QIcon printerIcon()
+{
+    return drawn([](QPainter& p) {
+        p.setPen(QPen(QColor(80, 80, 80), 1.2));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(9, 3, 14, 10));
+        QLinearGradient body(0, 11, 0, 24);
+        body.setColorAt(0, QColor(170, 174, 180));
+        body.setColorAt(1, QColor(110, 114, 120));
+        p.setBrush(body);
+        p.drawRoundedRect(QRectF(3, 11, 26, 12), 2.5, 2.5);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(8, 19, 16, 10));
+        p.setPen(QPen(QColor(150, 150, 150), 1));
+        p.drawLine(QPointF(11, 23), QPointF(21, 23));
+        p.drawLine(QPointF(11, 26), QPointF(19, 26));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(90, 200, 90));
+        p.drawEllipse(QPointF(25, 15), 1.5, 1.5);
+    });
+}
+
+QIcon gearIcon()
+{
+    return drawn([](QPainter& p) {
+        p.translate(16, 16);
+        QPainterPath gear;
+        for (int i = 0; i < 8; ++i) {
+            QPainterPath tooth;
+            tooth.addRoundedRect(QRectF(-3, -14, 6, 8), 1, 1);
+            gear.addPath(QTransform().rotate(i * 45).map(tooth));
+        }
+        gear.addEllipse(QPointF(0, 0), 10, 10);
+        gear = gear.simplified();
+        QPainterPath hole;
+        hole.addEllipse(QPointF(0, 0), 4, 4);
+        QLinearGradient fill(0, -14, 0, 14);
+        fill.setColorAt(0, QColor(150, 160, 175));
+        fill.setColorAt(1, QColor(80, 90, 105));
+        p.setPen(QPen(QColor(60, 66, 78), 1));
+        p.setBrush(fill);
+        p.drawPath(gear.subtracted(hole));
+    });
+}
+
+QIcon standard(QStyle::StandardPixmap pixmap)
+{
+    return QApplication::style() ? QApplication::style()->standardIcon(pixmap) : QIcon();
+}
+
+} // namespace
+
+QIcon commandIcon(const QString& commandName)
+{
+    struct Entry {
+        const char* command;
+        const char* themeName;
+        std::function<QIcon()> fallback;
+    };
+    static const Entry entries[] = {
+        {"FileNewLargeButton", "document-new", [] { return standard(QStyle::SP_FileIcon); }},
+        {"FileOpenLargeButton", "document-open", [] { return standard(QStyle::SP_DialogOpenButton); }},
+        {"FileSaveLargeButton", "document-save", [] { return standard(QStyle::SP_DialogSaveButton); }},
+        {"PrintLargeButton", "document-print", printerIcon},
+        {"FileExitLargeButton", "application-exit", [] { return standard(QStyle::SP_DialogCloseButton); }},
+        {"HelpLargeButton", "help-contents", [] { return standard(QStyle::SP_DialogHelpButton); }},
+        {"AboutLargeButton", "help-about", [] { return standard(QStyle::SP_MessageBoxInformation); }},
+        {"PreferencesLargeButton", "preferences-system", gearIcon},
+        // The scheme buttons show the scheme's colour, not a theme icon.
+        {"SilverSchemeLargeButton", nullptr, [] { return swatch(QColor(236, 239, 243), QColor(160, 168, 180)); }},
+        {"BlueSchemeLargeButton", nullptr, [] { return swatch(QColor(214, 230, 250), QColor(90, 140, 205)); }},
+        {"BlackSchemeLargeButton", nullptr, [] { return swatch(QColor(110, 110, 115), QColor(25, 25, 28)); }},
+    };
+    for (const Entry& entry : entries) {
+        if (commandName != QLatin1String(entry.command))
+            continue;
+        if (entry.themeName && QIcon::hasThemeIcon(QString::fromLatin1(entry.themeName)))
+            return QIcon::fromTheme(QString::fromLatin1(entry.themeName));
+        return entry.fallback();
+    }
+    return {};
+}
+
+QIcon applicationIcon()
+{
+    return drawn([](QPainter& p) {
+        QLinearGradient water(0, 14, 0, 30);
+        water.setColorAt(0, QColor(80, 170, 225));
+        water.setColorAt(1, QColor(20, 80, 150));
+        p.setPen(Qt::NoPen);
+        p.setBrush(water);
+        p.drawRoundedRect(QRectF(2, 14, 28, 16), 4, 4);
+        p.setPen(QPen(QColor(255, 255, 255, 170), 1.2));
+        p.drawLine(QPointF(5, 17), QPointF(12, 17));
+        p.drawLine(QPointF(20, 17), QPointF(27, 17));
+        QLinearGradient steel(12, 0, 20, 0);
+        steel.setColorAt(0, QColor(120, 126, 134));
+        steel.setColorAt(0.5, QColor(225, 228, 232));
+        steel.setColorAt(1, QColor(110, 116, 124));
+        p.setPen(QPen(QColor(60, 64, 70), 1));
+        p.setBrush(steel);
+        p.drawRect(QRectF(13, 3, 6, 24));
+        p.drawRect(QRectF(11, 2, 10, 3));
+    });
+}

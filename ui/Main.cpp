@@ -1,0 +1,580 @@
+#include "ui/Main.h"
+
+#include "records/BusyScope.h"
+#include "records/VantrelDataModule.h"
+#include "records/VantrelError.h"
+#include "ui/ApplicationMenu.h"
+#include "ui/CommandIcons.h"
+#include "ui/ErrorGuard.h"
+#include "ui/MainCommands.h"
+#include "ui/OpenReport.h"
+#include "ui/Ribbon.h"
+#include "ui/UserDialogs.h"
+#include "ui/WellTableModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+// The section the Preferences dialog keeps its options in.
+const QString kPreferences = QStringLiteral("PreferencesForm.rsPropSaver");
+
+QString preferenceKey(const char* name)
+{
+    return QStringLiteral("\\") + kPreferences + QStringLiteral("\\") + QLatin1String(name);
+}
+
+// The last three characters, ASCII letters upper-cased: what decides
+// between an export and a deliverable.
+QString typeTag(const QString& path)
+{
+    QString tag = path.right(3);
+    for (QChar& c : tag)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return tag;
+}
+
+bool isExportTag(const QString& tag)
+{
+    static const QStringList exports{QStringLiteral("XLS"), QStringLiteral("CSV"), QStringLiteral("TAB"),
+                                     QStringLiteral("XML"), QStringLiteral("HTM")};
+    return exports.contains(tag);
+}
+
+// The one local .zip file of a drag, or an empty text.
+QString droppedDeliverable(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile())
+        return {};
+    const QString path = url.toLocalFile();
+    return path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ? path : QString();
+}
+
+void setCurrentFolderTo(const QString& file)
+{
+    QDir::setCurrent(QFileInfo(file).absolutePath());
+}
+
+} // namespace
+
+TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& settingsFilePath,
+                     const QStringList& arguments, QWidget* parent)
+    : QMainWindow(parent)
+    , DM(dm)
+    , rsXMLData(settingsFilePath)
+    , rsStorage1(&rsXMLData)
+    , Commands(new TMainCommands(this))
+    , Ribbon(new TRibbon(caption(), this))
+    , ApplicationMenu(new TApplicationMenu(this))
+    , m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowIcon(applicationIcon());
+    setWindowTitle(Ribbon->title());
+    connect(Ribbon, &TRibbon::titleChanged, this, &QWidget::setWindowTitle);
+
+    // The store reads its file while the window is created; a file that
+    // cannot be read ends the creation with its error.
+    rsStorage1.open();
+    rsStorage1.setRootSection(kPreferences);
+    DM.setSettingsReader(&rsStorage1);
+
+    buildRibbon();
+    createGrid();
+    auto* status = new QStatusBar(this);
+    status->setSizeGripEnabled(true);
+    setStatusBar(status);
+    connectCommands();
+
+    FormCreate(arguments);
+}
+
+TMainForm::~TMainForm()
+{
+    DM.setSettingsReader(nullptr);
+    // Written once, as the window goes; an error here cannot stop the end.
+    runGuarded(ErrorReporter([this](const QString& message) { m_dialogs->showError(nullptr, message); }),
+               [this] { rsStorage1.close(); });
+}
+
+QString TMainForm::caption()
+{
+    return QStringLiteral("Vantrel Editor\u2122");
+}
+
+void TMainForm::buildRibbon()
+{
+    TMainCommands& c = *Commands;
+    setMenuWidget(Ribbon);
+
+    const int home = Ribbon->addTab(QStringLiteral("Home"));
+    TRibbonGroup* file = Ribbon->addGroup(home, QStringLiteral("File"));
+    for (QAction* a : {c.FileNewLargeButton, c.FileOpenLargeButton, c.FileSaveLargeButton, c.PrintLargeButton})
+        file->addLargeButton(a);
+    file->addSeparator();
+    file->addLargeButton(c.FileExitLargeButton);
+    TRibbonGroup* help = Ribbon->addGroup(home, QStringLiteral("Help"));
+    help->addLargeButton(c.HelpLargeButton);
+    help->addSeparator();
+    help->addLargeButton(c.AboutLargeButton);
+
+    const int options = Ribbon->addTab(QStringLiteral("Options"));
+    TRibbonGroup* appearance = Ribbon->addGroup(options, QStringLiteral("Appearance"));
+    for (QAction* a : {c.SilverSchemeLargeButton, c.BlueSchemeLargeButton, c.BlackSchemeLargeButton})
+        appearance->addLargeButton(a);
+    Ribbon->addGroup(options, QStringLiteral("Settings"))->addLargeButton(c.PreferencesLargeButton);
+    Ribbon->tabBar()->setCurrentIndex(home);
+
+    for (QAction* a : {c.FileNewLargeButton, c.FileOpenLargeButton, c.FileSaveLargeButton, c.PrintLargeButton})
+        Ribbon->addQuickAccessAction(a);
+
+    for (QAction* a : {c.FileNewLargeButton, c.FileOpenLargeButton, c.FileSaveLargeButton, c.FileSaveAsLargeButton,
+                       c.ExportLargeButton, c.PrintLargeButton})
+        ApplicationMenu->addItem(a);
+    ApplicationMenu->addFooterButton(c.PreferencesLargeButton);
+    ApplicationMenu->addFooterButton(c.FileExitLargeButton);
+    Ribbon->setApplicationMenu(ApplicationMenu);
+
+    // Shortcuts work only for actions that belong to a shown widget.
+    addActions(c.all());
+}
+
+// The grid's one place: the view, its model on the data module's table,
+// and the events that refresh the command states.
+void TMainForm::createGrid()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    OpenReportBar = new TOpenReportBar(central);
+    layout->addWidget(OpenReportBar);
+
+    cxGrid1 = new QTableView(central);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    m_model = new WellTableModel(DM.kbmVANTREL, cxGrid1);
+    cxGrid1->setModel(m_model);
+    cxGrid1->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(cxGrid1, 1);
+    setCentralWidget(central);
+    setAcceptDrops(true);
+
+    connect(cxGrid1, &QTableView::clicked, this, &TMainForm::cxGrid1DBTableView1CellClick);
+    connect(&DM.kbmVANTREL, &TWellTable::stateChanged, this, [this](TableState state) {
+        if (state == TableState::Edit || state == TableState::Insert)
+            cxGrid1DBTableView1Editing();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TMainForm::cxGrid1DBTableView1DataControllerDataChanged);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &TMainForm::cxGrid1DBTableView1DataControllerDataChanged);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &TMainForm::cxGrid1DBTableView1DataControllerDataChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TMainForm::cxGrid1DBTableView1DataControllerDataChanged);
+}
+
+void TMainForm::connectCommands()
+{
+    const TMainCommands& c = *Commands;
+    const std::pair<QAction*, void (TMainForm::*)()> handlers[] = {
+        {c.FileNewLargeButton, &TMainForm::FileNewLargeButtonClick},
+        {c.FileOpenLargeButton, &TMainForm::FileOpenLargeButtonClick},
+        {c.FileSaveLargeButton, &TMainForm::FileSaveLargeButtonClick},
+        {c.FileSaveAsLargeButton, &TMainForm::FileSaveAsLargeButtonClick},
+        {c.ExportLargeButton, &TMainForm::ExportLargeButtonClick},
+        {c.PrintLargeButton, &TMainForm::PrintLargeButtonClick},
+        {c.FileExitLargeButton, &TMainForm::FileExitLargeButtonClick},
+        {c.HelpLargeButton, &TMainForm::HelpLargeButtonClick},
+        {c.AboutLargeButton, &TMainForm::AboutLargeButtonClick},
+        {c.SilverSchemeLargeButton, &TMainForm::SilverSchemeLargeButtonClick},
+        {c.BlueSchemeLargeButton, &TMainForm::BlueSchemeLargeButtonClick},
+        {c.BlackSchemeLargeButton, &TMainForm::BlackSchemeLargeButtonClick},
+        {c.PreferencesLargeButton, &TMainForm::PreferencesLargeButtonClick},
+    };
+    for (const auto& [action, handler] : handlers)
+        connect(action, &QAction::triggered, this, [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+}
+
+template <typename Handler>
+bool TMainForm::guarded(Handler&& handler)
+{
+    return runGuarded(ErrorReporter([this](const QString& message) { reportError(message); }),
+                      std::forward<Handler>(handler));
+}
+
+void TMainForm::reportError(const QString& message)
+{
+    m_dialogs->showError(this, message);
+}
+
+// ---------------------------------------------------------------------------
+// Start and close
+
+void TMainForm::FormCreate(const QStringList& arguments)
+{
+    const QString help = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help/vantrel.chm"));
+    FHelpFile = QFileInfo(help).isFile() ? help : QString();
+
+    // The whole work area also where no window manager maximises.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    // Only the first argument counts; anything else is ignored silently.
+    if (arguments.size() > 1) {
+        const QString file = arguments.at(1);
+        if (!file.isEmpty() && QFileInfo(file).isFile() && DM.IsValidDeliverable(file)) {
+            guarded([&] {
+                OpenFile(file);
+                setCurrentFolderTo(file);
+            });
+        }
+    }
+    PruneRecentFiles();
+    UpdateCommandStates();
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    return QuerySaveChanges();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    bool canClose = false;
+    guarded([&] { canClose = FormCloseQuery(); });
+    event->setAccepted(canClose);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedDeliverable(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedDeliverable(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    guarded([&] {
+        if (QuerySaveChanges())
+            openChosenFile(path);
+        UpdateCommandStates();
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Document operations
+
+bool TMainForm::canSaveInPlace() const
+{
+    return !m_saveNeedsName && QFileInfo(DM.FileName()).isFile();
+}
+
+bool TMainForm::QuerySaveChanges()
+{
+    if (!DM.IsDirty())
+        return true;
+    const QString question = QStringLiteral("Do you wish to save the current file before proceeding?  "
+                                            "If you select \"No\" then your changes will be lost.");
+    switch (m_dialogs->askYesNoCancel(this, question)) {
+    case IUserDialogs::Answer::Yes:
+        if (canSaveInPlace()) {
+            const BusyScope busy;
+            DM.SaveDeliverable(DM.FileName());
+            return true;
+        }
+        // Cancelling the Save As dialog keeps the document: the caller stops.
+        return saveAs(m_saveNeedsName ? DM.FileName() : QDir::currentPath());
+    case IUserDialogs::Answer::No:
+        return true;
+    case IUserDialogs::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TMainForm::OpenFile(const QString& path)
+{
+    bool valid = false;
+    {
+        const BusyScope busy;
+        valid = DM.IsValidDeliverable(path);
+    }
+    if (!valid) {
+        // The test emptied the table when the file exists.
+        if (QFileInfo::exists(path)) {
+            m_saveNeedsName = true;
+            OpenReportBar->clear();
+        }
+        RemoveRecentFile(path);
+        throw EVantrelError(QStringLiteral("The file '") + path +
+                            QStringLiteral("' does not appear to be a valid Vantrel data file."));
+    }
+
+    OpenReportBar->clear();
+    bool opened = false;
+    bool failed = false;
+    {
+        const BusyScope busy;
+        try {
+            DM.OpenDeliverable(path);
+            opened = true;
+            m_saveNeedsName = false;
+            RefreshPickLists();
+            SetCurrentFile(path);
+        } catch (const std::exception&) {
+            failed = true;
+            if (!opened)
+                m_saveNeedsName = true;
+        }
+    }
+    if (failed)
+        m_dialogs->showInformation(this, QStringLiteral("The file ") + path +
+                                             QStringLiteral(" could not be opened.  It appears to be an invalid Vantrel file."));
+    else
+        OpenReportBar->showReport(QFileInfo(path).fileName(), DM.leftOutRecords(), DM.cutValues());
+    UpdateCommandStates();
+}
+
+void TMainForm::SaveToFile(const QString& path)
+{
+    const QString tag = typeTag(path);
+    if (DM.kbmVANTREL.IsPending())
+        DM.kbmVANTREL.Post();
+
+    if (isExportTag(tag)) {
+        const BusyScope busy;
+        exportGrid(path, tag);
+    } else {
+        DM.setFileName(path);
+        {
+            const BusyScope busy;
+            DM.SaveDeliverable(path);
+        }
+        m_saveNeedsName = false;
+        SetCurrentFile(path);
+        if (rsStorage1.ReadBool(preferenceKey("PasteFilePathToClipboardOnSave"), true))
+            QGuiApplication::clipboard()->setText(DM.FileName());
+    }
+    UpdateCommandStates();
+}
+
+void TMainForm::SetCurrentFile(const QString& path)
+{
+    Ribbon->setDocumentName(QFileInfo(path).fileName());
+    if (QFileInfo::exists(path)) {
+        // Recent files list: not kept yet, so nothing to record.
+    }
+}
+
+void TMainForm::UpdateCommandStates()
+{
+    m_newItemRowVisible = rsStorage1.ReadBool(preferenceKey("UseNewItemRow"), false);
+
+    const TWellTable& table = DM.kbmVANTREL;
+    const bool open = table.Active();
+    const bool pending = table.IsPending();
+    const int count = open ? table.RecordCount() : 0;
+    Commands->FileSaveLargeButton->setEnabled((open && DM.IsDirty()) || pending);
+    const bool hasContent = open && (pending || count > 0);
+    Commands->FileSaveAsLargeButton->setEnabled(hasContent);
+    Commands->ExportLargeButton->setEnabled(hasContent);
+    Commands->PrintLargeButton->setEnabled(open && count != 0);
+}
+
+void TMainForm::RefreshPickLists()
+{
+    QStringList globalIds;
+    QStringList fieldPtNames;
+    DM.GetGlobalIDList(globalIds);
+    DM.GetFieldPtNameList(fieldPtNames);
+    // The plain table view has no pick-list editors to hand these to yet.
+}
+
+void TMainForm::RemoveRecentFile(const QString& path)
+{
+    Q_UNUSED(path); // Recent files list: not kept yet.
+}
+
+void TMainForm::PruneRecentFiles()
+{
+    // Recent files list: not kept yet.
+}
+
+// ---------------------------------------------------------------------------
+// Command handlers
+
+void TMainForm::FileNewLargeButtonClick()
+{
+    if (QuerySaveChanges()) {
+        DM.ResetTable();
+        OpenReportBar->clear();
+        // FileName still names the previous file, which no longer holds
+        // what the grid shows.
+        m_saveNeedsName = true;
+    }
+    UpdateCommandStates();
+}
+
+void TMainForm::FileOpenLargeButtonClick()
+{
+    if (QuerySaveChanges()) {
+        const QString path = m_dialogs->openFileName(this, QDir::currentPath());
+        if (!path.isEmpty())
+            openChosenFile(path);
+    }
+    UpdateCommandStates();
+}
+
+void TMainForm::openChosenFile(const QString& path)
+{
+    OpenFile(path);
+    setCurrentFolderTo(path);
+}
+
+void TMainForm::FileSaveLargeButtonClick()
+{
+    if (canSaveInPlace())
+        SaveToFile(DM.FileName());
+    else
+        saveAs(m_saveNeedsName ? DM.FileName() : QDir::currentPath());
+    UpdateCommandStates();
+}
+
+bool TMainForm::saveAs(const QString& initialPath)
+{
+    const QString path = m_dialogs->saveFileName(this, initialPath.isEmpty() ? QDir::currentPath() : initialPath);
+    const bool chosen = !path.isEmpty();
+    if (chosen) {
+        SaveToFile(path);
+        setCurrentFolderTo(path);
+    }
+    UpdateCommandStates();
+    return chosen;
+}
+
+void TMainForm::FileSaveAsLargeButtonClick()
+{
+    saveAs(QDir::currentPath());
+}
+
+void TMainForm::ExportLargeButtonClick()
+{
+    const QString path = m_dialogs->exportFileName(this, QDir::currentPath());
+    if (!path.isEmpty()) {
+        SaveToFile(path);
+        setCurrentFolderTo(path);
+    }
+}
+
+void TMainForm::PrintLargeButtonClick()
+{
+    if (DM.kbmVANTREL.IsPending())
+        DM.kbmVANTREL.Post();
+    printPreview();
+}
+
+void TMainForm::FileExitLargeButtonClick()
+{
+    close();
+}
+
+void TMainForm::HelpLargeButtonClick()
+{
+    showHelp();
+}
+
+void TMainForm::AboutLargeButtonClick()
+{
+    showAboutBox();
+}
+
+void TMainForm::SilverSchemeLargeButtonClick()
+{
+    ApplySkin(QStringLiteral("Silver"));
+}
+
+void TMainForm::BlueSchemeLargeButtonClick()
+{
+    ApplySkin(QStringLiteral("Blue"));
+}
+
+void TMainForm::BlackSchemeLargeButtonClick()
+{
+    ApplySkin(QStringLiteral("Black"));
+}
+
+void TMainForm::PreferencesLargeButtonClick()
+{
+    showPreferences();
+    UpdateCommandStates();
+}
+
+void TMainForm::cxGrid1DBTableView1CellClick()
+{
+    UpdateCommandStates();
+}
+
+void TMainForm::cxGrid1DBTableView1Editing()
+{
+    UpdateCommandStates();
+}
+
+void TMainForm::cxGrid1DBTableView1DataControllerDataChanged()
+{
+    UpdateCommandStates();
+}
+
+// ---------------------------------------------------------------------------
+// What other parts of the program plug in
+
+void TMainForm::exportGrid(const QString& path, const QString& extension)
+{
+    Q_UNUSED(path);
+    Q_UNUSED(extension);
+    throw EVantrelError(QStringLiteral("Export is not available yet"));
+}
+
+void TMainForm::printPreview()
+{
+    throw EVantrelError(QStringLiteral("Printing is not available yet"));
+}
+
+void TMainForm::showHelp()
+{
+    throw EVantrelError(QStringLiteral("Help is not available yet"));
+}
+
+void TMainForm::showAboutBox()
+{
+    throw EVantrelError(QStringLiteral("The About box is not available yet"));
+}
+
+void TMainForm::showPreferences()
+{
+    throw EVantrelError(QStringLiteral("Preferences are not available yet"));
+}
+
+void TMainForm::ApplySkin(const QString& name)
+{
+    Q_UNUSED(name);
+    throw EVantrelError(QStringLiteral("Skins are not available yet"));
+}

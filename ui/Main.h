@@ -1,0 +1,119 @@
+#pragma once
+// The editor's main window: a thin coordinator of the ribbon, the grid and
+// the status bar, and the commands' logic between the user and the data
+// module. Every box and file dialog goes through IUserDialogs.
+
+#include "settings/rsStorage.h"
+#include "settings/rsXMLData.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+class QTableView;
+class TApplicationMenu;
+class TMainCommands;
+class TOpenReportBar;
+class TRibbon;
+class TVantrelDM;
+class IUserDialogs;
+class WellTableModel;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // settingsFilePath: the settings file the store reads now and writes
+    // when the window is destroyed. arguments: the command line, the
+    // program first, as QCoreApplication::arguments() gives it.
+    TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& settingsFilePath,
+              const QStringList& arguments = {}, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The window's own part of the title.
+    static QString caption();
+
+    // True when the caller may go on and discard or replace the document.
+    bool QuerySaveChanges();
+    // Raises an error for a file that is not a deliverable.
+    void OpenFile(const QString& path);
+    // Saves a deliverable or writes an export, chosen by the path's last
+    // three characters.
+    void SaveToFile(const QString& path);
+    void SetCurrentFile(const QString& path);
+    void UpdateCommandStates();
+    void RefreshPickLists();
+    void RemoveRecentFile(const QString& path);
+    void PruneRecentFiles();
+
+    // Whether Save has to ask for a name although FileName names a file:
+    // the records shown no longer come from that file (after New or an
+    // open that failed).
+    bool saveNeedsName() const { return m_saveNeedsName; }
+    bool newItemRowVisible() const { return m_newItemRowVisible; }
+    const QString& helpFile() const { return FHelpFile; }
+
+    TVantrelDM& DM;
+    TrsXMLData rsXMLData;
+    TrsStorage rsStorage1;
+    TMainCommands* Commands;
+    TRibbon* Ribbon;
+    TApplicationMenu* ApplicationMenu;
+    QTableView* cxGrid1 = nullptr;
+    // Tells, above the grid, what the last open left out or cut.
+    TOpenReportBar* OpenReportBar = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private slots:
+    void FileNewLargeButtonClick();
+    void FileOpenLargeButtonClick();
+    void FileSaveLargeButtonClick();
+    void FileSaveAsLargeButtonClick();
+    void ExportLargeButtonClick();
+    void PrintLargeButtonClick();
+    void FileExitLargeButtonClick();
+    void HelpLargeButtonClick();
+    void AboutLargeButtonClick();
+    void SilverSchemeLargeButtonClick();
+    void BlueSchemeLargeButtonClick();
+    void BlackSchemeLargeButtonClick();
+    void PreferencesLargeButtonClick();
+
+    void cxGrid1DBTableView1CellClick();
+    void cxGrid1DBTableView1Editing();
+    void cxGrid1DBTableView1DataControllerDataChanged();
+
+private:
+    void FormCreate(const QStringList& arguments);
+    bool FormCloseQuery();
+
+    void buildRibbon();
+    void createGrid();
+    void connectCommands();
+    template <typename Handler>
+    bool guarded(Handler&& handler);
+    void reportError(const QString& message);
+
+    // Open's steps once a file is chosen (from the dialog or a drop).
+    void openChosenFile(const QString& path);
+    // The Save As command; false when its dialog was cancelled.
+    bool saveAs(const QString& initialPath);
+    bool canSaveInPlace() const;
+
+    // Hooks of the export, printing, help, About, Preferences and skins.
+    void exportGrid(const QString& path, const QString& extension);
+    void printPreview();
+    void showHelp();
+    void showAboutBox();
+    void showPreferences();
+    void ApplySkin(const QString& name);
+
+    IUserDialogs* m_dialogs;
+    WellTableModel* m_model = nullptr;
+    QString FHelpFile;
+    bool m_saveNeedsName = false;
+    bool m_newItemRowVisible = false;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// The window's thirteen commands, one QAction each: the ribbon, the quick
+// access toolbar and the application menu all show the same action, so a
+// command's enabled state is one. The window connects the handlers.
+
+#include <QList>
+#include <QObject>
+
+class QAction;
+
+class TMainCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit TMainCommands(QObject* parent);
+
+    QAction* FileNewLargeButton;
+    QAction* FileOpenLargeButton;
+    QAction* FileSaveLargeButton;
+    QAction* FileSaveAsLargeButton;
+    QAction* ExportLargeButton;
+    QAction* PrintLargeButton;
+    QAction* FileExitLargeButton;
+    QAction* HelpLargeButton;
+    QAction* AboutLargeButton;
+    QAction* SilverSchemeLargeButton;
+    QAction* BlueSchemeLargeButton;
+    QAction* BlackSchemeLargeButton;
+    QAction* PreferencesLargeButton;
+
+    // In the order of the command table.
+    QList<QAction*> all() const;
+};
+
+// The toolbar customisation category a command belongs to.
+inline constexpr char kCategoryProperty[] = "category";

@@ -1,0 +1,56 @@
+#pragma once
+// What an open left out or cut, told without blocking: a bar above the grid
+// with a count, and the details (record, line, reason or value) one click
+// away in a dialog.
+
+#include "deliverable/TextReader.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QList>
+#include <QString>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+
+struct TOpenReportRow {
+    int recordNo = 0;
+    int line = 0;
+    QString field;   // empty for a record left out
+    QString problem; // the reason, or the value as read before the cut
+};
+
+// "2 records were left out and 1 value was cut while opening wells.zip.";
+// empty when nothing was left out or cut.
+QString openReportSummary(const QString& fileName, int leftOut, int cut);
+// Records left out and values cut, in record order.
+QList<TOpenReportRow> openReportRows(const std::vector<LeftOutRecord>& leftOut, const std::vector<CutValue>& cut);
+
+class TOpenReportDialog : public QDialog {
+    Q_OBJECT
+public:
+    TOpenReportDialog(const QString& summary, const QList<TOpenReportRow>& rows, QWidget* parent);
+};
+
+class TOpenReportBar : public QFrame {
+    Q_OBJECT
+public:
+    explicit TOpenReportBar(QWidget* parent);
+
+    // Shows the bar for an open that left something out or cut something;
+    // hides it otherwise.
+    void showReport(const QString& fileName, const std::vector<LeftOutRecord>& leftOut,
+                    const std::vector<CutValue>& cut);
+    void clear();
+
+    QString text() const;
+    const QList<TOpenReportRow>& rows() const { return m_rows; }
+    // The details dialog, modeless; it frees itself when closed.
+    TOpenReportDialog* showDetails();
+
+private:
+    QLabel* m_text;
+    QPushButton* m_details;
+    QList<TOpenReportRow> m_rows;
+};

@@ -1,0 +1,54 @@
+#include "ui/RibbonScheme.h"
+
+namespace {
+
+const TRibbonScheme& blue()
+{
+    static const TRibbonScheme s{QStringLiteral("Blue"),
+                                 QColor(0xDF, 0xEA, 0xF7), QColor(0xC2, 0xD7, 0xF0), QColor(0x15, 0x42, 0x8B),
+                                 QColor(0xE7, 0xF0, 0xFB), QColor(0xC6, 0xDA, 0xF3),
+                                 QColor(0xC2, 0xD8, 0xF1), QColor(0x8D, 0xB2, 0xE3), QColor(0x15, 0x42, 0x8B),
+                                 QColor(0x15, 0x42, 0x8B), QColor(0x15, 0x42, 0x8B),
+                                 QColor(0x7F, 0xB4, 0xEE), QColor(0x1E, 0x5A, 0xA8),
+                                 QColor(0xFF, 0xE7, 0x9E)};
+    return s;
+}
+
+const TRibbonScheme& black()
+{
+    static const TRibbonScheme s{QStringLiteral("Black"),
+                                 QColor(0x58, 0x58, 0x5C), QColor(0x2C, 0x2C, 0x2F), QColor(0xF0, 0xF0, 0xF0),
+                                 QColor(0xEE, 0xEE, 0xEE), QColor(0xC8, 0xC8, 0xCA),
+                                 QColor(0xB4, 0xB4, 0xB9), QColor(0x80, 0x80, 0x86), QColor(0x1E, 0x1E, 0x1E),
+                                 QColor(0xF0, 0xF0, 0xF0), QColor(0x1E, 0x1E, 0x1E),
+                                 QColor(0x9A, 0x9A, 0x9F), QColor(0x20, 0x20, 0x24),
+                                 QColor(0xFF, 0xD8, 0x7A)};
+    return s;
+}
+
+const TRibbonScheme& silver()
+{
+    static const TRibbonScheme s{QStringLiteral("Silver"),
+                                 QColor(0xF1, 0xF3, 0xF6), QColor(0xD6, 0xDB, 0xE3), QColor(0x3B, 0x3B, 0x3B),
+                                 QColor(0xF8, 0xF9, 0xFA), QColor(0xDD, 0xE1, 0xE7),
+                                 QColor(0xD3, 0xD8, 0xDF), QColor(0xA9, 0xB0, 0xBB), QColor(0x3B, 0x3B, 0x3B),
+                                 QColor(0x3B, 0x3B, 0x3B), QColor(0x3B, 0x3B, 0x3B),
+                                 QColor(0xD0, 0xD6, 0xDE), QColor(0x70, 0x7A, 0x88),
+                                 QColor(0xFF, 0xE9, 0xA8)};
+    return s;
+}
+
+} // namespace
+
+QStringList ribbonSchemeNames()
+{
+    return {blue().name, black().name, silver().name};
+}
+
+std::optional<TRibbonScheme> findRibbonScheme(const QString& name)
+{
+    for (const TRibbonScheme* s : {&blue(), &black(), &silver()})
+        if (s->name.compare(name, Qt::CaseInsensitive) == 0)
+            return *s;
+    return std::nullopt;
+}
