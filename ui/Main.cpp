@@ -1,5 +1,7 @@
 #include "ui/Main.h"
 
+#include "output/GridExport.h"
+#include "output/GridViewSource.h"
 #include "records/BusyScope.h"
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
@@ -361,8 +363,14 @@ void TMainForm::SaveToFile(const QString& path)
         DM.kbmVANTREL.Post();
 
     if (isExportTag(tag)) {
-        const BusyScope busy;
-        exportGrid(path, tag);
+        QString note;
+        {
+            const BusyScope busy;
+            note = exportGrid(path, tag);
+        }
+        // What a workbook could not hold is told once the wait is over.
+        if (!note.isEmpty())
+            m_dialogs->showInformation(this, note);
     } else {
         DM.setFileName(path);
         {
@@ -546,11 +554,18 @@ void TMainForm::cxGrid1DBTableView1DataControllerDataChanged()
 // ---------------------------------------------------------------------------
 // What other parts of the program plug in
 
-void TMainForm::exportGrid(const QString& path, const QString& extension)
+QString TMainForm::exportGrid(const QString& path, const QString& extension)
 {
-    Q_UNUSED(path);
-    Q_UNUSED(extension);
-    throw EVantrelError(QStringLiteral("Export is not available yet"));
+    Q_UNUSED(extension); // the same three characters give the kind
+    const std::optional<TExportKind> kind = exportKindForPath(path);
+    if (!kind)
+        return {};
+    // The grid shows the start-up view (every record, the start-up order and
+    // columns, the default style) until it keeps a view of its own; then it
+    // hands that view here, with its layout and skin, every group expanded.
+    const auto grid = TGridViewSource::startup(DM.kbmVANTREL);
+    const TExportResult result = ::exportGrid(*kind, path, *grid, {DM.kbmVANTREL.regional().shortDatePattern()});
+    return excelCutMessage(result);
 }
 
 void TMainForm::printPreview()
