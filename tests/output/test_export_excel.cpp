@@ -150,6 +150,21 @@ TEST(ExcelExport, AWorkbookHoldsTheHeaderAnd65535RecordsAndSaysHowManyWereLeftOu
     EXPECT_EQ(f.readAll().count("\r\n"), 65535 + 1234 + 1);
 }
 
+TEST(ExcelExport, ColumnsBeyondTheSheetsLastAreLeftOutAndNamed)
+{
+    QTemporaryDir dir;
+    const TExportResult result = exportGrid(TExportKind::Excel, dir.filePath("wide.xls"), recordsGrid(2, 300));
+    EXPECT_EQ(result.excel.columnsLeftOut, 44);
+    EXPECT_EQ(result.excel.recordsLeftOut, 0);
+    EXPECT_TRUE(excelCutMessage(result).endsWith(
+        QStringLiteral("but 44 columns did not fit and were left out (a worksheet holds at most 256 columns).")))
+        << excelCutMessage(result).toStdString();
+    const QJsonObject sheet = firstSheet(result.fileName);
+    EXPECT_EQ(sheet.value("ncols").toInt(), 256);
+    EXPECT_EQ(cell(sheet, 0, 255), (QJsonArray{"text", "C255"}));
+    EXPECT_EQ(cell(sheet, 2, 255), (QJsonArray{"number", 1.0}));
+}
+
 TEST(ExcelExport, AllRecordsThatFitAreWhole)
 {
     QTemporaryDir dir;
