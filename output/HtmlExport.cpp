@@ -4,15 +4,28 @@
 #include "output/ExportLayout.h"
 #include "records/Cp1252.h"
 
+#include <array>
+
 namespace {
 
 // Markup characters as entities, each line break (CR LF or a lone LF) as <BR>.
+constexpr std::array<bool, 256> markupCharacters()
+{
+    std::array<bool, 256> special{};
+    for (const char c : {'<', '>', '&', '"', '\r', '\n'})
+        special[size_t(c)] = true;
+    return special;
+}
+constexpr std::array<bool, 256> kSpecial = markupCharacters();
+
 void writeEscaped(TExportFile& out, QByteArrayView text)
 {
     qsizetype start = 0;
     const auto flush = [&](qsizetype end) { out.write(text.sliced(start, end - start)); };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        if (!kSpecial[static_cast<unsigned char>(c)])
+            continue;
         const char* entity = nullptr;
         qsizetype skip = 1;
         switch (c) {

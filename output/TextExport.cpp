@@ -2,19 +2,30 @@
 
 #include "output/ExportFile.h"
 
+#include <array>
+
 namespace {
 
-bool needsQuotes(QByteArrayView text, char separator)
+// Characters that make a field need quotes: the separator, '"', CR, LF.
+std::array<bool, 256> quoteTriggers(char separator)
+{
+    std::array<bool, 256> triggers{};
+    for (const char c : {separator, '"', '\r', '\n'})
+        triggers[static_cast<unsigned char>(c)] = true;
+    return triggers;
+}
+
+bool needsQuotes(QByteArrayView text, const std::array<bool, 256>& triggers)
 {
     for (const char c : text)
-        if (c == separator || c == '"' || c == '\r' || c == '\n')
+        if (triggers[static_cast<unsigned char>(c)])
             return true;
     return false;
 }
 
-void writeField(TExportFile& out, QByteArrayView text, char separator)
+void writeField(TExportFile& out, QByteArrayView text, const std::array<bool, 256>& triggers)
 {
-    if (!needsQuotes(text, separator)) {
+    if (!needsQuotes(text, triggers)) {
         out.write(text);
         return;
     }
@@ -36,25 +47,26 @@ void writeField(TExportFile& out, QByteArrayView text, char separator)
 void ExportGridToText(const QString& path, const IGridSource& grid, char separator)
 {
     TExportFile out(path);
+    const std::array<bool, 256> triggers = quoteTriggers(separator);
     const int columns = grid.columnCount();
     for (int c = 0; c < columns; ++c) {
         if (c > 0)
             out << separator;
-        writeField(out, grid.headerText(c), separator);
+        writeField(out, grid.headerText(c), triggers);
     }
     out << "\r\n";
     const int rows = grid.rowCount();
     for (int r = 0; r < rows; ++r) {
         if (grid.isGroupRow(r)) {
             // The group text fills the first field; the cells it spans stay empty.
-            writeField(out, grid.groupText(r), separator);
+            writeField(out, grid.groupText(r), triggers);
             for (int c = 1; c < columns; ++c)
                 out << separator;
         } else {
             for (int c = 0; c < columns; ++c) {
                 if (c > 0)
                     out << separator;
-                writeField(out, grid.cellText(r, c), separator);
+                writeField(out, grid.cellText(r, c), triggers);
             }
         }
         out << "\r\n";
