@@ -491,6 +491,21 @@ private slots:
         QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("export")});
     }
 
+    void twoSelectedRowsStillExportEveryRecord()
+    {
+        makeForm();
+        openInForm(QStringLiteral("wells.zip"), {"A", "B", "C"});
+        form().cxGrid1->setSelectionMode(QAbstractItemView::MultiSelection);
+        form().cxGrid1->selectRow(0);
+        form().cxGrid1->selectRow(2);
+        QCOMPARE(form().cxGrid1->selectionModel()->selectedRows().size(), 2);
+        dialogs().fileNames.enqueue(path(QStringLiteral("out.tab")));
+        commands().ExportLargeButton->trigger();
+        QFile tab(path(QStringLiteral("out.tab")));
+        QVERIFY(tab.open(QIODevice::ReadOnly));
+        QCOMPARE(tab.readAll().count("\tMW-1\t"), 3);
+    }
+
     void workbookThatCannotHoldEveryRecordSaysHowManyWereLeftOut()
     {
         QByteArray text;
