@@ -62,14 +62,18 @@ TApplicationMenu::TApplicationMenu(QWidget* parent)
     body->addWidget(right, 1);
     outer->addLayout(body, 1);
 
+    auto* footer = new QWidget(this);
+    footer->setObjectName(QStringLiteral("applicationMenuFooter"));
+    footer->setLayout(m_footerLayout);
+    m_footerLayout->setContentsMargins(0, 0, 0, 0);
     m_footerLayout->addStretch(1);
     m_footerLayout->setSpacing(6);
-    outer->addLayout(m_footerLayout);
+    outer->addWidget(footer);
 }
 
-QToolButton* TApplicationMenu::makeButton(QAction* action, Qt::ToolButtonStyle style, int iconSize)
+QToolButton* TApplicationMenu::makeButton(QAction* action, Qt::ToolButtonStyle style, int iconSize, QWidget* parent)
 {
-    auto* button = new QToolButton(this);
+    auto* button = new QToolButton(parent);
     button->setObjectName(action->objectName());
     button->setToolButtonStyle(style);
     button->setIconSize(QSize(iconSize, iconSize));
@@ -95,7 +99,7 @@ QToolButton* TApplicationMenu::makeButton(QAction* action, Qt::ToolButtonStyle s
 
 QToolButton* TApplicationMenu::addItem(QAction* action)
 {
-    QToolButton* button = makeButton(action, Qt::ToolButtonTextBesideIcon, 32);
+    QToolButton* button = makeButton(action, Qt::ToolButtonTextBesideIcon, 32, m_itemLayout->parentWidget());
     button->setMinimumWidth(170);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_itemLayout->insertWidget(m_itemLayout->count() - 1, button);
@@ -105,7 +109,7 @@ QToolButton* TApplicationMenu::addItem(QAction* action)
 
 QToolButton* TApplicationMenu::addFooterButton(QAction* action)
 {
-    QToolButton* button = makeButton(action, Qt::ToolButtonTextBesideIcon, 16);
+    QToolButton* button = makeButton(action, Qt::ToolButtonTextBesideIcon, 16, m_footerLayout->parentWidget());
     m_footerLayout->addWidget(button);
     m_footer << button;
     return button;
@@ -140,9 +144,11 @@ void TApplicationMenu::setScheme(const TRibbonScheme& s)
                                  "QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 3px 6px;"
                                  " text-align: left; }"
                                  "QToolButton:hover { background: %4; border-color: %5; }"
-                                 "QToolButton:disabled { color: #8a8a8a; }")
+                                 "QToolButton:disabled { color: #8a8a8a; }"
+                                 "#applicationMenuFooter QToolButton { color: %6; }"
+                                 "#applicationMenuFooter QToolButton:hover { color: black; }")
                       .arg(s.captionBottom.name(), s.groupBorder.name(), s.panelTop.name(), s.hover.name(),
-                           s.hover.darker(115).name()));
+                           s.hover.darker(115).name(), s.captionText.name()));
 }
 
 void TApplicationMenu::popupBelow(QWidget* anchor)

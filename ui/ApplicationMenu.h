@@ -34,7 +34,7 @@ public:
     void popupBelow(QWidget* anchor);
 
 private:
-    QToolButton* makeButton(QAction* action, Qt::ToolButtonStyle style, int iconSize);
+    QToolButton* makeButton(QAction* action, Qt::ToolButtonStyle style, int iconSize, QWidget* parent);
 
     QVBoxLayout* m_itemLayout;
     QVBoxLayout* m_paneLayout;

@@ -90,6 +90,12 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowIcon(applicationIcon());
+    // The size restored from a maximised window, until a saved placement
+    // replaces it; also what shows where no window manager maximises.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        setGeometry(area.adjusted(area.width() / 16, area.height() / 16, -area.width() / 16, -area.height() / 16));
+    }
     setWindowTitle(Ribbon->title());
     connect(Ribbon, &TRibbon::titleChanged, this, &QWidget::setWindowTitle);
 
@@ -232,9 +238,6 @@ void TMainForm::FormCreate(const QStringList& arguments)
     const QString help = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help/vantrel.chm"));
     FHelpFile = QFileInfo(help).isFile() ? help : QString();
 
-    // The whole work area also where no window manager maximises.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
 
     // Only the first argument counts; anything else is ignored silently.
@@ -315,27 +318,23 @@ bool TMainForm::QuerySaveChanges()
 
 void TMainForm::OpenFile(const QString& path)
 {
-    bool valid = false;
-    {
-        const BusyScope busy;
-        valid = DM.IsValidDeliverable(path);
-    }
-    if (!valid) {
-        // The test emptied the table when the file exists.
-        if (QFileInfo::exists(path)) {
-            m_saveNeedsName = true;
-            OpenReportBar->clear();
-        }
-        RemoveRecentFile(path);
-        throw EVantrelError(QStringLiteral("The file '") + path +
-                            QStringLiteral("' does not appear to be a valid Vantrel data file."));
-    }
-
-    OpenReportBar->clear();
-    bool opened = false;
     bool failed = false;
     {
+        // One wait cursor over the test, the read and the lists; boxes come
+        // after it.
         const BusyScope busy;
+        if (!DM.IsValidDeliverable(path)) {
+            // The test emptied the table when the file exists.
+            if (QFileInfo::exists(path)) {
+                m_saveNeedsName = true;
+                OpenReportBar->clear();
+            }
+            RemoveRecentFile(path);
+            throw EVantrelError(QStringLiteral("The file '") + path +
+                                QStringLiteral("' does not appear to be a valid Vantrel data file."));
+        }
+        OpenReportBar->clear();
+        bool opened = false;
         try {
             DM.OpenDeliverable(path);
             opened = true;
@@ -388,9 +387,13 @@ void TMainForm::SaveToFile(const QString& path)
 void TMainForm::SetCurrentFile(const QString& path)
 {
     Ribbon->setDocumentName(QFileInfo(path).fileName());
-    if (QFileInfo::exists(path)) {
-        // Recent files list: not kept yet, so nothing to record.
-    }
+    if (QFileInfo::exists(path))
+        addRecentFile(path);
+}
+
+void TMainForm::addRecentFile(const QString& path)
+{
+    Q_UNUSED(path); // Recent files list: not kept yet.
 }
 
 void TMainForm::UpdateCommandStates()

@@ -44,6 +44,8 @@ public:
     void RefreshPickLists();
     void RemoveRecentFile(const QString& path);
     void PruneRecentFiles();
+    // Puts an existing file at the top of the recent files list.
+    void addRecentFile(const QString& path);
 
     // Whether Save has to ask for a name although FileName names a file:
     // the records shown no longer come from that file (after New or an

@@ -3,6 +3,8 @@
 #include "ScriptedDialogs.h"
 
 #include "deliverable/DeliverableArchive.h"
+#include "records/BusyScope.h"
+#include "records/VantrelError.h"
 #include "records/VantrelDataModule.h"
 #include "ui/ApplicationMenu.h"
 #include "ui/Main.h"
@@ -817,6 +819,24 @@ private slots:
         QVERIFY(form().newItemRowVisible());
     }
 
+    void unreadableSettingsFileStopsTheWindowAndIsKept()
+    {
+        QFile f(settingsPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<DOCUMENT><unclosed>");
+        f.close();
+        const QByteArray before = hashOf(settingsPath());
+        QString message;
+        try {
+            makeForm();
+        } catch (const EVantrelError& e) {
+            message = e.message();
+        }
+        QVERIFY2(message.startsWith(QLatin1String("TrsXMLData parser error")), qPrintable(message));
+        QVERIFY(!m_form);
+        QCOMPARE(hashOf(settingsPath()), before);
+    }
+
     void commandLineOpensOnlyAValidDeliverable_data()
     {
         QTest::addColumn<QString>("argument");
@@ -853,6 +873,32 @@ private slots:
             QCOMPARE(QDir::currentPath(), m_dir->path());
             QCOMPARE(states(), QStringLiteral("0000"));
         }
+    }
+
+    // The wait cursor: one busy period over each open and save, from before
+    // the old records go until the new file is written or read.
+    void waitCursorCoversTheWholeOpenAndSave()
+    {
+        makeForm();
+        openInForm(QStringLiteral("old.zip"), {"A"});
+        const QString next = writeDeliverable(QStringLiteral("next.zip"), {"X", "Y"});
+        const QString saved = path(QStringLiteral("saved.zip"));
+        QStringList seen;
+        QByteArray savedWhenIdle;
+        BusyScope::setHandler([&](bool busy) {
+            seen << (busy ? QStringLiteral("on:") : QStringLiteral("off:")) + QString::fromLatin1(idsOf(dm()).join(','));
+            if (!busy)
+                savedWhenIdle = hashOf(saved);
+        });
+        dialogs().fileNames.enqueue(next);
+        commands().FileOpenLargeButton->trigger();
+        dialogs().fileNames.enqueue(saved);
+        commands().FileSaveAsLargeButton->trigger();
+        BusyScope::setHandler({});
+        QCOMPARE(seen, (QStringList{"on:A", "off:X,Y", "on:X,Y", "off:X,Y"}));
+        // The archive was whole when the cursor came back.
+        QCOMPARE(idsIn(saved), (QByteArrayList{"X", "Y"}));
+        QCOMPARE(savedWhenIdle, hashOf(saved));
     }
 
     void openTellsWhatWasLeftOutOrCutWithoutBlocking()

@@ -1,6 +1,10 @@
 // The ribbon's colour schemes and title.
 
+#include "ui/ApplicationMenu.h"
 #include "ui/Ribbon.h"
+
+#include <QLabel>
+#include <QPointer>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -52,6 +56,23 @@ private slots:
         QCOMPARE(title.at(0).at(0).toString(), ribbon.title());
         ribbon.setDocumentName(QString());
         QCOMPARE(ribbon.title(), QStringLiteral("Vantrel Editor\u2122"));
+    }
+
+    void extraPaneIsReplacedAndTheOldOneFreed()
+    {
+        QWidget window;
+        TApplicationMenu menu(&window);
+        QCOMPARE(menu.extraPaneHeading(), QStringLiteral("Recent Documents"));
+        QVERIFY(menu.extraPane() == nullptr);
+        QPointer<QLabel> first = new QLabel(QStringLiteral("first"));
+        menu.setExtraPane(first);
+        QVERIFY(menu.isAncestorOf(first));
+        QPointer<QLabel> second = new QLabel(QStringLiteral("second"));
+        menu.setExtraPane(second);
+        QVERIFY(first.isNull());
+        QCOMPARE(menu.extraPane(), second.data());
+        menu.setExtraPane(nullptr);
+        QVERIFY(second.isNull());
     }
 };
 

@@ -1,0 +1,73 @@
+// Times the main window's open of a deliverable, step by step, on the
+// offscreen platform: the data module's read alone, the pick lists, and the
+// whole OpenFile in a shown window (wait cursor, view refresh included).
+//   build/release/bench_window FILE
+
+#include "records/VantrelDataModule.h"
+#include "ui/Main.h"
+#include "ui/UserDialogs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+// Nothing is asked during the run; a box would mean the open failed.
+class SilentDialogs : public IUserDialogs {
+public:
+    void showError(QWidget*, const QString& m) override { std::fprintf(stderr, "error: %s\n", qPrintable(m)); }
+    Answer askYesNoCancel(QWidget*, const QString&) override { return Answer::No; }
+    void showInformation(QWidget*, const QString& m) override { std::fprintf(stderr, "info: %s\n", qPrintable(m)); }
+    QString openFileName(QWidget*, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const QString&) override { return {}; }
+    QString exportFileName(QWidget*, const QString&) override { return {}; }
+};
+
+double seconds(QElapsedTimer& t)
+{
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    t.restart();
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: bench_window FILE\n");
+        return 2;
+    }
+    const QString file = QString::fromLocal8Bit(argv[1]);
+    QTemporaryDir settings;
+    TVantrelDM dm(RegionalSettings::fromSystem());
+    SilentDialogs dialogs;
+    TMainForm form(dm, &dialogs, settings.filePath(QStringLiteral("vantrel.xml")));
+    form.show();
+    QApplication::processEvents();
+
+    QElapsedTimer t;
+    t.start();
+    dm.OpenDeliverable(file);
+    const double read = seconds(t);
+    QStringList ids;
+    QStringList names;
+    dm.GetGlobalIDList(ids);
+    dm.GetFieldPtNameList(names);
+    const double lists = seconds(t);
+    dm.ResetTable();
+    QApplication::processEvents();
+    t.restart();
+    form.OpenFile(file);
+    QApplication::processEvents();
+    const double whole = seconds(t);
+
+    std::printf("%d records: read %.2f s, pick lists %.2f s (%lld ids, %lld names), window open %.2f s\n",
+                dm.kbmVANTREL.RecordCount(), read, lists, static_cast<long long>(ids.size()),
+                static_cast<long long>(names.size()), whole);
+    return 0;
+}

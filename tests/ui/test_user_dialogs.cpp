@@ -1,0 +1,181 @@
+// The real file dialogs and boxes, driven while they are open.
+
+#include "ui/UserDialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+// Runs check on the modal widget once it is shown, then lets it finish.
+void whenModal(const std::function<void(QWidget*)>& check)
+{
+    QTimer::singleShot(0, [check] {
+        QWidget* modal = nullptr;
+        QTRY_VERIFY((modal = QApplication::activeModalWidget()) != nullptr);
+        check(modal);
+    });
+}
+
+} // namespace
+
+class TestUserDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // Qt's own dialog, so the test can reach its widgets.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    }
+
+    void selectedTypeGivesTheExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("csv") << "/d/wells" << "Comma-Separated Value (*.csv)" << "/d/wells.csv";
+        QTest::newRow("tab") << "/d/wells" << "Tab-Delimited (*.tab)" << "/d/wells.tab";
+        QTest::newRow("typed extension kept") << "/d/wells.html" << "Microsoft Excel (*.xls)" << "/d/wells.html";
+        QTest::newRow("typed zip kept") << "/d/wells.zip" << "Tab-Delimited (*.tab)" << "/d/wells.zip";
+        QTest::newRow("dot in folder only") << "/d.v2/wells" << "Microsoft Excel (*.xls)" << "/d.v2/wells.xls";
+        QTest::newRow("cancelled") << "" << "Tab-Delimited (*.tab)" << "";
+    }
+
+    void selectedTypeGivesTheExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, filter);
+        QFETCH(QString, result);
+        QCOMPARE(withSelectedExtension(typed, filter), result);
+    }
+
+    void dialogsHaveTheirFiltersAndNeverAskBeforeOverwriting()
+    {
+        QTemporaryDir dir;
+        QFile existing(dir.filePath(QStringLiteral("old.zip")));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        TQtUserDialogs dialogs;
+
+        const struct {
+            std::function<QString(const QString&)> run;
+            QStringList filters;
+            QString typed;
+            QString expected;
+        } cases[] = {
+            {[&](const QString& at) { return dialogs.openFileName(nullptr, at); },
+             {QStringLiteral("ZIP Files (*.zip)")}, QStringLiteral("missing"), dir.filePath(QStringLiteral("missing.zip"))},
+            {[&](const QString& at) { return dialogs.saveFileName(nullptr, at); },
+             {QStringLiteral("Vantrel Files (*.zip)")}, QStringLiteral("old.zip"), dir.filePath(QStringLiteral("old.zip"))},
+            {[&](const QString& at) { return dialogs.exportFileName(nullptr, at); },
+             {QStringLiteral("Comma-Separated Value (*.csv)"), QStringLiteral("Extensible Markup Language (*.xml)"),
+              QStringLiteral("Hypertext Markup Language (*.htm)"), QStringLiteral("Tab-Delimited (*.tab)"),
+              QStringLiteral("Microsoft Excel (*.xls)")},
+             QStringLiteral("grid"), dir.filePath(QStringLiteral("grid.csv"))},
+        };
+        for (const auto& c : cases) {
+            bool checked = false;
+            whenModal([&](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                QVERIFY(dialog);
+                QCOMPARE(dialog->nameFilters(), c.filters);
+                QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+                QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+                QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(c.typed);
+                checked = true;
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            const QString chosen = c.run(dir.path());
+            QVERIFY(checked);
+            QCOMPARE(chosen, c.expected);
+            // No question came up over the existing file.
+            QVERIFY(QApplication::activeModalWidget() == nullptr);
+        }
+    }
+
+    void saveDialogStartsAtAGivenFile()
+    {
+        QTemporaryDir dir;
+        TQtUserDialogs dialogs;
+        const QString previous = dir.filePath(QStringLiteral("wells.zip"));
+        whenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+            QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral("wells.zip"));
+            dialog->reject();
+        });
+        QCOMPARE(dialogs.saveFileName(nullptr, previous), QString());
+    }
+
+    void questionAnswersAndClosingMeansCancel_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << int(IUserDialogs::Answer::Yes);
+        QTest::newRow("no") << int(QMessageBox::No) << int(IUserDialogs::Answer::No);
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << int(IUserDialogs::Answer::Cancel);
+        QTest::newRow("closed") << -1 << int(IUserDialogs::Answer::Cancel);
+    }
+
+    void questionAnswersAndClosingMeansCancel()
+    {
+        QFETCH(int, button);
+        QFETCH(int, answer);
+        TQtUserDialogs dialogs;
+        whenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Vantrel Editor"));
+            QCOMPARE(box->icon(), QMessageBox::Warning);
+            QCOMPARE(box->text(), QStringLiteral("Save?"));
+            if (button < 0)
+                box->close();
+            else
+                box->button(QMessageBox::StandardButton(button))->click();
+        });
+        QCOMPARE(int(dialogs.askYesNoCancel(nullptr, QStringLiteral("Save?"))), answer);
+    }
+
+    void errorAndInformationBoxes()
+    {
+        TQtUserDialogs dialogs;
+        const struct {
+            std::function<void()> show;
+            QMessageBox::Icon icon;
+            QString text;
+        } cases[] = {
+            {[&] { dialogs.showError(nullptr, QStringLiteral("Broken")); }, QMessageBox::Critical, QStringLiteral("Broken.")},
+            {[&] { dialogs.showInformation(nullptr, QStringLiteral("Note")); }, QMessageBox::Information,
+             QStringLiteral("Note")},
+        };
+        for (const auto& c : cases) {
+            whenModal([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                QCOMPARE(box->windowTitle(), QStringLiteral("Vantrel Editor"));
+                QCOMPARE(box->icon(), c.icon);
+                QCOMPARE(box->text(), c.text);
+                QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+                box->button(QMessageBox::Ok)->click();
+            });
+            c.show();
+        }
+    }
+};
+
+QTEST_MAIN(TestUserDialogs)
+#include "test_user_dialogs.moc"
