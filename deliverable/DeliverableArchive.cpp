@@ -1,22 +1,19 @@
 #include "deliverable/DeliverableArchive.h"
 
+#include "deliverable/AtomicFile.h"
 #include "records/AsciiText.h"
 #include "records/VantrelError.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include <zip.h>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -111,20 +108,16 @@ std::string_view rawName(zip_t* archive, zip_uint64_t index) noexcept
     return name ? std::string_view(name) : std::string_view();
 }
 
-// The root entry the read takes and the write replaces. An exact match wins
-// over a case variant, so renaming a variant can never clash with it.
+// The root entry the read takes: the first named GEO_WELL.txt in any letter
+// case.
 zip_int64_t findRootEntry(zip_t* archive) noexcept
 {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
-    zip_int64_t variant = -1;
     for (zip_int64_t i = 0; i < count; ++i) {
-        const std::string_view name = rawName(archive, zip_uint64_t(i));
-        if (name == kEntryName)
+        if (equalsIgnoringCase(rawName(archive, zip_uint64_t(i)), kEntryName))
             return i;
-        if (variant < 0 && equalsIgnoringCase(name, kEntryName))
-            variant = i;
     }
-    return variant;
+    return -1;
 }
 
 // --- Opening ---------------------------------------------------------------
@@ -220,42 +213,34 @@ void put16(QByteArray& b, qsizetype at, quint16 v)
 }
 
 // libzip writes version made by 6.3 and cannot write DOS date 0; the entry
-// carries "made by MS-DOS 2.0" and no time stamp. Patched in the work copy
-// before it replaces the deliverable. A replaced entry, which libzip added at
-// the end, is also moved back to its old place in the central directory.
-void finishEntryHeaders(const QString& file, int wantedPosition)
+// carries "made by MS-DOS 2.0" and no time stamp. Patched in the new archive's
+// bytes before they reach the disk. The entry, which libzip added at the end
+// of the central directory, is also moved to the place of the entry it
+// replaces there.
+void finishEntryHeaders(QByteArray& zip, int wantedPosition)
 {
-    const auto broken = [&](const char* why) {
-        return EVantrelError(QStringLiteral("Cannot finish the archive %1: %2").arg(quoted(file), QLatin1String(why)));
+    const auto broken = [](const char* why) {
+        return EVantrelError(QStringLiteral("the new archive is malformed: %1").arg(QLatin1String(why)));
     };
-    QFile f(file);
-    if (!f.open(QIODevice::ReadWrite))
-        throw broken("cannot open it again");
-    const qint64 size = f.size();
-    const qint64 tailSize = qMin<qint64>(size, 22 + 0xFFFF);
-    if (!f.seek(size - tailSize))
-        throw broken("cannot seek");
-    const QByteArray tail = f.read(tailSize);
+    const qsizetype size = zip.size();
+    const qsizetype tailStart = size - qMin<qsizetype>(size, 22 + 0xFFFF);
     qsizetype eocd = -1;
-    for (qsizetype p = tail.size() - 22; p >= 0; --p) {
-        if (tail[p] == 'P' && tail[p + 1] == 'K' && tail[p + 2] == 5 && tail[p + 3] == 6
-            && p + 22 + get16(tail, p + 20) == tail.size()) {
+    for (qsizetype p = size - 22; p >= tailStart; --p) {
+        if (zip[p] == 'P' && zip[p + 1] == 'K' && zip[p + 2] == 5 && zip[p + 3] == 6
+            && p + 22 + get16(zip, p + 20) == size) {
             eocd = p;
             break;
         }
     }
     if (eocd < 0)
         throw broken("no end of central directory");
-    const quint16 count = get16(tail, eocd + 10);
-    const quint32 cdSize = get32(tail, eocd + 12);
-    const quint32 cdOffset = get32(tail, eocd + 16);
-    if (count == 0xFFFF || cdSize == 0xFFFFFFFFu || cdOffset == 0xFFFFFFFFu)
+    const quint32 cdSize = get32(zip, eocd + 12);
+    const quint32 cdOffset = get32(zip, eocd + 16);
+    if (get16(zip, eocd + 10) == 0xFFFF || cdSize == 0xFFFFFFFFu || cdOffset == 0xFFFFFFFFu)
         return; // ZIP64 archive: beyond what a deliverable holds; left as libzip wrote it
-    if (!f.seek(cdOffset))
-        throw broken("cannot seek");
-    QByteArray cd = f.read(cdSize);
-    if (cd.size() != qsizetype(cdSize))
+    if (qint64(cdOffset) + cdSize > eocd)
         throw broken("short central directory");
+    QByteArray cd = zip.mid(cdOffset, cdSize);
     struct Record {
         qsizetype at, length;
     };
@@ -279,41 +264,65 @@ void finishEntryHeaders(const QString& file, int wantedPosition)
     put16(cd, rec.at + 12, 0);  // time
     put16(cd, rec.at + 14, 0);  // date
     const quint32 localOffset = get32(cd, rec.at + 42);
+    if (qint64(localOffset) + 30 > cdOffset)
+        throw broken("bad local header offset");
     if (wantedPosition >= 0 && wantedPosition < ours) {
         // Records can be listed in any order; only their offsets matter.
         const QByteArray moved = cd.mid(rec.at, rec.length);
         cd.remove(rec.at, rec.length);
         cd.insert(records[size_t(wantedPosition)].at, moved);
     }
-    if (!f.seek(localOffset + 10) || f.write(QByteArray(4, '\0')) != 4 || !f.seek(cdOffset) || f.write(cd) != cd.size())
-        throw broken("cannot write");
-    if (!f.flush())
-        throw broken("cannot write");
+    std::memset(zip.data() + localOffset + 10, 0, 4); // local header time and date
+    std::memcpy(zip.data() + cdOffset, cd.constData(), size_t(cd.size()));
 }
 
-QFile::Permissions defaultNewFilePermissions()
+// The root entries the write replaces: every one named GEO_WELL.txt in any
+// letter case. The read takes the first; leaving a second behind would let
+// other zip tools show stale records after a save.
+std::vector<zip_uint64_t> rootEntries(zip_t* archive)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const mode_t mode = 0666 & ~mask;
-    QFile::Permissions p;
-    if (mode & S_IRUSR) p |= QFile::ReadOwner | QFile::ReadUser;
-    if (mode & S_IWUSR) p |= QFile::WriteOwner | QFile::WriteUser;
-    if (mode & S_IRGRP) p |= QFile::ReadGroup;
-    if (mode & S_IWGRP) p |= QFile::WriteGroup;
-    if (mode & S_IROTH) p |= QFile::ReadOther;
-    if (mode & S_IWOTH) p |= QFile::WriteOther;
-    return p;
+    std::vector<zip_uint64_t> found;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        if (equalsIgnoringCase(rawName(archive, zip_uint64_t(i)), kEntryName))
+            found.push_back(zip_uint64_t(i));
+    }
+    return found;
 }
 
-// The data is on disk before the rename makes it the deliverable.
-void syncFile(const QString& file)
+QByteArray readWhole(const QString& file, const std::function<EVantrelError(const QString&)>& failed)
 {
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw failed(f.errorString());
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw failed(f.errorString());
+    return bytes;
+}
+
+// Everything libzip wrote into a buffer source, read back out of it.
+QByteArray sourceBytes(zip_source_t* source)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_open(source) != 0)
+        return {};
+    QByteArray bytes;
+    if (zip_source_stat(source, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+        bytes.reserve(qsizetype(stat.size));
+    char buffer[64 * 1024];
+    for (;;) {
+        const zip_int64_t got = zip_source_read(source, buffer, sizeof buffer);
+        if (got <= 0) {
+            if (got < 0)
+                bytes.clear();
+            break;
+        }
+        bytes.append(buffer, qsizetype(got));
+    }
+    zip_source_close(source);
+    return bytes;
 }
 
 } // namespace
@@ -427,40 +436,26 @@ void TDeliverableArchive::WriteEntry(const QString& path, const QByteArray& text
     if (exists && (!info.permissions().testFlag(QFileDevice::WriteOwner) || !info.isWritable()))
         throw EVantrelError(QStringLiteral("Cannot save to %1: the file is read-only").arg(quoted(path)));
 
-    // The new archive is made in a copy beside the target and renamed over it
-    // only when complete, so a save that fails or is killed half-way leaves
-    // the old deliverable byte for byte as it was. The copy also lets us mend
-    // the header fields libzip cannot write before anyone sees the file.
-    QTemporaryFile work(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
     const auto failed = [&](const QString& what) {
         return EVantrelError(QStringLiteral("Cannot save to %1: %2").arg(quoted(path), what));
     };
-    if (!work.open())
-        throw failed(QStringLiteral("cannot create a temporary file: %1").arg(work.errorString()));
-    if (exists) {
-        QFile original(target);
-        if (!original.open(QIODevice::ReadOnly))
-            throw failed(original.errorString());
-        char buffer[64 * 1024];
-        for (;;) {
-            const qint64 got = original.read(buffer, sizeof buffer);
-            if (got < 0)
-                throw failed(original.errorString());
-            if (got == 0)
-                break;
-            if (work.write(buffer, got) != got)
-                throw failed(work.errorString());
-        }
-    }
-    if (!work.flush())
-        throw failed(work.errorString());
-    work.close();
-    const QString workPath = work.fileName();
 
+    // The new archive is made in memory from the old one's bytes and only then
+    // written to disk, through a work file renamed over the target: a save
+    // that fails or is killed half-way leaves the old deliverable byte for
+    // byte as it was, and the header fields libzip cannot write are set
+    // before anyone sees the file.
+    const QByteArray original = exists ? readWhole(target, failed) : QByteArray();
     ZipError error;
-    ArchivePtr archive = openArchive(QFile::encodeName(workPath), exists ? 0 : ZIP_CREATE | ZIP_TRUNCATE, error);
+    SourcePtr buffer(zip_source_buffer_create(original.isEmpty() ? nullptr : original.constData(),
+                                              zip_uint64_t(original.size()), 0, error.get()));
+    if (!buffer)
+        throw failed(error.text());
+    ArchivePtr archive(zip_open_from_source(buffer.get(), exists ? 0 : ZIP_CREATE | ZIP_TRUNCATE, error.get()));
     if (!archive)
         throw failed(error.text());
+    // One reference for the archive, one kept to read the result back.
+    zip_source_keep(buffer.get());
     const auto fail = [&](const QString& what) {
         return failed(QStringLiteral("%1: %2").arg(what, archiveError(archive.get())));
     };
@@ -471,12 +466,15 @@ void TDeliverableArchive::WriteEntry(const QString& path, const QByteArray& text
     if (!source)
         throw fail(QStringLiteral("cannot take the text"));
 
-    // A replaced entry is deleted and added anew rather than replaced: libzip
-    // 1.7 takes "deflate" on an entry that was deflated as "unchanged" and
-    // drops the level. Its place in the directory is given back afterwards.
-    const zip_int64_t old = findRootEntry(archive.get());
-    if (old >= 0 && zip_delete(archive.get(), zip_uint64_t(old)) != 0)
-        throw fail(QStringLiteral("cannot replace the entry"));
+    // Replaced entries are deleted and the new one added rather than replaced:
+    // libzip 1.7 takes "deflate" on an entry that was deflated as "unchanged"
+    // and drops the level. The new entry takes the first one's place in the
+    // directory afterwards.
+    const std::vector<zip_uint64_t> old = rootEntries(archive.get());
+    for (zip_uint64_t index : old) {
+        if (zip_delete(archive.get(), index) != 0)
+            throw fail(QStringLiteral("cannot replace the entry"));
+    }
     const zip_int64_t index = zip_file_add(archive.get(), kEntryName.data(), source.get(), 0);
     if (index < 0)
         throw fail(QStringLiteral("cannot add the entry"));
@@ -495,13 +493,13 @@ void TDeliverableArchive::WriteEntry(const QString& path, const QByteArray& text
         throw fail(QStringLiteral("cannot write the archive"));
     archive.release(); // zip_close has freed it
 
-    finishEntryHeaders(workPath, old >= 0 ? int(old) : -1);
-
-    QFile::Permissions permissions = exists ? info.permissions() : defaultNewFilePermissions();
-    if (!QFile::setPermissions(workPath, permissions))
-        throw failed(QStringLiteral("cannot set the permissions of the temporary file"));
-    syncFile(workPath);
-    if (::rename(QFile::encodeName(workPath).constData(), QFile::encodeName(target).constData()) != 0)
-        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
-    work.setAutoRemove(false); // it is the deliverable now
+    QByteArray zip = sourceBytes(buffer.get());
+    if (zip.isEmpty())
+        throw failed(QStringLiteral("cannot read the new archive back"));
+    try {
+        finishEntryHeaders(zip, old.empty() ? -1 : int(old.front()));
+        atomicFile::replace(target, zip);
+    } catch (const EVantrelError& e) {
+        throw failed(e.message());
+    }
 }

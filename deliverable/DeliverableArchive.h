@@ -16,16 +16,17 @@ public:
     // (letter case ignored, in any folder). Never throws, never changes the file.
     static bool HasEntry(const QString& path) noexcept;
 
-    // The bytes of the root entry GEO_WELL.txt (letter case ignored), with
+    // The bytes of the first root entry GEO_WELL.txt (letter case ignored), with
     // size and CRC-32 verified. Throws EVantrelError when the archive cannot
     // be read, the entry is missing, damaged, encrypted, uses a method other
     // than stored or deflated, or is larger than maxSize.
     static QByteArray ReadEntry(const QString& path, qint64 maxSize = kMaxEntrySize);
 
     // Stores text as the root entry GEO_WELL.txt, creating the archive when no
-    // file exists, replacing a root entry of that name (any case) in place and
-    // keeping every other entry. Throws EVantrelError; the existing file is
-    // left as it was when the save fails.
+    // file exists. Every root entry of that name (any case) gives way to the
+    // one new entry, which takes the first one's place; every other entry is
+    // kept as it was. Throws EVantrelError naming the cause; the existing file
+    // is left as it was when the save fails.
     static void WriteEntry(const QString& path, const QByteArray& text);
 
     // Throws the error the entry write would give for an existing file that

@@ -4,7 +4,6 @@
 #include "records/VantrelError.h"
 #include "records/WellTable.h"
 
-#include <QIODevice>
 #include <algorithm>
 #include <cstring>
 
@@ -235,11 +234,6 @@ std::vector<TSMImportFromText::Mapping> TSMImportFromText::prepareMappings() con
         maps.push_back(m);
     }
     return maps;
-}
-
-void TSMImportFromText::ReadFromStream(QIODevice& stream)
-{
-    ReadFromText(stream.readAll());
 }
 
 void TSMImportFromText::ReadFromText(const QByteArray& raw)

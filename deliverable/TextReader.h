@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-class QIODevice;
 class TWellTable;
 class TWellField;
 
@@ -66,7 +65,6 @@ public:
     void ReadFromText(const QByteArray& raw);
     // The same, for a text whose byte-order mark was already handled.
     void ReadFromDecodedText(const QByteArray& text);
-    void ReadFromStream(QIODevice& stream);
 
     const std::vector<LeftOutRecord>& leftOut() const { return m_leftOut; }
     const std::vector<CutValue>& cutValues() const { return m_cut; }

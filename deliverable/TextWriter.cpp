@@ -6,7 +6,6 @@
 #include "records/WellTable.h"
 
 #include <QDate>
-#include <QIODevice>
 
 #include <cstring>
 
@@ -116,11 +115,4 @@ QByteArray TSMExportToText::WriteToText()
         }
     }
     return out;
-}
-
-void TSMExportToText::WriteToStream(QIODevice& stream)
-{
-    const QByteArray text = WriteToText();
-    if (stream.write(text) != text.size())
-        throw EVantrelError(QStringLiteral("Could not write the text: %1").arg(stream.errorString()));
 }

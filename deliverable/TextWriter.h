@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 
-class QIODevice;
 class TWellTable;
 
 class TSMExportToText {
@@ -13,12 +12,10 @@ public:
     TWellTable& DataSet;
     char Separator = '\t';
     QByteArray RecordSeparator = "\r\n";
-    bool Fixed = false;
 
     // Posts a changed pending record first (its error ends the write); the
     // table's current record is the same afterwards.
     QByteArray WriteToText();
-    void WriteToStream(QIODevice& stream);
 };
 
 // A text value as the file carries it: enclosed in quotes, inner quotes

@@ -98,7 +98,6 @@ QByteArray writeTab(TVantrelDM& dm)
     // As a save writes it.
     dm.smeDelimitedVantrel.Separator = '\t';
     dm.smeDelimitedVantrel.RecordSeparator = "\r\n";
-    dm.smeDelimitedVantrel.Fixed = false;
     return dm.smeDelimitedVantrel.WriteToText();
 }
 

@@ -114,11 +114,50 @@ void TVantrelDM::kbmVANTRELAfterPost()
         std::memcpy(FLastGlobalID.data(), id.data(), static_cast<size_t>(id.size()));
 }
 
+namespace {
+const QString kFillInKey = QStringLiteral("AddGlobal_IDWithLastValue");
+} // namespace
+
 void TVantrelDM::kbmVANTRELAfterInsert()
 {
     setDirty(true);
-    if (m_settings && m_settings->ReadBool(QStringLiteral("AddGlobal_IDWithLastValue"), false))
+    const bool fillIn = m_fillInDuringRead ? *m_fillInDuringRead
+                                           : m_settings && m_settings->ReadBool(kFillInKey, false);
+    if (fillIn)
         kbmVANTRELGlobal_ID.SetAsString(FLastGlobalID);
+}
+
+// Reads the fill-in setting once for a whole read, before the read touches
+// the table: a value the store cannot read fails the open with the store's
+// message while the table still holds the old document, instead of failing
+// every record and leaving an empty document that a save would write out.
+// Nested scopes (open, then load) share the outermost one's value.
+class TVantrelDM::ReadSettingsScope {
+public:
+    explicit ReadSettingsScope(TVantrelDM& dm) : m_dm(dm)
+    {
+        if (m_dm.m_fillInDuringRead)
+            return;
+        m_dm.m_fillInDuringRead = m_dm.m_settings && m_dm.m_settings->ReadBool(kFillInKey, false);
+        m_owner = true;
+    }
+    ~ReadSettingsScope()
+    {
+        if (m_owner)
+            m_dm.m_fillInDuringRead.reset();
+    }
+    ReadSettingsScope(const ReadSettingsScope&) = delete;
+    ReadSettingsScope& operator=(const ReadSettingsScope&) = delete;
+
+private:
+    TVantrelDM& m_dm;
+    bool m_owner = false;
+};
+
+void TVantrelDM::checkSettingsForRead()
+{
+    if (m_settings)
+        m_settings->ReadBool(kFillInKey, false);
 }
 
 void TVantrelDM::kbmVANTRELBeforeEdit()
@@ -224,6 +263,7 @@ void TVantrelDM::OpenDeliverable(const QString& path)
     // load would have.
     if (!fileExists(path))
         return;
+    const ReadSettingsScope settings(*this);
     ResetTable();
     QByteArray raw;
     try {
@@ -239,6 +279,7 @@ void TVantrelDM::OpenDeliverableText(const QString& path, const QByteArray& rawE
 {
     // The layout is chosen on the text as the reader will see it; the load
     // empties the table, and so does a refusal.
+    const ReadSettingsScope settings(*this);
     const QByteArray text = decodeDeliverableText(rawEntry);
     Layout layout;
     if (text.contains('\t'))
@@ -278,6 +319,7 @@ void TVantrelDM::load(const QString& path, Layout layout, const QByteArray* deco
 {
     if (!decodedText && !fileExists(path))
         return;
+    const ReadSettingsScope settings(*this);
     FImporting = true;
     ResetTable();
     m_leftOut.clear();
@@ -308,7 +350,6 @@ void TVantrelDM::SaveDelimited(const QString& path, char separator)
 {
     smeDelimitedVantrel.Separator = separator;
     smeDelimitedVantrel.RecordSeparator = "\r\n";
-    smeDelimitedVantrel.Fixed = false;
     // A file that is not an archive ends the save before the table is walked.
     if (fileExists(path))
         TDeliverableArchive::CheckArchive(path);

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class TVantrelDM : public QObject {
@@ -65,6 +66,10 @@ public:
 
     // Not owned; until one is set, every setting reads as its default.
     void setSettingsReader(ISettingsReader* reader) { m_settings = reader; }
+    // Raises the store's error when a setting that a read needs cannot be
+    // read; changes nothing. Lets a caller that empties the table before the
+    // read (the open's deliverable test) fail first.
+    void checkSettingsForRead();
 
     QByteArray FLastGlobalID;
     bool FImporting = false;
@@ -94,6 +99,11 @@ private:
     // The load with the entry's text already read (null: read it here).
     void load(const QString& path, Layout layout, const QByteArray* decodedText);
     void fillDistinctList(int field, QStringList& list);
+    class ReadSettingsScope;
+
+    // During a read: AddGlobal_IDWithLastValue as read once before the table
+    // was emptied, for every record the read appends.
+    std::optional<bool> m_fillInDuringRead;
 
     std::vector<LeftOutRecord> m_leftOut;
     std::vector<CutValue> m_cut;

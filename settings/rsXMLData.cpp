@@ -2,7 +2,7 @@
 
 #include "records/RegionalSettings.h"
 #include "records/VantrelError.h"
-#include "settings/rsStorage.h"
+#include "settings/rsTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -235,7 +235,7 @@ private:
         if (m_s[m_p] != QLatin1Char('>'))
             parserError(kMissingEndTag);
         ++m_p;
-        // A stray end tag outside the document element changes nothing.
+        // An end tag returns to the parent; at the root it changes nothing.
         if (!m_open.empty())
             m_open.pop_back();
     }
@@ -283,15 +283,18 @@ private:
             attributes.push_back(std::move(a));
         }
 
-        if (m_open.empty()) {
+        if (!m_documentSeen) {
             // The document element is the root, whatever its name and attributes.
+            m_documentSeen = true;
             if (!selfClosed)
                 m_open.push_back(&m_root);
             return;
         }
         if (int(m_open.size()) + 1 > TrsXMLData::kMaxNesting)
             parserError(kTooDeep);
-        TrsSection& current = *m_open.back();
+        // The document element's end tag only returns to the root: what
+        // follows it belongs to the root like what it enclosed.
+        TrsSection& current = m_open.empty() ? m_root : *m_open.back();
 
         if (selfClosed && attributes.size() == 1 && attributes[0].name == QLatin1String("value")) {
             TrsKey& key = current.ensureKey(name);
@@ -354,6 +357,7 @@ private:
     TrsSection& m_root;
     char m_decimalSeparator;
     std::vector<TrsSection*> m_open;
+    bool m_documentSeen = false;
 };
 
 QString escaped(const QString& text)

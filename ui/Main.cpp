@@ -318,6 +318,9 @@ bool TMainForm::QuerySaveChanges()
 
 void TMainForm::OpenFile(const QString& path)
 {
+    // The test below empties the table; a preference the read cannot use
+    // must fail the open while the document is still there.
+    DM.checkSettingsForRead();
     bool failed = false;
     {
         // One wait cursor over the test, the read and the lists; boxes come

@@ -1,3 +1,4 @@
+#include "deliverable/AtomicFile.h"
 #include "deliverable/DeliverableArchive.h"
 #include "records/VantrelError.h"
 
@@ -20,7 +21,12 @@
 #include <csignal>
 #include <functional>
 #include <optional>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sched.h>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -492,17 +498,87 @@ TEST_F(ArchiveTest, WriteAppendsWhenNoRootEntryAndReplacesOnNextWrite)
     EXPECT_EQ(TDeliverableArchive::ReadEntry(file), QByteArray("second"));
 }
 
-TEST_F(ArchiveTest, WritePrefersExactNameOverCaseVariant)
+TEST_F(ArchiveTest, WriteLeavesExactlyOneRootEntryOfTheName)
 {
-    const QString file = path(QStringLiteral("variants.zip"));
-    writeAll(file, buildArchive({{"geo_well.TXT", "variant", 8}, {"GEO_WELL.txt", "exact", 8}}));
-    EXPECT_EQ(TDeliverableArchive::ReadEntry(file), QByteArray("exact"));
+    // Root entries of the name in any case, exact duplicates among them; the
+    // read takes the first, the write replaces them all at the first's place.
+    const struct {
+        const char* what;
+        QList<RawEntry> entries;
+        QByteArray readBefore;
+        QStringList namesAfter;
+        QList<QByteArray> dataAfter;
+    } cases[] = {
+        {"variant before exact",
+         {{"geo_well.TXT", "variant", 8}, {"readme.pdf", "pdf", 0}, {"GEO_WELL.txt", "exact", 8}},
+         "variant",
+         {QStringLiteral("GEO_WELL.txt"), QStringLiteral("readme.pdf")},
+         {"new", "pdf"}},
+        {"exact duplicates around others",
+         {{"notes.txt", "notes", 8}, {"GEO_WELL.txt", "one", 8}, {"data/GEO_WELL.txt", "folder", 8},
+          {"GEO_WELL.txt", "two", 0}},
+         "one",
+         {QStringLiteral("notes.txt"), QStringLiteral("GEO_WELL.txt"), QStringLiteral("data/GEO_WELL.txt")},
+         {"notes", "new", "folder"}},
+        {"three spellings, one twice",
+         {{"Geo_Well.Txt", "a", 8}, {"GEO_WELL.TXT", "b", 0}, {"geo_well.txt", "c", 8}, {"GEO_WELL.TXT", "d", 8}},
+         "a",
+         {QStringLiteral("GEO_WELL.txt")},
+         {"new"}},
+    };
+    for (const auto& c : cases) {
+        const QString file = path(QStringLiteral("duplicates.zip"));
+        writeAll(file, buildArchive(c.entries));
+        EXPECT_EQ(TDeliverableArchive::ReadEntry(file), c.readBefore) << c.what;
+
+        TDeliverableArchive::WriteEntry(file, "new");
+        const QJsonArray entries = inspect(file);
+        EXPECT_EQ(entryNames(entries), c.namesAfter) << c.what;
+        for (qsizetype i = 0; i < qMin(entries.size(), c.dataAfter.size()); ++i)
+            EXPECT_EQ(entryData(entries.at(i).toObject()), c.dataAfter[i]) << c.what << " entry " << i;
+        const RunResult test = run(QStringLiteral("unzip"), {QStringLiteral("-tq"), file});
+        EXPECT_EQ(test.exitCode, 0) << c.what << ": " << test.out.toStdString();
+        EXPECT_EQ(TDeliverableArchive::ReadEntry(file), QByteArray("new")) << c.what;
+        QFile::remove(file);
+    }
+}
+
+TEST_F(ArchiveTest, LongFileNamesSave)
+{
+    // The file system allows names of up to 255 bytes; work files must not
+    // make a name that long fail.
+    for (int length : {241, 250, 255}) {
+        const QString name = QString(length - 4, QLatin1Char('w')) + QStringLiteral(".zip");
+        const QString file = path(name);
+        TDeliverableArchive::WriteEntry(file, "created");
+        TDeliverableArchive::WriteEntry(file, "replaced");
+        EXPECT_EQ(TDeliverableArchive::ReadEntry(file), QByteArray("replaced")) << length;
+        EXPECT_EQ(listing(), QStringList{name}) << length;
+        QFile::remove(file);
+    }
+    // One byte more is refused with the system's own reason.
+    expectError([&] { TDeliverableArchive::WriteEntry(path(QString(252, QLatin1Char('w')) + QStringLiteral(".zip")), "x"); },
+                {QStringLiteral("File name too long")}, "256 bytes");
+    EXPECT_TRUE(listing().isEmpty());
+}
+
+TEST_F(ArchiveTest, SaveByRootKeepsOwnerGroupAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another owner needs root";
+    const QString file = path(QStringLiteral("owned.zip"));
+    TDeliverableArchive::WriteEntry(file, "old");
+    const QByteArray name = QFile::encodeName(file);
+    ASSERT_EQ(::chown(name.constData(), 4321, 8765), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0640), 0);
 
     TDeliverableArchive::WriteEntry(file, "new");
-    const QJsonArray entries = inspect(file);
-    ASSERT_EQ(entryNames(entries), (QStringList{QStringLiteral("geo_well.TXT"), QStringLiteral("GEO_WELL.txt")}));
-    EXPECT_EQ(entryData(entries.at(0).toObject()), QByteArray("variant"));
-    EXPECT_EQ(entryData(entries.at(1).toObject()), QByteArray("new"));
+    struct stat st {};
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 8765u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(TDeliverableArchive::ReadEntry(file), QByteArray("new"));
 }
 
 TEST_F(ArchiveTest, WriteThroughLinkUpdatesTheLinkedFile)
@@ -573,7 +649,8 @@ TEST_F(ArchiveTest, FailedSaveLeavesOldFileAndNoTemporaryFile)
     {
         FileSizeLimit limit(64 * 1024);
         ASSERT_TRUE(limit.active());
-        expectError([&] { TDeliverableArchive::WriteEntry(file, text); }, {QStringLiteral("kept.zip")}, "size limit");
+        expectError([&] { TDeliverableArchive::WriteEntry(file, text); },
+                    {QStringLiteral("kept.zip"), QString::fromLocal8Bit(std::strerror(EFBIG))}, "size limit");
     }
     EXPECT_EQ(readAll(file), before);
     EXPECT_EQ(listing(), QStringList{QStringLiteral("kept.zip")});
@@ -582,6 +659,98 @@ TEST_F(ArchiveTest, FailedSaveLeavesOldFileAndNoTemporaryFile)
     // The same save goes through once the limit is gone.
     TDeliverableArchive::WriteEntry(file, text);
     EXPECT_EQ(TDeliverableArchive::ReadEntry(file), text);
+}
+
+// Runs body in a child process with a small tmpfs of its own mounted on
+// folder (a private mount namespace, so nothing outside sees it). The child
+// reports through the pipe; "skip: ..." when it cannot mount.
+std::string inChildWithSmallDisk(const QString& folder, const char* size, const std::function<std::string()>& body)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return "pipe failed";
+    const pid_t child = fork();
+    if (child < 0)
+        return "fork failed";
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        std::string result;
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        bool ready = ::unshare(CLONE_NEWNS) == 0;
+        if (!ready && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+            // Unprivileged: map ourselves to root of the new namespace.
+            const auto put = [](const char* file, const std::string& text) {
+                QFile f(QString::fromLatin1(file));
+                return f.open(QIODevice::WriteOnly) && f.write(text.data(), qint64(text.size())) == qint64(text.size());
+            };
+            ready = put("/proc/self/setgroups", "deny") && put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
+                    && put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+        }
+        if (!ready)
+            result = std::string("skip: no mount namespace: ") + std::strerror(errno);
+        else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                 || ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, size) != 0)
+            result = std::string("skip: cannot mount a tmpfs: ") + std::strerror(errno);
+        else {
+            try {
+                result = body();
+            } catch (const std::exception& e) {
+                result = std::string("exception: ") + e.what();
+            }
+        }
+        const ssize_t ignored = ::write(pipeFds[1], result.data(), result.size());
+        (void)ignored;
+        _exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string result;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, size_t(got));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status))
+        return "child died";
+    return result;
+}
+
+TEST_F(ArchiveTest, SaveOntoFullDiskNamesTheCauseAndKeepsTheFile)
+{
+    const QString disk = path(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const std::string result = inChildWithSmallDisk(disk, "size=256k", [&]() -> std::string {
+        const QString file = disk + QStringLiteral("/full.zip");
+        TDeliverableArchive::WriteEntry(file, "old text\r\n");
+        const QByteArray before = readAll(file);
+        // Random bytes do not compress: 400 KiB cannot fit in 256 KiB.
+        QByteArray text(400 * 1024, '\0');
+        for (qsizetype i = 0; i < text.size(); ++i)
+            text[i] = char(QRandomGenerator::global()->generate() & 0xFF);
+        try {
+            TDeliverableArchive::WriteEntry(file, text);
+            return "the save went through";
+        } catch (const EVantrelError& e) {
+            const QString expected = QStringLiteral("Cannot save to '%1': %2")
+                                         .arg(file, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+            if (e.message() != expected)
+                return "message: " + e.message().toStdString();
+        }
+        if (readAll(file) != before)
+            return "the file changed";
+        const QStringList left = QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (left != QStringList{QStringLiteral("full.zip")})
+            return "left in the folder: " + left.join(QLatin1Char(' ')).toStdString();
+        // Room again: the same save goes through.
+        TDeliverableArchive::WriteEntry(file, "new text\r\n");
+        if (TDeliverableArchive::ReadEntry(file) != "new text\r\n")
+            return "the save after the full disk failed";
+        return "ok";
+    });
+    if (result.rfind("skip:", 0) == 0)
+        GTEST_SKIP() << result;
+    EXPECT_EQ(result, "ok");
 }
 
 TEST_F(ArchiveTest, SaveKilledAtAnyPointLeavesOldOrNewFileWhole)
@@ -619,11 +788,20 @@ TEST_F(ArchiveTest, SaveKilledAtAnyPointLeavesOldOrNewFileWhole)
             EXPECT_EQ(TDeliverableArchive::ReadEntry(file), text) << "killed after " << delayMs << " ms";
             EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-tq"), file}).exitCode, 0);
         }
+        // A killed save can leave at most its own work file, never another.
+        for (const QString& name : listing()) {
+            if (name != QStringLiteral("killed.zip")) {
+                EXPECT_TRUE(atomicFile::isWorkFileName(QFile::encodeName(name))) << name.toStdString();
+            }
+        }
         // Start every round from the old file again.
         QFile::remove(file);
         writeAll(file, before);
     }
     EXPECT_GT(sawOld, 0); // the kill did land before the save finished
+    // The next save removes what the killed ones left.
+    TDeliverableArchive::WriteEntry(file, "after the kills");
+    EXPECT_EQ(listing(), QStringList{QStringLiteral("killed.zip")});
 }
 
 // --- Entry read: archives of other tools ----------------------------------

@@ -271,7 +271,7 @@ TEST_F(ReaderTest, Utf16AndUtf8Texts)
     }
 }
 
-// ---- mends
+// ---- line ends, stray quotes, dates of other programs, long records
 
 TEST_F(ReaderTest, LoneLineFeedEndsARecordButLoneCarriageReturnDoesNot)
 {

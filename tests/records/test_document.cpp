@@ -1,12 +1,15 @@
 #include "deliverable/DeliverableArchive.h"
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
+#include "settings/rsStorage.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 const QByteArray kTab = "T0600100001\tMW-1\tACT\t4/5/2016\t\t12.5\t\t\tclear, cool\tN\r\n"
@@ -116,6 +119,114 @@ TEST_F(DocumentTest, LayoutChoice)
     // Comma layout keeps the quoted commas: a comma text is not taken for fixed-width.
     dm.OpenDeliverable(deliverable(kComma));
     EXPECT_EQ(dm.kbmVANTREL.asStringAt(0, fiGW_Meas_Desc), "clear, cool");
+}
+
+// The store as the editor holds it: the Preferences section current.
+void preferences(TrsStorage& store, const QString& fillIn)
+{
+    store.setRootSection(QStringLiteral("PreferencesForm.rsPropSaver"));
+    store.writeString(QStringLiteral("AddGlobal_IDWithLastValue"), fillIn);
+}
+
+QString storeError(TrsStorage& store)
+{
+    try {
+        store.ReadBool(QStringLiteral("AddGlobal_IDWithLastValue"), false);
+    } catch (const EVantrelError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+TEST_F(DocumentTest, UnreadableFillInSettingFailsTheOpenAndKeepsTheDocument)
+{
+    TrsStorage store;
+    preferences(store, QStringLiteral("False"));
+    dm.setSettingsReader(&store);
+    const QString first = deliverable(kTab, QStringLiteral("first.zip"));
+    dm.OpenDeliverable(first);
+    ASSERT_EQ(ids(), (QByteArrayList{"T0600100001", "T0600100002"}));
+
+    // Put in by hand: "Yes" is no boolean the store reads.
+    preferences(store, QStringLiteral("Yes"));
+    const QString expected = storeError(store);
+    ASSERT_TRUE(expected.startsWith(QStringLiteral("TrsStorage get key value error:"))) << expected.toStdString();
+    const QString other = deliverable(kComma, QStringLiteral("other.zip"));
+    const QString fixed = deliverable(fixedRecord("F1", "MW-1") + "\r\n", QStringLiteral("fixed.zip"));
+    const struct {
+        const char* what;
+        std::function<void()> read;
+    } reads[] = {
+        {"the check before a read", [&] { dm.checkSettingsForRead(); }},
+        {"open", [&] { dm.OpenDeliverable(other); }},
+        {"open of a fixed-width text", [&] { dm.OpenDeliverable(fixed); }},
+        {"open of a text already read", [&] { dm.OpenDeliverableText(other, kComma); }},
+        {"open of a text with no layout", [&] { dm.OpenDeliverableText(other, "no separators"); }},
+        {"tab load", [&] { dm.LoadTabDelimited(first); }},
+        {"comma load", [&] { dm.LoadCommaDelimited(other); }},
+        {"fixed-width load", [&] { dm.LoadFixedWidth(fixed); }},
+    };
+    for (const auto& r : reads) {
+        try {
+            r.read();
+            ADD_FAILURE() << r.what << ": no error";
+        } catch (const EVantrelError& e) {
+            EXPECT_EQ(e.message(), expected) << r.what;
+        }
+        EXPECT_EQ(ids(), (QByteArrayList{"T0600100001", "T0600100002"})) << r.what;
+        EXPECT_EQ(dm.FileName(), first) << r.what;
+        EXPECT_FALSE(dm.IsDirty()) << r.what;
+        EXPECT_FALSE(dm.FImporting) << r.what;
+    }
+
+    // Outside reads the insert still asks the store each time, and fails.
+    EXPECT_THROW(dm.kbmVANTREL.Append(), EVantrelError);
+    dm.kbmVANTREL.Cancel();
+
+    // Once the preference reads again, the same file opens.
+    preferences(store, QStringLiteral("True"));
+    dm.OpenDeliverable(other);
+    EXPECT_EQ(ids(), (QByteArrayList{"T0600100001", "T0600100002"}));
+    EXPECT_EQ(dm.FileName(), other);
+    dm.setSettingsReader(nullptr);
+}
+
+TEST_F(DocumentTest, FillInSettingIsReadOncePerRead)
+{
+    struct CountingSettings : ISettingsReader {
+        int reads = 0;
+        bool value = false;
+        bool ReadBool(const QString&, bool) override
+        {
+            ++reads;
+            return value;
+        }
+    } settings;
+    dm.setSettingsReader(&settings);
+    QByteArray text;
+    for (int i = 0; i < 500; ++i)
+        text += "ID" + QByteArray::number(i) + "\tMW\tDRY\t4/5/2016\r\n";
+    const QString file = deliverable(text);
+    for (bool value : {false, true}) {
+        settings.value = value;
+        settings.reads = 0;
+        dm.OpenDeliverable(file);
+        EXPECT_EQ(dm.kbmVANTREL.RecordCount(), 500) << value;
+        EXPECT_EQ(settings.reads, 1) << value;
+        // Each value read replaces the filled-in one.
+        EXPECT_EQ(dm.kbmVANTREL.asStringAt(499, fiGlobal_ID), "ID499") << value;
+    }
+    // After the read, each insert asks again.
+    settings.reads = 0;
+    dm.kbmVANTREL.Append();
+    EXPECT_EQ(dm.kbmVANTRELGlobal_ID.AsString(), "ID499");
+    dm.kbmVANTREL.Cancel();
+    settings.value = false;
+    dm.kbmVANTREL.Append();
+    EXPECT_TRUE(dm.kbmVANTRELGlobal_ID.IsNull());
+    dm.kbmVANTREL.Cancel();
+    EXPECT_EQ(settings.reads, 2);
+    dm.setSettingsReader(nullptr);
 }
 
 TEST_F(DocumentTest, NeitherLayoutIsAnInvalidFile)

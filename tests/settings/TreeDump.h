@@ -2,7 +2,7 @@
 // A readable one-line-per-item dump of a settings tree, for comparing trees
 // in tests.
 
-#include "settings/rsStorage.h"
+#include "settings/rsTree.h"
 
 #include <QString>
 

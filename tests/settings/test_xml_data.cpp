@@ -143,6 +143,34 @@ TEST(XMLDataParse, ElementsBecomeKeysOrSections)
               "@value=integer:1\n");
 }
 
+TEST(XMLDataParse, ElementsAfterTheDocumentElementBelongToTheRoot)
+{
+    // Its end tag only returns to the root: what follows is read as keys and
+    // sections of the root, attributes, children and values included.
+    const struct {
+        const char* what;
+        QByteArray in;
+        std::string tree;
+    } cases[] = {
+        {"key after the end tag", "<D><A><k>1</k></A></D><Top>x</Top>", "[]\nTop=string:x\n[A]\nk=integer:1\n"},
+        {"value key after the end tag", "<D/>\r\n<Top value=\"Yes\"/>", "[]\n!Top=string:Yes\n"},
+        {"section with attributes and children",
+         "<D></D><S left=\"5\"><k>v</k><Inner a='1'/></S>",
+         "[]\n[S]\nk=string:v\n@left=integer:5\n[S\\Inner]\n@a=integer:1\n"},
+        {"same section name again", "<D><S><a>1</a></S></D><S><b>2</b></S>",
+         "[]\n[S]\na=integer:1\n[S_1]\nb=integer:2\n"},
+        {"a second element named like the document", "<D><k>1</k></D><D><j>2</j></D>",
+         "[]\nk=integer:1\n[D]\nj=integer:2\n"},
+        {"stray end tags at the root", "<D></D></D></X><k>1</k>", "[]\nk=integer:1\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parsed(c.in), c.tree) << c.what;
+    // A section left open after the document element is a file cut short.
+    EXPECT_EQ(parseError("<D></D><S><k>1</k>"), "TrsXMLData parser error: Unexpected end of file.");
+    // What is read is written back inside the one document element.
+    EXPECT_EQ(written("<D></D><Top>x</Top>"), kHead + "<DOCUMENT>\r\n  <Top>x</Top>\r\n</DOCUMENT>\r\n");
+}
+
 TEST(XMLDataParse, RepeatedSectionNamesGetTheCountAppended)
 {
     EXPECT_EQ(parsed("<D><A><k>1</k></A><B/><a><k>2</k></a><A><k>3</k></A></D>"),

@@ -626,6 +626,23 @@ private slots:
         QCOMPARE(idsOf(dm()), QByteArrayList{"A"});
     }
 
+    void unreadablePreferenceFailsTheOpenAndKeepsTheDocument()
+    {
+        makeForm();
+        const QString file = openInForm(QStringLiteral("wells.zip"), {"A", "B"});
+        const QString other = writeDeliverable(QStringLiteral("other.zip"), {"C"});
+        form().rsStorage1.writeString(QStringLiteral("\\PreferencesForm.rsPropSaver\\AddGlobal_IDWithLastValue"),
+                                      QStringLiteral("Yes"));
+        dialogs().fileNames.enqueue(other);
+        commands().FileOpenLargeButton->trigger();
+        QCOMPARE(dialogs().lastText(QStringLiteral("error")),
+                 QStringLiteral("TrsStorage get key value error: Can't read value of key "
+                                "\"\\PreferencesForm.rsPropSaver\\AddGlobal_IDWithLastValue\" as boolean type."));
+        QCOMPARE(idsOf(dm()), (QByteArrayList{"A", "B"}));
+        QCOMPARE(dm().FileName(), file);
+        QCOMPARE(form().windowTitle(), QStringLiteral("wells.zip - Vantrel Editor\u2122"));
+    }
+
     void unreadableDeliverableShowsTheInformationBoxAndGoesOn()
     {
         makeForm();
