@@ -1,5 +1,6 @@
 #include "output/ExportFile.h"
 
+#include "deliverable/AtomicFile.h"
 #include "records/VantrelError.h"
 
 #include <QDir>
@@ -68,7 +69,11 @@ TExportFile::TExportFile(const QString& path)
     if (!QFileInfo(folder).isDir())
         fail(systemMessage(ENOENT));
 
-    m_work = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    // The work file has no name where the file system allows it; elsewhere it
+    // is named as the deliverable saves name theirs, so one left by a killed
+    // export is tidied by the next save or export into the folder.
+    atomicFile::removeStaleWorkFiles(folder);
+    m_work = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.vantrel-%1-XXXXXX.tmp").arg(::getpid()));
     if (!m_work->open()) {
         const int error = errno;
         fail(error != 0 ? systemMessage(error) : m_work->errorString());
