@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 FakeGrid smallGrid()
@@ -83,6 +85,23 @@ TEST(ExportFiles, EveryFormatReplacesAnExistingFileAndLeavesNoWorkFile)
     QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     names.sort();
     EXPECT_EQ(names, (QStringList{"out.csv", "out.htm", "out.tab", "out.xls", "out.xml", "out.xsl"}));
+}
+
+TEST(ExportFiles, ANewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("modes.csv"));
+    const mode_t old = ::umask(027);
+    exportGrid(TExportKind::Csv, path, smallGrid());
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0604), 0);
+    exportGrid(TExportKind::Csv, path, smallGrid());
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
 }
 
 TEST(ExportFiles, AMissingFolderFailsWithTheSystemsMessage)
