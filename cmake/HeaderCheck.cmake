@@ -25,6 +25,12 @@ file(GLOB vantrel_core_headers CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/settings/*.h
   ${PROJECT_SOURCE_DIR}/app/cli/*.h
   ${PROJECT_SOURCE_DIR}/benchmarks/*.h)
+# The widget side of settings/ is built into the GUI library.
+set(vantrel_settings_gui_headers
+  ${PROJECT_SOURCE_DIR}/settings/Preferences.h
+  ${PROJECT_SOURCE_DIR}/settings/Skins.h
+  ${PROJECT_SOURCE_DIR}/settings/WidgetPlacement.h)
+list(REMOVE_ITEM vantrel_core_headers ${vantrel_settings_gui_headers})
 vantrel_header_check(vantrel_core_header_check HEADERS ${vantrel_core_headers} LIBRARIES Qt6::Core)
 
 if(VANTREL_GUI)
@@ -32,6 +38,6 @@ if(VANTREL_GUI)
     ${PROJECT_SOURCE_DIR}/ui/*.h
     ${PROJECT_SOURCE_DIR}/output/*.h
     ${PROJECT_SOURCE_DIR}/app/*.h)
-  vantrel_header_check(vantrel_gui_header_check HEADERS ${vantrel_gui_headers}
+  vantrel_header_check(vantrel_gui_header_check HEADERS ${vantrel_gui_headers} ${vantrel_settings_gui_headers}
                        LIBRARIES Qt6::Widgets Qt6::PrintSupport)
 endif()

@@ -33,24 +33,6 @@ std::optional<int> readInt(const char* s, size_t n)
     }
     return s[0] == '-' ? -v : v;
 }
-
-bool isDigits(QByteArrayView s, qsizetype from, qsizetype count)
-{
-    if (from + count > s.size())
-        return false;
-    for (qsizetype i = from; i < from + count; ++i)
-        if (s[i] < '0' || s[i] > '9')
-            return false;
-    return true;
-}
-
-int digitsValue(QByteArrayView s, qsizetype from, qsizetype count)
-{
-    int v = 0;
-    for (qsizetype i = from; i < from + count; ++i)
-        v = v * 10 + (s[i] - '0');
-    return v;
-}
 } // namespace
 
 QByteArrayView trimControls(QByteArrayView v)
@@ -169,93 +151,28 @@ std::optional<QDate> RecognizeDate(QByteArrayView value, TSMIDateOrder order, in
         if (part && part->size < sizeof part->data)
             part->data[part->size++] = c;
     }
-    QDate date;
-    if (day.size && month.size && year.size) {
-        const auto d = readPart(day), m = readPart(month), y = readPart(year);
-        if (!d || !m || !y)
-            return std::nullopt;
-        if (*d >= 1 && *d <= 31 && *m >= 1 && *m <= 12) {
-            const int fullYear = RegionalSettings::expandTwoDigitYear(*y, currentYear);
-            if (fullYear < 1 || fullYear > 9999)
-                return std::nullopt;
-            date = QDate(fullYear, *m, *d);
-            if (!date.isValid())
-                return std::nullopt;
-        }
-    }
-    bool timeFormed = false;
+    // Only a value whose parts form a date is recognised: a time of day
+    // alone would store day zero of the date system (30 December 1899) and
+    // turn a typing slip into a wrong measurement date.
+    if (!day.size || !month.size || !year.size)
+        return std::nullopt;
+    const auto d = readPart(day), m = readPart(month), y = readPart(year);
+    if (!d || !m || !y || *d < 1 || *d > 31 || *m < 1 || *m > 12)
+        return std::nullopt;
+    const int fullYear = RegionalSettings::expandTwoDigitYear(*y, currentYear);
+    if (fullYear < 100 || fullYear > 9999)
+        return std::nullopt;
+    const QDate date(fullYear, *m, *d);
+    if (!date.isValid())
+        return std::nullopt;
+    // A time that follows must be a time of day; the date keeps no time.
     if (hour.size && minute.size) {
         const auto h = readPart(hour), mi = readPart(minute);
         const auto s = second.size == 0 ? std::optional<int>(0) : readPart(second);
         if (!h || !mi || !s || *h < 0 || *h > 23 || *mi < 0 || *mi > 59 || *s < 0 || *s > 59)
             return std::nullopt;
-        timeFormed = true;
     }
-    if (date.isValid())
-        return date;
-    if (timeFormed)
-        return QDate(1899, 12, 30); // day zero: a time of day alone
-    return std::nullopt;
-}
-
-IsoDateResult recognizeIsoDate(QByteArrayView v, QDate& date)
-{
-    int y = 0, m = 0, d = 0;
-    qsizetype i = 0;
-    if (isDigits(v, 0, 8) && (v.size() == 8 || !isDigits(v, 8, 1))) {
-        y = digitsValue(v, 0, 4);
-        m = digitsValue(v, 4, 2);
-        d = digitsValue(v, 6, 2);
-        i = 8;
-    } else if (isDigits(v, 0, 4) && v.size() > 4 && v[4] == '-') {
-        y = digitsValue(v, 0, 4);
-        i = 5;
-        auto oneOrTwo = [&](int& out) {
-            if (!isDigits(v, i, 1))
-                return false;
-            const qsizetype len = isDigits(v, i + 1, 1) ? 2 : 1;
-            out = digitsValue(v, i, len);
-            i += len;
-            return true;
-        };
-        if (!oneOrTwo(m) || i >= v.size() || v[i] != '-')
-            return IsoDateResult::NotIso;
-        ++i;
-        if (!oneOrTwo(d))
-            return IsoDateResult::NotIso;
-    } else {
-        return IsoDateResult::NotIso;
-    }
-    int hh = 0, mm = 0, ss = 0;
-    if (i < v.size()) {
-        if (v[i] != ' ' && v[i] != 'T')
-            return IsoDateResult::NotIso;
-        ++i;
-        if (!isDigits(v, i, 1))
-            return IsoDateResult::NotIso;
-        const qsizetype hl = isDigits(v, i + 1, 1) ? 2 : 1;
-        hh = digitsValue(v, i, hl);
-        i += hl;
-        if (i >= v.size() || v[i] != ':' || !isDigits(v, i + 1, 2))
-            return IsoDateResult::NotIso;
-        mm = digitsValue(v, i + 1, 2);
-        i += 3;
-        if (i < v.size()) {
-            if (v[i] != ':' || !isDigits(v, i + 1, 2) || i + 3 != v.size())
-                return IsoDateResult::NotIso;
-            ss = digitsValue(v, i + 1, 2);
-            i += 3;
-        }
-    }
-    if (i != v.size())
-        return IsoDateResult::NotIso;
-    date = QDate(y, m, d);
-    // A year below 100 would be saved as e.g. 12/29/0062, which the regional
-    // reading places in the hundred years around now: refused rather than
-    // stored as a date that changes on the next open.
-    if (y < 100 || !date.isValid() || hh > 23 || mm > 59 || ss > 59)
-        return IsoDateResult::Invalid;
-    return IsoDateResult::Valid;
+    return date;
 }
 
 namespace {
@@ -318,6 +235,11 @@ PreparedNumber PrepareNumberText(QByteArrayView value, QByteArrayView fieldName)
         buf.append(c);
     }
     QByteArrayView s(buf.constData() + 1, buf.size() - 1);
+    // Nothing left once the separators and the currency sign are gone ("$",
+    // ","): no number, and not an empty value either. The field gets the
+    // text as read and refuses it.
+    if (s.isEmpty())
+        return {PreparedNumber::Text, 0, value.toByteArray()};
     if (equalsIgnoringAsciiCase(s, fieldName))
         return {PreparedNumber::Number, 0, {}};
     if (equalsIgnoringAsciiCase(s, "NULL"))

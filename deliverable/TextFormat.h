@@ -2,6 +2,7 @@
 // The GEO_WELL text: value rules shared by the reader and the writer.
 
 #include "records/AsciiText.h"
+#include "records/IsoDate.h"
 #include "records/RegionalSettings.h"
 
 #include <QByteArray>
@@ -17,15 +18,11 @@ TSMIDateOrder RegionalDateOrder(const RegionalSettings& regional);
 // The pattern the date reading matches against, e.g. "MM/DD/YYYY HH:NN:SS".
 const char* datePattern(TSMIDateOrder order);
 
-// Reads a date in the parts order of the pattern. A value that forms only a
-// time of day gives 30 December 1899. nullopt: not recognised.
+// Reads a date in the parts order of the pattern; a time that follows is
+// checked and dropped. nullopt: the parts form no date (whatever time
+// follows), or a part is no integer, or the time is no time of day.
 std::optional<QDate> RecognizeDate(QByteArrayView value, TSMIDateOrder order, int currentYear);
 
-// yyyy-M-d or yyyyMMdd, optionally followed by a blank or T and h:mm[:ss],
-// as other programs write dates. Tri-state: not this form / the date / a
-// form that names an impossible date or time, or a year below 100.
-enum class IsoDateResult { NotIso, Valid, Invalid };
-IsoDateResult recognizeIsoDate(QByteArrayView value, QDate& date);
 
 // Number reading: a number, no value, or text left for the field to convert.
 struct PreparedNumber {

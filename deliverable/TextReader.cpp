@@ -5,11 +5,12 @@
 #include "records/WellTable.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
 constexpr char kQuote = '"';
-constexpr qsizetype kNotSearched = -2;
+constexpr qsizetype kNotSearched = TRecordSplitter::kNotSearched;
 
 // Outside a quoted section, a quote opens one only when another quote
 // follows on its line, or, at the start of a field, anywhere later. Any
@@ -67,21 +68,19 @@ bool parsePositive(QByteArrayView s, int& out)
 }
 } // namespace
 
-std::vector<RecordSpan> SplitRecords(QByteArrayView t, char delimiter)
+TRecordSplitter::TRecordSplitter(QByteArrayView text, char delimiter) : m_text(text), m_delimiter(delimiter) {}
+
+bool TRecordSplitter::next(RecordSpan& record)
 {
-    std::vector<RecordSpan> out;
+    const QByteArrayView t = m_text;
     const qsizetype n = t.size();
-    out.reserve(static_cast<size_t>(n / 64 + 1)); // records are rarely shorter
-    qsizetype lastQuote = kNotSearched;
-    qsizetype pos = 0;
-    int line = 1;
-    while (pos < n) {
-        const qsizetype start = pos;
+    const char* base = t.data();
+    while (m_pos < n) {
+        const qsizetype start = m_pos;
         qsizetype stop = n;
         qsizetype next = n;
         // Outside a quoted section only line feeds and quotes matter, inside
         // one only quotes: jump between them.
-        const char* base = t.data();
         qsizetype i = start;
         bool quoted = false; // line feeds can only hide in quoted sections
         for (;;) {
@@ -96,8 +95,8 @@ std::vector<RecordSpan> SplitRecords(QByteArrayView t, char delimiter)
                 break;
             }
             const qsizetype q = quote - base;
-            const bool fieldStart = q == start || t[q - 1] == delimiter;
-            if (!opensQuotedSection(t, q, fieldStart, lastQuote)) {
+            const bool fieldStart = q == start || t[q - 1] == m_delimiter;
+            if (!opensQuotedSection(t, q, fieldStart, m_lastQuote)) {
                 i = q + 1;
                 continue;
             }
@@ -122,14 +121,27 @@ std::vector<RecordSpan> SplitRecords(QByteArrayView t, char delimiter)
                 break; // the record runs to the end of the text
             i = j;
         }
-        const QByteArrayView record = t.sliced(start, stop - start);
-        if (!isBlank(record))
-            out.push_back({start, stop - start, line});
+        const QByteArrayView text = t.sliced(start, stop - start);
+        const int line = m_line;
         if (quoted)
-            line += static_cast<int>(std::count(record.begin(), record.end(), '\n'));
-        ++line;
-        pos = next;
+            m_line += static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        ++m_line;
+        m_pos = next;
+        if (!isBlank(text)) {
+            record = {start, stop - start, line};
+            return true;
+        }
     }
+    return false;
+}
+
+std::vector<RecordSpan> SplitRecords(QByteArrayView t, char delimiter)
+{
+    std::vector<RecordSpan> out;
+    TRecordSplitter splitter(t, delimiter);
+    RecordSpan record;
+    while (splitter.next(record))
+        out.push_back(record);
     return out;
 }
 
@@ -246,10 +258,10 @@ void TSMImportFromText::ReadFromDecodedText(const QByteArray& text)
     BusyScope busy;
     m_leftOut.clear();
     m_cut.clear();
+    m_leftOutCount = m_cutCount = 0;
     m_stored = m_skipped = 0;
     m_currentYear = DataSet.regional().currentYear();
-    const std::vector<RecordSpan> records = SplitRecords(text, m_delimiterChar);
-    DataSet.reserve(DataSet.RecordCount() + static_cast<int>(records.size()));
+    DataSet.reserve(DataSet.RecordCount() + tableRoomFor(text));
     const std::vector<Mapping> maps = prepareMappings();
     m_scratch.assign(maps.size(), {});
     m_converted.assign(maps.size(), {});
@@ -269,11 +281,36 @@ void TSMImportFromText::ReadFromDecodedText(const QByteArray& text)
         }
     } const toFirst{DataSet};
 
+    // Records are taken one at a time: a list of them all would cost more
+    // than the text itself when the lines are short.
+    TRecordSplitter splitter(text, m_delimiterChar);
+    RecordSpan span;
     int recordNo = 0;
-    for (const RecordSpan& span : records) {
+    while (splitter.next(span)) {
         ++recordNo;
         readRecord(QByteArrayView(text).sliced(span.start, span.length), span, recordNo, maps);
     }
+}
+
+int TSMImportFromText::tableRoomFor(QByteArrayView text)
+{
+    // A record ends at a line feed, so there are at most one more records
+    // than line feeds. Never more room than twice the text, though: a text
+    // of short lines the table refuses must not claim memory for records it
+    // never stores, and a valid one that is denser than that lets the table
+    // grow as it goes.
+    qsizetype lineFeeds = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+        p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!p)
+            break;
+        ++lineFeeds;
+        ++p;
+    }
+    const qsizetype byText = 2 * text.size() / qsizetype(sizeof(WellRecord));
+    return static_cast<int>(std::min({lineFeeds + 1, byText, qsizetype(INT_MAX / 2)}));
 }
 
 void TSMImportFromText::readRecord(QByteArrayView record, const RecordSpan& span, int recordNo,
@@ -359,6 +396,7 @@ void TSMImportFromText::readRecord(QByteArrayView record, const RecordSpan& span
 
         DataSet.Append();
         m_pendingCuts.clear();
+        qsizetype pendingCutCount = 0;
         for (size_t k = 0; k < maps.size(); ++k) {
             TWellField* field = maps[k].field;
             if (!field)
@@ -373,17 +411,23 @@ void TSMImportFromText::readRecord(QByteArrayView record, const RecordSpan& span
                     field->Clear();
                     break;
                 }
-                if (field->def().type == FieldType::Text && val.text.size() > field->def().size)
-                    m_pendingCuts.push_back({recordNo, span.line, field->FieldName(), val.text.toByteArray()});
+                if (field->def().type == FieldType::Text && val.text.size() > field->def().size) {
+                    ++pendingCutCount;
+                    if (m_cut.size() + m_pendingCuts.size() < kKeptDetails)
+                        m_pendingCuts.push_back({recordNo, span.line, field->FieldName(), val.text.toByteArray()});
+                }
                 field->SetAsString(val.text);
                 break;
             }
         }
         DataSet.Post();
         ++m_stored;
+        m_cutCount += pendingCutCount;
         m_cut.insert(m_cut.end(), m_pendingCuts.begin(), m_pendingCuts.end());
     } catch (const EVantrelError& e) {
         DataSet.Cancel();
-        m_leftOut.push_back({recordNo, span.line, e.message()});
+        ++m_leftOutCount;
+        if (m_leftOut.size() < kKeptDetails)
+            m_leftOut.push_back({recordNo, span.line, e.message()});
     }
 }

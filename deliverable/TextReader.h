@@ -28,6 +28,22 @@ struct FieldSpan {
 
 // Records end at CR LF or LF outside a quoted section; blank records are
 // dropped. `delimiter` tells where fields start, which matters for quoting.
+// The splitter hands out one record at a time; SplitRecords lists them all.
+class TRecordSplitter {
+public:
+    TRecordSplitter(QByteArrayView text, char delimiter);
+    // The next record that is not blank; false at the end of the text.
+    bool next(RecordSpan& record);
+
+    static constexpr qsizetype kNotSearched = -2;
+
+private:
+    QByteArrayView m_text;
+    char m_delimiter;
+    qsizetype m_pos = 0;
+    int m_line = 1;
+    qsizetype m_lastQuote = kNotSearched; // the text's last quote, once needed
+};
 std::vector<RecordSpan> SplitRecords(QByteArrayView text, char delimiter);
 void SplitFields(QByteArrayView record, char delimiter, std::vector<FieldSpan>& fields);
 
@@ -66,8 +82,14 @@ public:
     // The same, for a text whose byte-order mark was already handled.
     void ReadFromDecodedText(const QByteArray& text);
 
+    // Details of the first kKeptDetails records left out and values cut;
+    // the counts are exact. A damaged text can leave out millions of
+    // records, and a list of them all would outgrow the text many times.
+    static constexpr size_t kKeptDetails = 1000;
     const std::vector<LeftOutRecord>& leftOut() const { return m_leftOut; }
     const std::vector<CutValue>& cutValues() const { return m_cut; }
+    qsizetype leftOutCount() const { return m_leftOutCount; }
+    qsizetype cutValueCount() const { return m_cutCount; }
     int recordsStored() const { return m_stored; }
     int recordsSkipped() const { return m_skipped; }
 
@@ -86,6 +108,8 @@ private:
         double number = 0;
     };
     std::vector<Mapping> prepareMappings() const;
+    // How many records to make room for in the table before a read.
+    static int tableRoomFor(QByteArrayView text);
     void readRecord(QByteArrayView record, const RecordSpan& span, int recordNo, const std::vector<Mapping>& maps);
 
     TSMIFieldDelimiter m_delimiter = fdTab;
@@ -98,6 +122,8 @@ private:
     std::vector<LeftOutRecord> m_leftOut;
     std::vector<CutValue> m_cut;
     std::vector<CutValue> m_pendingCuts;
+    qsizetype m_leftOutCount = 0;
+    qsizetype m_cutCount = 0;
     int m_currentYear = 0;
     int m_stored = 0;
     int m_skipped = 0;

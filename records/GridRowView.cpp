@@ -2,86 +2,159 @@
 
 #include "records/ColumnLayout.h"
 #include "records/MergeSort.h"
+#include "records/SortKey.h"
 #include "records/WellTable.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-// A record's key for one sort pass, kept beside its row so the merge reads
-// neighbouring memory instead of the table.
-struct SortItem {
-    std::uint32_t row;
-    TGridValue::Kind kind;
-    std::uint8_t length; // inline text length
-    union {
-        char inlineText[16];
-        const char* longText;
-        double number;
-        std::int64_t day;
-    };
-};
+constexpr std::uint32_t kAbsent = UINT32_MAX;
 
-SortItem makeItem(const WellRecord& rec, std::uint32_t row, int field)
+// A grouping by a column with few distinct values (Status, Sheen) needs no
+// comparison sort: the values are numbered, ordered, and the rows dealt out
+// in their present order. False when there are too many values.
+bool groupFewValues(std::vector<std::uint32_t>& rows, const TWellTable& table, const TSortColumn& column,
+                    std::vector<std::uint32_t>* valueIds)
 {
-    SortItem item;
-    item.row = row;
-    item.length = 0;
-    const TGridValue v = gridValueOf(rec, field);
-    item.kind = v.kind;
-    switch (v.kind) {
-    case TGridValue::Null: item.day = 0; break;
-    case TGridValue::Text:
-        if (field == fiGW_Meas_Desc) {
-            item.longText = v.text.data();
-        } else {
-            item.length = static_cast<std::uint8_t>(v.text.size());
-            std::memcpy(item.inlineText, v.text.data(), static_cast<size_t>(v.text.size()));
-        }
-        break;
-    case TGridValue::Number: item.number = v.number; break;
-    case TGridValue::Date: item.day = v.day; break;
-    }
-    return item;
-}
-
-// The description's length lives in the record; a pass over it looks it up.
-TGridValue valueOf(const SortItem& item, const TWellTable& table, int field)
-{
-    switch (item.kind) {
-    case TGridValue::Null: return TGridValue::null();
-    case TGridValue::Text:
-        if (field == fiGW_Meas_Desc)
-            return TGridValue::ofText(QByteArrayView(item.longText, table.recordAt(static_cast<int>(item.row)).descLen));
-        return TGridValue::ofText(QByteArrayView(item.inlineText, item.length));
-    case TGridValue::Number: return TGridValue::ofNumber(item.number);
-    case TGridValue::Date: return TGridValue::ofDate(item.day);
-    }
-    return TGridValue::null();
-}
-
-// One stable pass by one column. Grouping passes use the ordinary comparison,
-// a total order, so that equal values end up side by side.
-void sortPass(std::vector<std::uint32_t>& rows, const TWellTable& table, const TSortColumn& column, bool forGrouping)
-{
-    std::vector<SortItem> items;
-    items.reserve(rows.size());
-    for (std::uint32_t row : rows)
-        items.push_back(makeItem(table.recordAt(static_cast<int>(row)), row, column.field));
+    constexpr size_t kMaxValues = 64;
     const int field = column.field;
+    if (field == fiGW_Meas_Desc) // keys hold only the beginning of a description
+        return false;
+    std::vector<TSortKey> values;
+    std::vector<std::uint8_t> idOfRow(static_cast<size_t>(table.RecordCount()), 0);
+    for (std::uint32_t row : rows) {
+        const TSortKey key = makeSortKey(table.recordAt(static_cast<int>(row)), row, field);
+        size_t id = 0;
+        while (id < values.size() && std::memcmp(values[id].bytes, key.bytes, sizeof key.bytes) != 0)
+            ++id;
+        if (id == values.size()) {
+            if (values.size() == kMaxValues)
+                return false;
+            values.push_back(key);
+        }
+        idOfRow[row] = static_cast<std::uint8_t>(id);
+    }
+    // Order of the values; their rank becomes each row's value number.
+    std::vector<std::uint32_t> order(values.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<std::uint32_t>(i);
     const int direction = column.order == Qt::DescendingOrder ? -1 : 1;
-    if (forGrouping) {
-        stableMergeSort(items, [&](const SortItem& a, const SortItem& b) {
-            return direction * OrdinaryCompare(valueOf(a, table, field), valueOf(b, table, field));
+    stableMergeSort(order, [&](std::uint32_t a, std::uint32_t b) {
+        return direction * compareSortKeysOrdinary(table, field, values[a], values[b]);
+    });
+    std::vector<std::uint32_t> rank(values.size());
+    for (size_t r = 0; r < order.size(); ++r)
+        rank[order[r]] = static_cast<std::uint32_t>(r);
+    std::vector<size_t> start(values.size() + 1, 0);
+    for (std::uint32_t row : rows)
+        ++start[rank[idOfRow[row]] + 1];
+    for (size_t r = 1; r < start.size(); ++r)
+        start[r] += start[r - 1];
+    std::vector<std::uint32_t> out(rows.size());
+    for (std::uint32_t row : rows)
+        out[start[rank[idOfRow[row]]]++] = row;
+    rows = std::move(out);
+    if (valueIds) {
+        valueIds->assign(static_cast<size_t>(table.RecordCount()), 0);
+        for (std::uint32_t row : rows)
+            (*valueIds)[row] = rank[idOfRow[row]];
+    }
+    return true;
+}
+
+// One stable pass by one column. The keys are made walking the table in its
+// own order (no jumps through memory), and the order before the pass breaks
+// ties. Grouping passes use the ordinary comparison, a total order, so
+// equal values end up side by side; they also number each row's value
+// (equal values, equal numbers) for finding the group bounds.
+void sortPass(std::vector<std::uint32_t>& rows, const TWellTable& table, const TSortColumn& column, bool forGrouping,
+              std::vector<std::uint32_t>* valueIds)
+{
+    const int n = table.RecordCount();
+    if (forGrouping && groupFewValues(rows, table, column, valueIds))
+        return;
+    std::vector<std::uint32_t> pos(static_cast<size_t>(n), kAbsent);
+    for (size_t i = 0; i < rows.size(); ++i)
+        pos[rows[i]] = static_cast<std::uint32_t>(i);
+    std::vector<TSortKey> items;
+    items.reserve(rows.size());
+    const int field = column.field;
+    for (int row = 0; row < n; ++row) {
+        if (pos[static_cast<size_t>(row)] == kAbsent)
+            continue;
+        items.push_back(makeSortKey(table.recordAt(row), static_cast<std::uint32_t>(row), field));
+        items.back().pos = pos[static_cast<size_t>(row)];
+    }
+    pos = {};
+    const int direction = column.order == Qt::DescendingOrder ? -1 : 1;
+    const auto byPosition = [](const TSortKey& a, const TSortKey& b) { return (a.pos > b.pos) - (a.pos < b.pos); };
+    if (forGrouping || field != fiField_Pt_Name) {
+        stableMergeSort(items, [&](const TSortKey& a, const TSortKey& b) {
+            const int c = compareSortKeysOrdinary(table, field, a, b);
+            return c != 0 ? direction * c : byPosition(a, b);
         });
     } else {
-        stableMergeSort(items, [&](const SortItem& a, const SortItem& b) {
-            return direction *
-                   cxGrid1DBTableView1DataControllerCompare(field, valueOf(a, table, field), valueOf(b, table, field));
+        stableMergeSort(items, [&](const TSortKey& a, const TSortKey& b) {
+            const int c = compareSortKeys(table, field, a, b);
+            return c != 0 ? direction * c : byPosition(a, b);
         });
     }
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i] = items[i].row;
+    if (valueIds) {
+        valueIds->assign(static_cast<size_t>(n), 0);
+        std::uint32_t id = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (i > 0 && compareSortKeysOrdinary(table, field, items[i - 1], items[i]) != 0)
+                ++id;
+            (*valueIds)[items[i].row] = id;
+        }
+    }
+}
+
+// Up to three sort columns in one pass: each row carries the keys of all of
+// them, compared column by column, then by the order before the pass.
+template <size_t N> struct MultiKey {
+    TSortKey keys[N];
+};
+
+template <size_t N>
+void sortByColumns(std::vector<std::uint32_t>& rows, const TWellTable& table, const std::vector<TSortColumn>& columns)
+{
+    const int n = table.RecordCount();
+    std::vector<std::uint32_t> pos(static_cast<size_t>(n), kAbsent);
+    for (size_t i = 0; i < rows.size(); ++i)
+        pos[rows[i]] = static_cast<std::uint32_t>(i);
+    std::vector<MultiKey<N>> items;
+    items.reserve(rows.size());
+    for (int row = 0; row < n; ++row) {
+        if (pos[static_cast<size_t>(row)] == kAbsent)
+            continue;
+        MultiKey<N> item;
+        const WellRecord& rec = table.recordAt(row);
+        for (size_t c = 0; c < N; ++c)
+            item.keys[c] = makeSortKey(rec, static_cast<std::uint32_t>(row), columns[c].field);
+        item.keys[0].pos = pos[static_cast<size_t>(row)];
+        items.push_back(item);
+    }
+    pos = {};
+    int fields[N], directions[N];
+    for (size_t c = 0; c < N; ++c) {
+        fields[c] = columns[c].field;
+        directions[c] = columns[c].order == Qt::DescendingOrder ? -1 : 1;
+    }
+    stableMergeSort(items, [&](const MultiKey<N>& a, const MultiKey<N>& b) {
+        for (size_t c = 0; c < N; ++c) {
+            const int r = fields[c] == fiField_Pt_Name ? compareSortKeys(table, fields[c], a.keys[c], b.keys[c])
+                                                        : compareSortKeysOrdinary(table, fields[c], a.keys[c], b.keys[c]);
+            if (r != 0)
+                return directions[c] * r;
+        }
+        return (a.keys[0].pos > b.keys[0].pos) - (a.keys[0].pos < b.keys[0].pos);
+    });
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = items[i].keys[0].row;
 }
 
 void appendKeyPart(QByteArray& key, const TGridValue& v)
@@ -140,6 +213,82 @@ void TGridRowView::refresh()
     applyFilter();
 }
 
+int TGridRowView::compareRecords(std::uint32_t a, std::uint32_t b) const
+{
+    for (const TSortColumn& c : m_sort) {
+        if (c.field < 0 || c.field >= kWellFieldCount)
+            continue;
+        const int r = cxGrid1DBTableView1DataControllerCompare(c.field, gridValueAt(m_table, static_cast<int>(a), c.field),
+                                                               gridValueAt(m_table, static_cast<int>(b), c.field));
+        if (r != 0)
+            return c.order == Qt::DescendingOrder ? -r : r;
+    }
+    return (a > b) - (a < b);
+}
+
+// Puts one record that passes the filter where a full sort would put it.
+void TGridRowView::placeRecord(std::uint32_t tableRow)
+{
+    m_filtered.insert(std::lower_bound(m_filtered.begin(), m_filtered.end(), tableRow), tableRow);
+    // Binary search; with a comparison that is not transitive it still ends.
+    size_t lo = 0, hi = m_sorted.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (compareRecords(m_sorted[mid], tableRow) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    m_sorted.insert(m_sorted.begin() + static_cast<std::ptrdiff_t>(lo), tableRow);
+}
+
+void TGridRowView::regroup()
+{
+    if (m_groupBy.empty()) {
+        m_records = m_sorted;
+        buildDisplay();
+    } else {
+        applyGroups();
+    }
+}
+
+void TGridRowView::recordChanged(int tableRow)
+{
+    const auto row = static_cast<std::uint32_t>(tableRow);
+    if (auto it = std::lower_bound(m_filtered.begin(), m_filtered.end(), row); it != m_filtered.end() && *it == row)
+        m_filtered.erase(it);
+    if (auto it = std::find(m_sorted.begin(), m_sorted.end(), row); it != m_sorted.end())
+        m_sorted.erase(it);
+    if (tableRow >= 0 && tableRow < m_table.RecordCount()) {
+        const TFilterMatcher matcher(m_filter, m_table.regional());
+        if (matcher.matches(m_table.recordAt(tableRow)))
+            placeRecord(row);
+    }
+    regroup();
+}
+
+void TGridRowView::recordInserted(int tableRow)
+{
+    const auto row = static_cast<std::uint32_t>(tableRow);
+    for (std::vector<std::uint32_t>* list : {&m_filtered, &m_sorted})
+        for (std::uint32_t& r : *list)
+            if (r >= row)
+                ++r;
+    recordChanged(tableRow);
+}
+
+void TGridRowView::recordRemoved(int tableRow)
+{
+    const auto row = static_cast<std::uint32_t>(tableRow);
+    for (std::vector<std::uint32_t>* list : {&m_filtered, &m_sorted}) {
+        list->erase(std::remove(list->begin(), list->end(), row), list->end());
+        for (std::uint32_t& r : *list)
+            if (r > row)
+                --r;
+    }
+    regroup();
+}
+
 void TGridRowView::applyFilter()
 {
     m_filtered.clear();
@@ -162,43 +311,53 @@ void TGridRowView::applyFilter()
 void TGridRowView::applySort()
 {
     m_sorted = m_filtered;
-    // Least significant column first; each stable pass keeps the order of
-    // the columns after it among its own ties.
-    for (auto it = m_sort.rbegin(); it != m_sort.rend(); ++it)
-        if (it->field >= 0 && it->field < kWellFieldCount)
-            sortPass(m_sorted, m_table, *it, false);
+    std::vector<TSortColumn> columns;
+    for (const TSortColumn& c : m_sort)
+        if (c.field >= 0 && c.field < kWellFieldCount)
+            columns.push_back(c);
+    switch (columns.size()) {
+    case 0: break;
+    case 1: sortPass(m_sorted, m_table, columns[0], false, nullptr); break;
+    case 2: sortByColumns<2>(m_sorted, m_table, columns); break;
+    case 3: sortByColumns<3>(m_sorted, m_table, columns); break;
+    default:
+        // Least significant column first; each stable pass keeps the order
+        // of the columns after it among its own ties.
+        for (auto it = columns.rbegin(); it != columns.rend(); ++it)
+            sortPass(m_sorted, m_table, *it, false, nullptr);
+    }
     applyGroups();
 }
 
 void TGridRowView::applyGroups()
 {
     m_records = m_sorted;
-    for (auto it = m_groupBy.rbegin(); it != m_groupBy.rend(); ++it)
-        if (it->field >= 0 && it->field < kWellFieldCount)
-            sortPass(m_records, m_table, *it, true);
+    m_groupBy.erase(std::remove_if(m_groupBy.begin(), m_groupBy.end(),
+                                   [](const TSortColumn& c) { return c.field < 0 || c.field >= kWellFieldCount; }),
+                    m_groupBy.end());
+    m_valueIds.resize(m_groupBy.size());
+    for (size_t level = m_groupBy.size(); level-- > 0;)
+        sortPass(m_records, m_table, m_groupBy[level], true, &m_valueIds[level]);
     buildGroups();
+    m_valueIds.clear();
     buildDisplay();
 }
 
 void TGridRowView::buildGroups()
 {
     m_groups.clear();
-    std::vector<TSortColumn> levels;
-    for (const TSortColumn& c : m_groupBy)
-        if (c.field >= 0 && c.field < kWellFieldCount)
-            levels.push_back(c);
-    if (levels.empty())
+    if (m_groupBy.empty())
         return;
     const auto splitInto = [&](int first, int count, int level, int parent, const QByteArray& parentKey) {
-        const int field = levels[static_cast<size_t>(level)].field;
+        const int field = m_groupBy[static_cast<size_t>(level)].field;
+        const std::vector<std::uint32_t>& ids = m_valueIds[static_cast<size_t>(level)];
         std::vector<TViewGroup> found;
         int start = first;
         const int end = first + count;
         while (start < end) {
-            const TGridValue v = gridValueAt(m_table, static_cast<int>(m_records[static_cast<size_t>(start)]), field);
+            const std::uint32_t id = ids[m_records[static_cast<size_t>(start)]];
             int stop = start + 1;
-            while (stop < end &&
-                   OrdinaryCompare(v, gridValueAt(m_table, static_cast<int>(m_records[static_cast<size_t>(stop)]), field)) == 0)
+            while (stop < end && ids[m_records[static_cast<size_t>(stop)]] == id)
                 ++stop;
             TViewGroup g;
             g.level = level;
@@ -207,7 +366,7 @@ void TGridRowView::buildGroups()
             g.recordCount = stop - start;
             g.parent = parent;
             g.key = parentKey;
-            appendKeyPart(g.key, v);
+            appendKeyPart(g.key, gridValueAt(m_table, static_cast<int>(m_records[static_cast<size_t>(start)]), field));
             found.push_back(std::move(g));
             start = stop;
         }
@@ -216,13 +375,14 @@ void TGridRowView::buildGroups()
     // Depth first, without recursion: a group, then the groups inside it.
     std::vector<TViewGroup> todo = splitInto(0, static_cast<int>(m_records.size()), 0, -1, QByteArray());
     std::reverse(todo.begin(), todo.end());
+    const int levels = static_cast<int>(m_groupBy.size());
     while (!todo.empty()) {
         TViewGroup g = std::move(todo.back());
         todo.pop_back();
         g.expanded = isExpandedKey(g.key);
         const int index = static_cast<int>(m_groups.size());
         m_groups.push_back(g);
-        if (g.level + 1 < static_cast<int>(levels.size())) {
+        if (g.level + 1 < levels) {
             std::vector<TViewGroup> inner = splitInto(g.firstRecord, g.recordCount, g.level + 1, index, g.key);
             for (auto it = inner.rbegin(); it != inner.rend(); ++it)
                 todo.push_back(std::move(*it));

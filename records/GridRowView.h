@@ -53,6 +53,11 @@ public:
 
     // Reads the table again after its records changed.
     void refresh();
+    // One record of the table changed, was inserted before the given row
+    // or removed: the view moves it into place without sorting again.
+    void recordChanged(int tableRow);
+    void recordInserted(int tableRow);
+    void recordRemoved(int tableRow);
 
     // Display rows: group rows and the records of expanded groups.
     int rowCount() const { return static_cast<int>(m_display.size()); }
@@ -91,6 +96,11 @@ private:
     void buildDisplay();
     std::vector<std::int32_t> displayRows(bool allOpen) const;
     bool isExpandedKey(const QByteArray& key) const;
+    // Order of two records by the sort columns, then by their table rows:
+    // the order a full sort gives.
+    int compareRecords(std::uint32_t a, std::uint32_t b) const;
+    void placeRecord(std::uint32_t tableRow);
+    void regroup();
 
     const TWellTable& m_table;
     std::vector<TSortColumn> m_sort;
@@ -101,6 +111,8 @@ private:
     std::vector<std::uint32_t> m_sorted;   // by the sort columns
     std::vector<std::uint32_t> m_records;  // by the groupings, then the sort columns
     std::vector<TViewGroup> m_groups;      // outer group before its inner ones
+    // While grouping: per level, a number per table row, equal for equal values.
+    std::vector<std::vector<std::uint32_t>> m_valueIds;
     // Records are table rows, group rows are -(group index + 1).
     std::vector<std::int32_t> m_display;
     mutable std::vector<std::int32_t> m_displayOfRow; // lazily, per table row

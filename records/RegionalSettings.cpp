@@ -1,5 +1,7 @@
 #include "records/RegionalSettings.h"
 
+#include "records/IsoDate.h"
+
 #include <charconv>
 #include <string>
 
@@ -7,6 +9,16 @@ namespace {
 bool isAsciiLetter(QChar c)
 {
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+QByteArrayView trimBlanks(QByteArrayView text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b] == ' ')
+        ++b;
+    while (e > b && text[e - 1] == ' ')
+        --e;
+    return text.sliced(b, e - b);
 }
 
 QString normalisedPattern(QString pattern)
@@ -172,15 +184,27 @@ QByteArray RegionalSettings::formatDate(QDate date) const
 
 std::optional<QDate> RegionalSettings::parseDate(QByteArrayView text) const
 {
-    // Two or three unsigned numbers separated by the date separator, in the
-    // pattern's order; with two, the year is the current one.
+    if (const auto date = parseShortDate(text))
+        return date;
+    // Beside the short form, the forms other programs write (2016-04-05).
+    QDate iso;
+    if (recognizeIsoDate(trimBlanks(text), iso) == IsoDateResult::Valid)
+        return iso;
+    return std::nullopt;
+}
+
+std::optional<QDate> RegionalSettings::parseShortDate(QByteArrayView text) const
+{
+    // Exactly the short form: three unsigned numbers joined by the date
+    // separator alone, in the pattern's order. No year means no date, and
+    // blanks inside are refused, so a half-typed date never becomes one;
+    // blanks around the whole are only the edges of a typed value.
     int values[3] = {0, 0, 0};
     int digits[3] = {0, 0, 0};
     int count = 0;
+    text = trimBlanks(text);
     qsizetype i = 0;
     const qsizetype n = text.size();
-    auto skipBlanks = [&] { while (i < n && text[i] == ' ') ++i; };
-    skipBlanks();
     while (true) {
         const qsizetype start = i;
         while (i < n && text[i] >= '0' && text[i] <= '9')
@@ -190,36 +214,30 @@ std::optional<QDate> RegionalSettings::parseDate(QByteArrayView text) const
         std::from_chars(text.data() + start, text.data() + i, values[count]);
         digits[count] = static_cast<int>(i - start);
         ++count;
-        skipBlanks();
         if (i < n && text[i] == m_dateSeparator) {
             ++i;
-            skipBlanks();
             continue;
         }
         break;
     }
-    if (i != n || count < 2)
+    if (i != n || count != 3)
         return std::nullopt;
     int y = 0, m = 0, d = 0, yDigits = 4;
-    if (count == 3) {
-        for (int k = 0; k < 3; ++k) {
-            if (m_order[k] == 'D') d = values[k];
-            else if (m_order[k] == 'M') m = values[k];
-            else { y = values[k]; yDigits = digits[k]; }
+    for (int k = 0; k < 3; ++k) {
+        if (m_order[k] == 'D')
+            d = values[k];
+        else if (m_order[k] == 'M')
+            m = values[k];
+        else {
+            y = values[k];
+            yDigits = digits[k];
         }
-    } else {
-        // Day and month in the pattern's order, the year left out.
-        int k = 0;
-        for (char part : m_order) {
-            if (part == 'Y')
-                continue;
-            (part == 'D' ? d : m) = values[k++];
-        }
-        y = currentYear();
     }
     if (yDigits <= 2)
         y = expandTwoDigitYear(y, currentYear());
-    if (y < 1 || y > 9999)
+    // A year below 100 would be saved with four digits (0083) and read back
+    // in the two-digit window as another year.
+    if (y < 100 || y > 9999)
         return std::nullopt;
     const QDate date(y, m, d);
     if (!date.isValid())

@@ -32,8 +32,12 @@ public:
     char* writeDate(char* p, QDate date) const;
     static constexpr int kMaxDateLength = 64;
     QByteArray formatDate(QDate date) const;
-    // The regional short form back to a date (the general date conversion).
+    // The general date conversion: the whole regional short form (three
+    // numbers, the year included, joined by the date separator alone), or
+    // one of the forms other programs write (2016-04-05, 20160405, with an
+    // optional time). Never a year below 100.
     std::optional<QDate> parseDate(QByteArrayView text) const;
+    std::optional<QDate> parseShortDate(QByteArrayView text) const;
     // A decimal number in the user's number format (the field conversion).
     std::optional<double> parseNumber(QByteArrayView text) const;
 

@@ -246,8 +246,10 @@ bool TVantrelDM::isFixedWidthText(QByteArrayView text)
         qsizetype end = text.indexOf('\n', pos);
         if (end < 0)
             end = text.size();
+        // Lines end at CR LF or LF; a CR without LF after it is a character
+        // of its line, also at the very end of the text.
         qsizetype lineEnd = end;
-        if (lineEnd > pos && text[lineEnd - 1] == '\r')
+        if (end < text.size() && lineEnd > pos && text[lineEnd - 1] == '\r')
             --lineEnd;
         const QByteArrayView line = text.sliced(pos, lineEnd - pos);
         if (!trimControls(line).isEmpty() && line.size() < kFixedRecordWidth)
@@ -324,6 +326,7 @@ void TVantrelDM::load(const QString& path, Layout layout, const QByteArray* deco
     ResetTable();
     m_leftOut.clear();
     m_cut.clear();
+    m_leftOutCount = m_cutCount = 0;
     try {
         const QByteArray text = decodedText ? *decodedText : decodeDeliverableText(TDeliverableArchive::ReadEntry(path));
         TSMImportFromText& reader = layout == Layout::Fixed ? smiVantrel : smiDelimintedVantrel;
@@ -332,6 +335,8 @@ void TVantrelDM::load(const QString& path, Layout layout, const QByteArray* deco
         reader.ReadFromDecodedText(text);
         m_leftOut = reader.leftOut();
         m_cut = reader.cutValues();
+        m_leftOutCount = reader.leftOutCount();
+        m_cutCount = reader.cutValueCount();
     } catch (...) {
         FImporting = false;
         throw;

@@ -56,9 +56,13 @@ public:
     void GetGlobalIDList(QStringList& list);
     void GetFieldPtNameList(QStringList& list);
 
-    // What the last read left out or cut, for whoever wants to show it.
+    // What the last read left out or cut, for whoever wants to show it: the
+    // details of the first TSMImportFromText::kKeptDetails of each, and the
+    // exact counts.
     const std::vector<LeftOutRecord>& leftOutRecords() const { return m_leftOut; }
     const std::vector<CutValue>& cutValues() const { return m_cut; }
+    qsizetype leftOutCount() const { return m_leftOutCount; }
+    qsizetype cutValueCount() const { return m_cutCount; }
 
     // A text without tabs is fixed-width when its length is a whole number
     // of records, or every non-blank line is at least one record wide.
@@ -107,6 +111,8 @@ private:
 
     std::vector<LeftOutRecord> m_leftOut;
     std::vector<CutValue> m_cut;
+    qsizetype m_leftOutCount = 0;
+    qsizetype m_cutCount = 0;
 
     bool FIsDirty = false;
     QString FFileName;

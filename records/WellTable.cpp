@@ -3,6 +3,7 @@
 #include "records/AsciiText.h"
 #include "records/VantrelError.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -399,6 +400,43 @@ void TWellTable::Delete()
         AfterDelete();
 }
 
+void TWellTable::DeleteRows(std::vector<int> rows)
+{
+    checkActive();
+    if (m_state == TableState::Insert)
+        Cancel();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int r) { return r < 0 || r >= RecordCount(); }),
+               rows.end());
+    if (rows.empty())
+        return;
+    if (m_state == TableState::Edit) {
+        m_pending = Pending{};
+        m_modified = false;
+        setState(TableState::Browse);
+    }
+    const bool notify = notifying();
+    if (notify)
+        emit aboutToReset();
+    size_t out = static_cast<size_t>(rows.front());
+    size_t next = 0;
+    for (size_t in = out; in < m_rows.size(); ++in) {
+        if (next < rows.size() && static_cast<size_t>(rows[next]) == in) {
+            ++next;
+            continue;
+        }
+        m_rows[out++] = m_rows[in];
+    }
+    m_rows.resize(out);
+    m_cur = std::min(rows.front(), RecordCount() - 1);
+    m_eof = m_bof = m_rows.empty();
+    if (notify)
+        emit resetDone();
+    if (AfterDelete)
+        AfterDelete();
+}
+
 void TWellTable::CheckBrowseMode()
 {
     if (!IsPending())
@@ -560,7 +598,7 @@ void TWellTable::setText(int field, QByteArrayView text)
             std::memcpy(m_pending.rec.shortText(slot), text.data(), static_cast<size_t>(n));
         m_pending.rec.len[slot] = static_cast<std::uint8_t>(n);
     }
-    markModified();
+    markModified(field);
 }
 
 void TWellTable::clearField(int field)
@@ -580,7 +618,7 @@ void TWellTable::clearField(int field)
         rec.measNull = static_cast<std::uint8_t>(rec.measNull | (1u << d.slot));
         rec.meas[d.slot] = 0;
     }
-    markModified();
+    markModified(field);
 }
 
 void TWellTable::setFloat(int field, double value)
@@ -589,17 +627,17 @@ void TWellTable::setFloat(int field, double value)
     const int slot = kWellFields[field].slot;
     m_pending.rec.meas[slot] = value;
     m_pending.rec.measNull = static_cast<std::uint8_t>(m_pending.rec.measNull & ~(1u << slot));
-    markModified();
+    markModified(field);
 }
 
-void TWellTable::setDate(int, QDate date)
+void TWellTable::setDate(int field, QDate date)
 {
     requireWritable();
     const qint64 jd = date.toJulianDay();
     if (jd <= INT32_MIN || jd > INT32_MAX)
         throw EVantrelError(QStringLiteral("Date out of range"));
     m_pending.rec.julianDay = static_cast<std::int32_t>(jd);
-    markModified();
+    markModified(field);
 }
 
 bool TWellTable::isNullAt(int row, int field) const

@@ -80,6 +80,10 @@ public:
     void Post();
     void Cancel();
     void Delete();
+    // Deletes these rows (any order, repeats ignored) in one pass over the
+    // table, as one reset of the views; the cursor goes to the row after the
+    // first one deleted.
+    void DeleteRows(std::vector<int> rows);
     // Posts a changed pending record, drops an unchanged one.
     void CheckBrowseMode();
 
@@ -129,6 +133,8 @@ signals:
     void aboutToReset();
     void resetDone();
     void stateChanged(TableState state);
+    // A field of the pending record was set or cleared.
+    void pendingFieldChanged(int field);
     // The required-field check asks the bound view to focus this field.
     void focusFieldRequested(int field);
 
@@ -149,7 +155,12 @@ private:
     QByteArrayView activeText(int field) const;
     // Plain text of a non-null field, given the text of a text field.
     QByteArray plainText(const WellRecord& rec, QByteArrayView text, int field) const;
-    void markModified() { m_modified = true; }
+    void markModified(int field)
+    {
+        m_modified = true;
+        if (m_disableCount == 0)
+            emit pendingFieldChanged(field);
+    }
     void setText(int field, QByteArrayView text);
     void clearField(int field);
     void setFloat(int field, double value);

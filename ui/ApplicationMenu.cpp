@@ -1,5 +1,7 @@
 #include "ui/ApplicationMenu.h"
 
+#include "ui/RecentFiles.h"
+
 #include <QAction>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -126,9 +128,22 @@ void TApplicationMenu::setExtraPane(QWidget* pane)
     m_extraPane = pane;
     if (pane) {
         pane->setParent(m_paneLayout->parentWidget());
-        // Between the heading's rule and the closing stretch.
+        // Between the heading's rule and the closing stretch, taking all
+        // the height: the pane shows as many rows as fit.
         m_paneLayout->insertWidget(2, pane, 1);
+        m_paneLayout->setStretch(m_paneLayout->count() - 1, 0);
     }
+}
+
+QStringList TApplicationMenu::ExtraPaneItems() const
+{
+    return m_extraPaneItems ? m_extraPaneItems->paths() : QStringList();
+}
+
+void TApplicationMenu::setExtraPaneItems(const QStringList& paths)
+{
+    if (m_extraPaneItems)
+        m_extraPaneItems->setPaths(paths);
 }
 
 QString TApplicationMenu::extraPaneHeading() const
@@ -138,17 +153,20 @@ QString TApplicationMenu::extraPaneHeading() const
 
 void TApplicationMenu::setScheme(const TRibbonScheme& s)
 {
+    // Texts in the ribbon scheme's colour: the skin's may be light on dark.
     setStyleSheet(QStringLiteral("#ApplicationMenu { background: %1; border: 1px solid %2; }"
+                                 "#ApplicationMenu QLabel, #ApplicationMenu QToolButton { color: %6; }"
                                  "#applicationMenuItems { background: %3; border: 1px solid %2; }"
                                  "#applicationMenuPane { background: white; border: 1px solid %2; }"
                                  "QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 3px 6px;"
                                  " text-align: left; }"
                                  "QToolButton:hover { background: %4; border-color: %5; }"
                                  "QToolButton:disabled { color: #8a8a8a; }"
-                                 "#applicationMenuFooter QToolButton { color: %6; }"
+                                 "#ApplicationMenu QToolButton:disabled { color: #8a8a8a; }"
+                                 "#applicationMenuFooter QToolButton { color: %7; }"
                                  "#applicationMenuFooter QToolButton:hover { color: black; }")
                       .arg(s.captionBottom.name(), s.groupBorder.name(), s.panelTop.name(), s.hover.name(),
-                           s.hover.darker(115).name(), s.captionText.name()));
+                           s.hover.darker(115).name(), s.text.name(), s.captionText.name()));
 }
 
 void TApplicationMenu::popupBelow(QWidget* anchor)

@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QStringList>
 
 class QAction;
 class QLabel;
@@ -14,8 +15,13 @@ class QToolButton;
 class QVBoxLayout;
 class QHBoxLayout;
 
+class TRecentFiles;
+
 class TApplicationMenu : public QFrame {
     Q_OBJECT
+    // The paths of the recent files list behind the extra pane, as the
+    // property saver reads and writes them; empty without a list.
+    Q_PROPERTY(QStringList ExtraPaneItems READ ExtraPaneItems WRITE setExtraPaneItems)
 public:
     explicit TApplicationMenu(QWidget* parent);
 
@@ -29,6 +35,9 @@ public:
     void setExtraPane(QWidget* pane);
     QWidget* extraPane() const { return m_extraPane; }
     QString extraPaneHeading() const;
+    void setExtraPaneItemsList(TRecentFiles* list) { m_extraPaneItems = list; }
+    QStringList ExtraPaneItems() const;
+    void setExtraPaneItems(const QStringList& paths);
 
     void setScheme(const TRibbonScheme& scheme);
     void popupBelow(QWidget* anchor);
@@ -41,6 +50,7 @@ private:
     QHBoxLayout* m_footerLayout;
     QLabel* m_heading;
     QWidget* m_extraPane = nullptr;
+    TRecentFiles* m_extraPaneItems = nullptr;
     QList<QToolButton*> m_items;
     QList<QToolButton*> m_footer;
 };

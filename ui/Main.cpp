@@ -1,18 +1,22 @@
 #include "ui/Main.h"
 
 #include "output/GridExport.h"
-#include "output/GridViewSource.h"
 #include "records/BusyScope.h"
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
 #include "ui/ApplicationMenu.h"
 #include "ui/CommandIcons.h"
 #include "ui/ErrorGuard.h"
+#include "settings/Preferences.h"
+#include "settings/Skins.h"
 #include "ui/MainCommands.h"
+#include "ui/MainSettings.h"
 #include "ui/OpenReport.h"
+#include "ui/RecentDocumentsPane.h"
+#include "ui/RecentFiles.h"
 #include "ui/Ribbon.h"
 #include "ui/UserDialogs.h"
-#include "ui/WellTableModel.h"
+#include "ui/WellGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +30,6 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -86,7 +89,11 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
     , Commands(new TMainCommands(this))
     , Ribbon(new TRibbon(caption(), this))
     , ApplicationMenu(new TApplicationMenu(this))
+    , dxSkinController(new TdxSkinController(this))
+    , RecentFiles(new TRecentFiles(this))
+    , RecentDocumentsPane(new TRecentDocumentsPane(*RecentFiles, this))
     , m_dialogs(dialogs)
+    , m_settings(std::make_unique<TMainSettings>(*this, rsStorage1))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowIcon(applicationIcon());
@@ -101,8 +108,7 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
 
     // The store reads its file while the window is created; a file that
     // cannot be read ends the creation with its error.
-    rsStorage1.open();
-    rsStorage1.setRootSection(kPreferences);
+    TMainSettings::open(rsStorage1, settingsFilePath);
     DM.setSettingsReader(&rsStorage1);
 
     buildRibbon();
@@ -110,9 +116,15 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(true);
     setStatusBar(status);
+    ApplySkin(QStringLiteral("Silver"));
     connectCommands();
 
-    FormCreate(arguments);
+    // The recent files, the ribbon's scheme and the placement, before the
+    // creation handler; a failure is shown and the creation goes on.
+    guarded([this] { m_settings->LoadProperties(); });
+    // As with the saver, an error of the creation handler is shown and the
+    // window is still made.
+    guarded([&] { FormCreate(arguments); });
 }
 
 TMainForm::~TMainForm()
@@ -159,6 +171,16 @@ void TMainForm::buildRibbon()
         ApplicationMenu->addItem(a);
     ApplicationMenu->addFooterButton(c.PreferencesLargeButton);
     ApplicationMenu->addFooterButton(c.FileExitLargeButton);
+    ApplicationMenu->setExtraPane(RecentDocumentsPane);
+    ApplicationMenu->setExtraPaneItemsList(RecentFiles);
+    connect(RecentDocumentsPane, &TRecentDocumentsPane::itemClicked, this, [this](int index) {
+        ApplicationMenu->hide();
+        guarded([&] { ApplicationMenuExtraPaneItemClick(index); });
+    });
+    // The pane sits on the menu's light pane: the ribbon scheme's text colour.
+    const auto paneColours = [this] { RecentDocumentsPane->setTextColour(Ribbon->scheme().text); };
+    paneColours();
+    connect(Ribbon, &TRibbon::colorSchemeChanged, RecentDocumentsPane, paneColours);
     Ribbon->setApplicationMenu(ApplicationMenu);
 
     // Shortcuts work only for actions that belong to a shown widget.
@@ -176,24 +198,14 @@ void TMainForm::createGrid()
     OpenReportBar = new TOpenReportBar(central);
     layout->addWidget(OpenReportBar);
 
-    cxGrid1 = new QTableView(central);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    m_model = new WellTableModel(DM.kbmVANTREL, cxGrid1);
-    cxGrid1->setModel(m_model);
-    cxGrid1->horizontalHeader()->setStretchLastSection(true);
+    cxGrid1 = new TWellGrid(DM.kbmVANTREL, central);
     layout->addWidget(cxGrid1, 1);
     setCentralWidget(central);
     setAcceptDrops(true);
 
-    connect(cxGrid1, &QTableView::clicked, this, &TMainForm::cxGrid1DBTableView1CellClick);
-    connect(&DM.kbmVANTREL, &TWellTable::stateChanged, this, [this](TableState state) {
-        if (state == TableState::Edit || state == TableState::Insert)
-            cxGrid1DBTableView1Editing();
-    });
-    connect(m_model, &QAbstractItemModel::modelReset, this, &TMainForm::cxGrid1DBTableView1DataControllerDataChanged);
-    connect(m_model, &QAbstractItemModel::dataChanged, this, &TMainForm::cxGrid1DBTableView1DataControllerDataChanged);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, &TMainForm::cxGrid1DBTableView1DataControllerDataChanged);
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TMainForm::cxGrid1DBTableView1DataControllerDataChanged);
+    connect(cxGrid1, &TWellGrid::cellClicked, this, &TMainForm::cxGrid1DBTableView1CellClick);
+    connect(cxGrid1, &TWellGrid::editingStarted, this, &TMainForm::cxGrid1DBTableView1Editing);
+    connect(cxGrid1, &TWellGrid::gridDataChanged, this, &TMainForm::cxGrid1DBTableView1DataControllerDataChanged);
 }
 
 void TMainForm::connectCommands()
@@ -263,6 +275,8 @@ void TMainForm::closeEvent(QCloseEvent* event)
 {
     bool canClose = false;
     guarded([&] { canClose = FormCloseQuery(); });
+    if (canClose)
+        guarded([this] { m_settings->SaveProperties(); });
     event->setAccepted(canClose);
 }
 
@@ -354,13 +368,15 @@ void TMainForm::OpenFile(const QString& path)
         m_dialogs->showInformation(this, QStringLiteral("The file ") + path +
                                              QStringLiteral(" could not be opened.  It appears to be an invalid Vantrel file."));
     else
-        OpenReportBar->showReport(QFileInfo(path).fileName(), DM.leftOutRecords(), DM.cutValues());
+        OpenReportBar->showReport(QFileInfo(path).fileName(), DM.leftOutCount(), DM.leftOutRecords(),
+                                  DM.cutValueCount(), DM.cutValues());
     UpdateCommandStates();
 }
 
 void TMainForm::SaveToFile(const QString& path)
 {
     const QString tag = typeTag(path);
+    cxGrid1->commitEditor();
     if (DM.kbmVANTREL.IsPending())
         DM.kbmVANTREL.Post();
 
@@ -396,12 +412,14 @@ void TMainForm::SetCurrentFile(const QString& path)
 
 void TMainForm::addRecentFile(const QString& path)
 {
-    Q_UNUSED(path); // Recent files list: not kept yet.
+    RecentFiles->SetCurrentFile(path);
 }
 
 void TMainForm::UpdateCommandStates()
 {
-    m_newItemRowVisible = rsStorage1.ReadBool(preferenceKey("UseNewItemRow"), false);
+    // Makes the Preferences section current, for the store's other reads too.
+    m_newItemRowVisible = readUseNewItemRow(rsStorage1);
+    cxGrid1->setNewItemRowVisible(m_newItemRowVisible);
 
     const TWellTable& table = DM.kbmVANTREL;
     const bool open = table.Active();
@@ -420,17 +438,17 @@ void TMainForm::RefreshPickLists()
     QStringList fieldPtNames;
     DM.GetGlobalIDList(globalIds);
     DM.GetFieldPtNameList(fieldPtNames);
-    // The plain table view has no pick-list editors to hand these to yet.
+    cxGrid1->setPickLists(globalIds, fieldPtNames);
 }
 
 void TMainForm::RemoveRecentFile(const QString& path)
 {
-    Q_UNUSED(path); // Recent files list: not kept yet.
+    RecentFiles->RemoveRecentFile(path);
 }
 
 void TMainForm::PruneRecentFiles()
 {
-    // Recent files list: not kept yet.
+    RecentFiles->PruneRecentFiles();
 }
 
 // ---------------------------------------------------------------------------
@@ -501,6 +519,7 @@ void TMainForm::ExportLargeButtonClick()
 
 void TMainForm::PrintLargeButtonClick()
 {
+    cxGrid1->commitEditor();
     if (DM.kbmVANTREL.IsPending())
         DM.kbmVANTREL.Post();
     printPreview();
@@ -542,18 +561,28 @@ void TMainForm::PreferencesLargeButtonClick()
     UpdateCommandStates();
 }
 
+// The grid's events come straight from Qt: a failed preference read (a
+// value that is no boolean) is shown, not let through the event loop.
 void TMainForm::cxGrid1DBTableView1CellClick()
 {
-    UpdateCommandStates();
+    guarded([this] { UpdateCommandStates(); });
 }
 
 void TMainForm::cxGrid1DBTableView1Editing()
 {
-    UpdateCommandStates();
+    guarded([this] { UpdateCommandStates(); });
 }
 
 void TMainForm::cxGrid1DBTableView1DataControllerDataChanged()
 {
+    guarded([this] { UpdateCommandStates(); });
+}
+
+void TMainForm::ApplicationMenuExtraPaneItemClick(int index)
+{
+    const QString path = RecentFiles->path(index);
+    if (QuerySaveChanges())
+        OpenFile(path);
     UpdateCommandStates();
 }
 
@@ -566,10 +595,9 @@ QString TMainForm::exportGrid(const QString& path, const QString& extension)
     const std::optional<TExportKind> kind = exportKindForPath(path);
     if (!kind)
         return {};
-    // The grid shows the start-up view (every record, the start-up order and
-    // columns, the default style) until it keeps a view of its own; then it
-    // hands that view here, with its layout and skin, every group expanded.
-    const auto grid = TGridViewSource::startup(DM.kbmVANTREL);
+    // The rows, columns and widths as the grid shows them, every group
+    // expanded first (in the grid too); the default cell style.
+    const std::unique_ptr<IGridSource> grid = cxGrid1->gridSource();
     const TExportResult result = ::exportGrid(*kind, path, *grid, {DM.kbmVANTREL.regional().shortDatePattern()});
     return excelCutMessage(result);
 }
@@ -591,11 +619,12 @@ void TMainForm::showAboutBox()
 
 void TMainForm::showPreferences()
 {
-    throw EVantrelError(QStringLiteral("Preferences are not available yet"));
+    TPreferencesForm form(rsStorage1, this, [this](const QString& message) { reportError(message); });
+    form.exec();
 }
 
 void TMainForm::ApplySkin(const QString& name)
 {
-    Q_UNUSED(name);
-    throw EVantrelError(QStringLiteral("Skins are not available yet"));
+    dxSkinController->setSkinName(name);
+    statusBar()->repaint();
 }

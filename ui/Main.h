@@ -9,15 +9,19 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
-class QTableView;
 class TApplicationMenu;
+class TdxSkinController;
 class TMainCommands;
+class TMainSettings;
+class TRecentDocumentsPane;
+class TRecentFiles;
 class TOpenReportBar;
 class TRibbon;
 class TVantrelDM;
+class TWellGrid;
 class IUserDialogs;
-class WellTableModel;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -60,9 +64,17 @@ public:
     TMainCommands* Commands;
     TRibbon* Ribbon;
     TApplicationMenu* ApplicationMenu;
-    QTableView* cxGrid1 = nullptr;
+    TWellGrid* cxGrid1 = nullptr;
     // Tells, above the grid, what the last open left out or cut.
     TOpenReportBar* OpenReportBar = nullptr;
+    // The application-wide skin; ApplySkin is the one place that sets it.
+    TdxSkinController* dxSkinController;
+    // The recent files list and its rows in the application menu's pane.
+    TRecentFiles* RecentFiles;
+    TRecentDocumentsPane* RecentDocumentsPane;
+
+    // The skin of the whole program ("Silver", "Blue" or "Black").
+    void ApplySkin(const QString& name);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -87,6 +99,7 @@ private slots:
     void cxGrid1DBTableView1CellClick();
     void cxGrid1DBTableView1Editing();
     void cxGrid1DBTableView1DataControllerDataChanged();
+    void ApplicationMenuExtraPaneItemClick(int index);
 
 private:
     void FormCreate(const QStringList& arguments);
@@ -113,10 +126,9 @@ private:
     void showHelp();
     void showAboutBox();
     void showPreferences();
-    void ApplySkin(const QString& name);
 
     IUserDialogs* m_dialogs;
-    WellTableModel* m_model = nullptr;
+    std::unique_ptr<TMainSettings> m_settings;
     QString FHelpFile;
     bool m_saveNeedsName = false;
     bool m_newItemRowVisible = false;

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
@@ -16,14 +17,19 @@
 
 namespace {
 
-QString counted(int n, const char* one, const char* many)
+QString grouped(qint64 n)
 {
-    return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(n);
+}
+
+QString counted(qint64 n, const char* one, const char* many)
+{
+    return grouped(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
 }
 
 } // namespace
 
-QString openReportSummary(const QString& fileName, int leftOut, int cut)
+QString openReportSummary(const QString& fileName, qint64 leftOut, qint64 cut)
 {
     QStringList parts;
     if (leftOut > 0)
@@ -33,6 +39,18 @@ QString openReportSummary(const QString& fileName, int leftOut, int cut)
     if (parts.isEmpty())
         return {};
     return parts.join(QStringLiteral(" and ")) + QStringLiteral(" while opening ") + fileName + QLatin1Char('.');
+}
+
+QString openReportListedNote(qint64 leftOut, qsizetype leftOutListed, qint64 cut, qsizetype cutListed)
+{
+    QStringList parts;
+    if (leftOut > leftOutListed)
+        parts << QStringLiteral("the first ") + counted(leftOutListed, "record left out", "records left out");
+    if (cut > cutListed)
+        parts << QStringLiteral("the first ") + counted(cutListed, "value cut", "values cut");
+    if (parts.isEmpty())
+        return {};
+    return QStringLiteral("Listed below: ") + parts.join(QStringLiteral(" and ")) + QLatin1Char('.');
 }
 
 QList<TOpenReportRow> openReportRows(const std::vector<LeftOutRecord>& leftOut, const std::vector<CutValue>& cut)
@@ -47,13 +65,19 @@ QList<TOpenReportRow> openReportRows(const std::vector<LeftOutRecord>& leftOut, 
     return rows;
 }
 
-TOpenReportDialog::TOpenReportDialog(const QString& summary, const QList<TOpenReportRow>& rows, QWidget* parent)
+TOpenReportDialog::TOpenReportDialog(const QString& summary, const QString& listedNote,
+                                     const QList<TOpenReportRow>& rows, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("OpenReportDialog"));
     setWindowTitle(QStringLiteral("Records left out and values cut"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(summary, this));
+    if (!listedNote.isEmpty()) {
+        auto* note = new QLabel(listedNote, this);
+        note->setObjectName(QStringLiteral("OpenReportListedNote"));
+        layout->addWidget(note);
+    }
 
     auto* table = new QTableWidget(int(rows.size()), 4, this);
     table->setHorizontalHeaderLabels(
@@ -108,15 +132,16 @@ TOpenReportBar::TOpenReportBar(QWidget* parent)
     hide();
 }
 
-void TOpenReportBar::showReport(const QString& fileName, const std::vector<LeftOutRecord>& leftOut,
-                                const std::vector<CutValue>& cut)
+void TOpenReportBar::showReport(const QString& fileName, qint64 leftOutCount, const std::vector<LeftOutRecord>& leftOut,
+                                qint64 cutCount, const std::vector<CutValue>& cut)
 {
-    const QString summary = openReportSummary(fileName, int(leftOut.size()), int(cut.size()));
+    const QString summary = openReportSummary(fileName, leftOutCount, cutCount);
     if (summary.isEmpty()) {
         clear();
         return;
     }
     m_rows = openReportRows(leftOut, cut);
+    m_listedNote = openReportListedNote(leftOutCount, qsizetype(leftOut.size()), cutCount, qsizetype(cut.size()));
     m_text->setText(summary);
     show();
 }
@@ -124,6 +149,7 @@ void TOpenReportBar::showReport(const QString& fileName, const std::vector<LeftO
 void TOpenReportBar::clear()
 {
     m_rows.clear();
+    m_listedNote.clear();
     m_text->clear();
     hide();
 }
@@ -135,7 +161,7 @@ QString TOpenReportBar::text() const
 
 TOpenReportDialog* TOpenReportBar::showDetails()
 {
-    auto* dialog = new TOpenReportDialog(m_text->text(), m_rows, window());
+    auto* dialog = new TOpenReportDialog(m_text->text(), m_listedNote, m_rows, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
     return dialog;

@@ -22,15 +22,19 @@ struct TOpenReportRow {
 };
 
 // "2 records were left out and 1 value was cut while opening wells.zip.";
-// empty when nothing was left out or cut.
-QString openReportSummary(const QString& fileName, int leftOut, int cut);
+// empty when nothing was left out or cut. Counts are grouped (2,999,000).
+QString openReportSummary(const QString& fileName, qint64 leftOut, qint64 cut);
+// Says that the list holds only the first records and values when the
+// counts exceed what was kept; empty when everything is listed.
+QString openReportListedNote(qint64 leftOut, qsizetype leftOutListed, qint64 cut, qsizetype cutListed);
 // Records left out and values cut, in record order.
 QList<TOpenReportRow> openReportRows(const std::vector<LeftOutRecord>& leftOut, const std::vector<CutValue>& cut);
 
 class TOpenReportDialog : public QDialog {
     Q_OBJECT
 public:
-    TOpenReportDialog(const QString& summary, const QList<TOpenReportRow>& rows, QWidget* parent);
+    TOpenReportDialog(const QString& summary, const QString& listedNote, const QList<TOpenReportRow>& rows,
+                      QWidget* parent);
 };
 
 class TOpenReportBar : public QFrame {
@@ -39,9 +43,10 @@ public:
     explicit TOpenReportBar(QWidget* parent);
 
     // Shows the bar for an open that left something out or cut something;
-    // hides it otherwise.
-    void showReport(const QString& fileName, const std::vector<LeftOutRecord>& leftOut,
-                    const std::vector<CutValue>& cut);
+    // hides it otherwise. The counts are exact; the lists may hold only the
+    // first of them.
+    void showReport(const QString& fileName, qint64 leftOutCount, const std::vector<LeftOutRecord>& leftOut,
+                    qint64 cutCount, const std::vector<CutValue>& cut);
     void clear();
 
     QString text() const;
@@ -53,4 +58,5 @@ private:
     QLabel* m_text;
     QPushButton* m_details;
     QList<TOpenReportRow> m_rows;
+    QString m_listedNote;
 };

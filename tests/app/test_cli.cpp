@@ -126,6 +126,27 @@ TEST_F(CliTest, CheckCountsAndExitCodes)
     EXPECT_TRUE(r.out.contains("good.zip: 1 records"));
 }
 
+TEST_F(CliTest, CheckListsTheFirstThousandAndCountsTheRest)
+{
+    QByteArray text = kGood;
+    for (int i = 0; i < 2500; ++i)
+        text += "X\tMW\tDRY\t13/45/2016\r\n";
+    for (int i = 0; i < 1001; ++i)
+        text += "Y\tMW-1-SHALLOW-01\tDRY\t4/5/2016\r\n";
+    const QString file = deliverable("many.zip", text);
+    const Result r = cli({"check", file});
+    EXPECT_EQ(r.code, 1);
+    const QList<QByteArray> lines = r.out.split('\n');
+    ASSERT_EQ(lines.size(), 1 + 1000 + 1 + 1000 + 1 + 1); // the last is empty
+    EXPECT_EQ(lines[0], file.toLocal8Bit() + ": 1,002 records, 2,500 left out, 1,001 values cut");
+    EXPECT_EQ(lines[1], "  left out: record 2, line 2: '13/45/2016' is not a valid date");
+    EXPECT_EQ(lines[1000], "  left out: record 1001, line 1001: '13/45/2016' is not a valid date");
+    EXPECT_EQ(lines[1001], "  ... and 1,500 more left out");
+    EXPECT_EQ(lines[1002], "  cut: record 2502, line 2502, Field_Pt_Name: MW-1-SHALLOW-01");
+    EXPECT_EQ(lines[2001], "  cut: record 3501, line 3501, Field_Pt_Name: MW-1-SHALLOW-01");
+    EXPECT_EQ(lines[2002], "  ... and 1 more values cut");
+}
+
 TEST_F(CliTest, SaveConvertsAnyLayoutAndKeepsOtherEntries)
 {
     const QString in = deliverable("in.zip", "T0600100001,MW-1,ACT,4/5/2016,,12.50,,,clear,N\r\n");

@@ -49,8 +49,19 @@ TEST(TextFormat, RecognizeDateExamples)
         {"2016/05/04", doYDM, QDate(2016, 4, 5)},
         {"4/5/x016", doMDY, QDate()},
         {"hello", doMDY, QDate()},
-        // Read by the parts of the pattern alone, this becomes a time of day: day zero.
-        {"2016-01-01 08:05:09", doMDY, QDate(1899, 12, 30)},
+        // Parts that form no date are not recognised, whatever valid time follows.
+        {"2016-01-01 08:05:09", doMDY, QDate()},
+        {"13/5/2016 00:00", doMDY, QDate()},
+        {"1957-817 00:0:0", doMDY, QDate()},
+        {"21/1/ 0:0:1", doMDY, QDate()},
+        {"13/45/2016 10:30", doMDY, QDate()},
+        {"10:30", doMDY, QDate()},
+        {"::::::::5:5", doMDY, QDate()},
+        // Values that form a date keep it, with or without a valid time.
+        {"4/5/2016 0:0:1", doMDY, QDate(2016, 4, 5)},
+        {"21/1/ 0:0:1", doDMY, QDate(2000, 1, 21)},
+        {"10:30:00", doMDY, QDate(2000, 10, 30)},
+        {"4/5/2016 10:61", doMDY, QDate()},
     };
     for (const auto& c : cases) {
         const auto got = RecognizeDate(c.value, c.order, 2016);
@@ -115,6 +126,8 @@ TEST(TextFormat, PrepareNumberTextExamples)
         {"null", PreparedNumber::Null, 0},           {"12.5 ft", PreparedNumber::Text, 0},
         {"abc", PreparedNumber::Text, 0},            {"1.2.3", PreparedNumber::Text, 0},
         {"$$5", PreparedNumber::Text, 0},            {"-.5", PreparedNumber::Number, -0.5},
+        {"$", PreparedNumber::Text, 0},              {"$,", PreparedNumber::Text, 0},
+        {",", PreparedNumber::Text, 0},              {",,$", PreparedNumber::Text, 0},
     };
     for (const auto& c : cases) {
         const PreparedNumber p = PrepareNumberText(c.value, "DTW");
@@ -124,6 +137,8 @@ TEST(TextFormat, PrepareNumberTextExamples)
         }
     }
     EXPECT_EQ(PrepareNumberText("12.5 ft", "DTW").text, "12.5 ft");
+    // Nothing is left of these once ',' and '$' are removed: the field gets the text as read.
+    EXPECT_EQ(PrepareNumberText("$,", "DTW").text, "$,");
     EXPECT_TRUE(std::isinf(PrepareNumberText("1e999", "DTW").value));
 }
 

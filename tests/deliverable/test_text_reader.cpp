@@ -110,6 +110,21 @@ TEST_F(ReaderTest, RecordsTheTableRefusesOrSkips)
                "GW_Meas_Desc", "Sheen"}),
          false, "Field 'GW_Meas_Date' must have a value"},
         {line({"A", "MW", "DRY", "4/5/2016", "", "", "", "", "", "", "extra", "more"}), true, nullptr},
+        // Nothing is left of these numbers once ',' and '$' are removed.
+        {line({"A", "MW", "DRY", "4/5/2016", "$"}), false, "'$' is not a valid floating point value for field 'DTFProd'"},
+        {line({"A", "MW", "DRY", "4/5/2016", "", "$,"}), false, "'$,' is not a valid floating point value for field 'DTW'"},
+        {line({"A", "MW", "DRY", "4/5/2016", "", "", "", ","}), false,
+         "',' is not a valid floating point value for field 'Tot_Depth'"},
+        // The general conversion takes the whole short form only.
+        {line({"A", "MW", "DRY", "6/1"}), false, "'6/1' is not a valid date"},
+        {line({"A", "MW", "DRY", "4 / 5 / 2016"}), false, "'4 / 5 / 2016' is not a valid date"},
+        {line({"A", "MW", "DRY", "12/12/     083"}), false, "'12/12/     083' is not a valid date"},
+        // Date parts that form no date, whatever valid time follows.
+        {line({"A", "MW", "DRY", "13/5/2016 00:00"}), false, "'13/5/2016 00:00' is not a valid date"},
+        {line({"A", "MW", "DRY", "1957-817 00:0:0"}), false, "'1957-817 00:0:0' is not a valid date"},
+        {line({"A", "MW", "DRY", "21/1/ 0:0:1"}), false, "'21/1/ 0:0:1' is not a valid date"},
+        // The hundredfold is exactly -2^63, which a 64-bit integer holds.
+        {line({"A", "MW", "DRY", "4/5/2016", "", "-92233720368547758"}), true, nullptr},
     };
     for (const auto& c : cases) {
         read(c.record + "\r\n");
@@ -164,6 +179,48 @@ TEST_F(ReaderTest, ValuesAreRoundedAndTextsCutWithANote)
     EXPECT_EQ(cuts[1].value, "MW-1-SHALLOW-01");
     EXPECT_EQ(cuts[1].recordNo, 1);
     EXPECT_EQ(cuts[1].line, 1);
+}
+
+TEST_F(ReaderTest, DetailsOfTheFirstThousandAndExactCounts)
+{
+    // 1,500 records left out and 300 records with four cut values each,
+    // interleaved; a record left out keeps none of its cuts.
+    const QByteArray cutRecord = line({"ID-1234567890", "NAME-123456", "INACTIVE", "4/5/2016", "", "", "", "", "", "NNN"});
+    const QByteArray badRecord = line({"ID-1234567890", "MW", "DRY", "13/45/2016"});
+    QByteArray text;
+    int lineNo = 0, lastKeptBadLine = 0, lastKeptCutLine = 0, bad = 0, cut = 0;
+    for (int i = 0; i < 1800; ++i) {
+        ++lineNo;
+        if (i % 6 == 0) {
+            text += cutRecord + "\r\n";
+            if (++cut == 250)
+                lastKeptCutLine = lineNo; // its four cuts are the 997th to 1000th
+        } else {
+            text += badRecord + "\r\n";
+            if (++bad == 1000)
+                lastKeptBadLine = lineNo;
+        }
+    }
+    read(text);
+    const TSMImportFromText& r = reader('\t');
+    EXPECT_EQ(dm.kbmVANTREL.RecordCount(), 300);
+    EXPECT_EQ(r.leftOutCount(), 1500);
+    ASSERT_EQ(r.leftOut().size(), TSMImportFromText::kKeptDetails);
+    EXPECT_EQ(r.leftOut().front().line, 2);
+    EXPECT_EQ(r.leftOut().back().line, lastKeptBadLine);
+    EXPECT_EQ(r.leftOut().back().message, "'13/45/2016' is not a valid date");
+    EXPECT_EQ(r.cutValueCount(), 1200);
+    ASSERT_EQ(r.cutValues().size(), TSMImportFromText::kKeptDetails);
+    EXPECT_EQ(r.cutValues().back().line, lastKeptCutLine);
+    EXPECT_EQ(r.cutValues().back().field, "Sheen");
+    EXPECT_EQ(r.cutValues().back().value, "NNN");
+
+    // A second read starts the lists and counts afresh.
+    read(kRec1 + "\r\n" + badRecord + "\r\n");
+    EXPECT_EQ(r.leftOutCount(), 1);
+    EXPECT_EQ(r.leftOut().size(), 1u);
+    EXPECT_EQ(r.cutValueCount(), 0);
+    EXPECT_TRUE(r.cutValues().empty());
 }
 
 TEST_F(ReaderTest, CommaLayoutQuoting)
@@ -323,6 +380,9 @@ TEST_F(ReaderTest, DatesOtherProgramsWrite)
         {"2016-01-01 25:00", QDate()},              {"4/5/2016", QDate(2016, 4, 5)},
         {"13/5/2016", QDate()},                     {"GW_Meas_Date", QDate()},
         {"4/5/2016 10:30:00", QDate(2016, 4, 5)},
+        {"4/5/2016 0:0:1", QDate(2016, 4, 5)},      {"10:30:00", QDate(2000, 10, 30)},
+        {"10:30", QDate()},                         {"13/45/2016 10:30", QDate()},
+        {"12/12/0083", QDate(1983, 12, 12)}, // the parts' integers: 83 is in the two-digit window
         // Saved as 12/29/0062 this would read back as 2062.
         {"0062-12-29", QDate()},                    {"0100-12-29", QDate(100, 12, 29)},
     };

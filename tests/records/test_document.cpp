@@ -105,6 +105,8 @@ TEST_F(DocumentTest, LayoutChoice)
         {"comma", kComma, {"T0600100001", "T0600100002"}},
         {"fixed-width lines", fixed, {"F1", "F2"}},
         {"fixed-width, last line without end", fixed.chopped(2), {"F1", "F2"}},
+        {"fixed-width, last line of 343 characters and a CR", fixed + fixedRecord("F3", "MW-3").left(343) + "\r",
+         {"F1", "F2", "F3"}},
         {"empty text", "", {}},
     };
     for (const auto& c : cases) {
@@ -431,6 +433,10 @@ TEST_F(DocumentTest, FixedWidthTest)
         {line + "\r\nshort\r\n", false},
         {"a,b,c\r\n", false},
         {line.left(343) + "\t", false},
+        // A CR with no LF after it belongs to its line: 343 characters and a CR make 344.
+        {line + "\r\n" + line.left(343) + "\r", true},
+        {line + "\r\n" + line.left(343) + "\r\n", false},
+        {line + "\n" + line.left(341) + "\r", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TVantrelDM::isFixedWidthText(c.text), c.fixed) << c.text.size();

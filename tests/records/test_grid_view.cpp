@@ -2,6 +2,7 @@
 #include "records/GridCompare.h"
 #include "records/GridRowView.h"
 #include "records/MergeSort.h"
+#include "records/SortKey.h"
 #include "records/VantrelError.h"
 #include "records/WellTable.h"
 #include "ui/zrUtils.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <random>
 
@@ -109,6 +111,65 @@ TEST(DataControllerCompare, WorkedResults)
     EXPECT_EQ(cxGrid1DBTableView1DataControllerCompare(fiField_Pt_Name, TGridValue::null(), TGridValue::null()), 0);
     EXPECT_LT(cxGrid1DBTableView1DataControllerCompare(fiDTW, TGridValue::ofNumber(2), TGridValue::ofNumber(10)), 0);
     EXPECT_GT(cxGrid1DBTableView1DataControllerCompare(fiGW_Meas_Date, TGridValue::ofDate(5), TGridValue::ofDate(4)), 0);
+}
+
+// The keys the view sorts by must order exactly as the comparison does.
+TEST_F(GridViewTest, SortKeysAgreeWithTheComparison)
+{
+    std::mt19937 rng(5);
+    const auto randomText = [&](const char* alphabet, int maxLength) {
+        QByteArray t;
+        const int n = static_cast<int>(rng() % static_cast<unsigned>(maxLength + 1));
+        const int k = static_cast<int>(std::strlen(alphabet));
+        for (int i = 0; i < n; ++i)
+            t += alphabet[rng() % static_cast<unsigned>(k)];
+        return t;
+    };
+    const char* const numbers[] = {"", "0", "-0", "1.5", "-1.5", "10", "2", "-300.25", "1e10", "0.001"};
+    for (int i = 0; i < 160; ++i) {
+        table.Append();
+        table.Field(fiGlobal_ID).SetAsString(randomText("aAbB1-\xe9\xc9", 12));
+        table.Field(fiField_Pt_Name).SetAsString(randomText("MWmw-0159.eE+", 10));
+        table.Field(fiStatus).SetAsString(randomText("ACTact", 5));
+        if (rng() % 3)
+            table.Field(fiSheen).SetAsString(randomText("YN", 2));
+        table.Field(fiGW_Meas_Date).SetAsDate(QDate(1900 + static_cast<int>(rng() % 200), 1, 1).addDays(rng() % 365));
+        table.Field(fiDTW).SetAsString(numbers[rng() % 10]);
+        if (rng() % 6)
+            table.Field(fiGW_Meas_Desc).SetAsString(randomText("ab\tAB \x01", 40));
+        table.Post();
+    }
+    // Descriptions that only their ends or their letter case tell apart.
+    const QByteArray common(30, 'w');
+    for (const QByteArray& desc : {QByteArray("ab"), QByteArray("AB"), common, common + "x", common + "X",
+                                   common + "\t", common.toUpper() + "x"}) {
+        table.Append();
+        table.Field(fiGlobal_ID).SetAsString("G");
+        table.Field(fiField_Pt_Name).SetAsString("P");
+        table.Field(fiStatus).SetAsString("ACT");
+        table.Field(fiGW_Meas_Date).SetAsDate(QDate(2016, 1, 1));
+        table.Field(fiGW_Meas_Desc).SetAsString(desc);
+        table.Post();
+    }
+    const int n = table.RecordCount();
+    for (int field = 0; field < kWellFieldCount; ++field) {
+        std::vector<TSortKey> keys;
+        for (int r = 0; r < n; ++r)
+            keys.push_back(makeSortKey(table.recordAt(r), static_cast<std::uint32_t>(r), field));
+        for (int a = 0; a < n; ++a) {
+            for (int b = 0; b < n; ++b) {
+                const TGridValue va = gridValueAt(table, a, field), vb = gridValueAt(table, b, field);
+                const int expected = cxGrid1DBTableView1DataControllerCompare(field, va, vb);
+                const int got = compareSortKeys(table, field, keys[size_t(a)], keys[size_t(b)]);
+                ASSERT_EQ((got > 0) - (got < 0), (expected > 0) - (expected < 0))
+                    << kWellFields[size_t(field)].name << " " << table.asStringAt(a, field).constData() << " vs "
+                    << table.asStringAt(b, field).constData();
+                const int ordinary = OrdinaryCompare(va, vb);
+                const int gotOrdinary = compareSortKeysOrdinary(table, field, keys[size_t(a)], keys[size_t(b)]);
+                ASSERT_EQ((gotOrdinary > 0) - (gotOrdinary < 0), (ordinary > 0) - (ordinary < 0));
+            }
+        }
+    }
 }
 
 TEST_F(GridViewTest, FieldPointNamesSortByTheirNumbers)
@@ -387,5 +448,143 @@ TEST(ColumnLayout, StartupColumnsAndProportionalWidths)
     EXPECT_EQ(changed.visibleIndexOfField(fiStatus), -1);
     EXPECT_EQ(changed.visibleIndexOfField(fiGW_Meas_Date), 3);
     EXPECT_NE(changed, layout);
+}
+} // namespace
+
+namespace {
+TEST_F(GridViewTest, DeletingASelectionIsOnePassAndOneReset)
+{
+    for (const char* id : {"A", "B", "C", "D", "E", "F"})
+        add({id, "P1", "DRY", "1/1/2016"});
+    int resets = 0, removals = 0, afterDelete = 0;
+    QObject::connect(&table, &TWellTable::resetDone, [&] { ++resets; });
+    QObject::connect(&table, &TWellTable::rowsRemoved, [&] { ++removals; });
+    table.AfterDelete = [&] { ++afterDelete; };
+    table.DeleteRows({4, 1, 1, 5, 99});
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(removals, 0);
+    EXPECT_EQ(afterDelete, 1);
+    TGridRowView view(table);
+    EXPECT_EQ(column(view, fiGlobal_ID), (Bytes{"A", "C", "D"}));
+    EXPECT_EQ(table.CurrentRow(), 1); // the row after the first one deleted
+    table.DeleteRows({});
+    EXPECT_EQ(resets, 1);
+}
+
+TEST_F(GridViewTest, EveryChangeOfThePendingRecordIsSignalled)
+{
+    std::vector<int> fields;
+    QObject::connect(&table, &TWellTable::pendingFieldChanged, [&](int f) { fields.push_back(f); });
+    table.Append();
+    table.Field(fiStatus).SetAsString("DRY");
+    table.Field(fiDTW).SetAsFloat(1.5);
+    table.Field(fiGW_Meas_Date).SetAsDate(QDate(2016, 1, 1));
+    table.Field(fiDTW).Clear();
+    EXPECT_EQ(fields, (std::vector<int>{fiStatus, fiDTW, fiGW_Meas_Date, fiDTW}));
+    // A batch with the bound controls disabled stays quiet.
+    table.Cancel();
+    fields.clear();
+    {
+        TDisabledControls quiet(table);
+        table.Append();
+        table.Field(fiStatus).SetAsString("DRY");
+        table.Cancel();
+    }
+    EXPECT_TRUE(fields.empty());
+}
+} // namespace
+
+namespace {
+// Moving single records into place gives what a full sort gives.
+TEST_F(GridViewTest, SingleChangesMatchAFullRefresh)
+{
+    std::mt19937 rng(9);
+    const char* const statuses[] = {"ACT", "DRY", "INACT"};
+    const auto randomName = [&] { return QByteArray("MW-") + QByteArray::number(1 + static_cast<int>(rng() % 60)); };
+    for (int i = 0; i < 120; ++i) {
+        table.Append();
+        table.Field(fiGlobal_ID).SetAsString(QByteArray("G") + QByteArray::number(static_cast<int>(rng() % 7)));
+        table.Field(fiField_Pt_Name).SetAsString(randomName());
+        table.Field(fiStatus).SetAsString(statuses[rng() % 3]);
+        table.Field(fiGW_Meas_Date).SetAsDate(QDate(2016, 1, 1).addDays(rng() % 40));
+        table.Post();
+    }
+    TGridFilter filter;
+    filter.conditions = {{fiStatus, TFilterOperator::NotEquals, "INACT"}};
+    const auto configure = [&](TGridRowView& v, bool grouped) {
+        v.setFilter(filter);
+        v.setGroupColumns(grouped ? std::vector<TSortColumn>{{fiStatus, Qt::DescendingOrder}} : std::vector<TSortColumn>{});
+        v.expandAll();
+    };
+    for (bool grouped : {false, true}) {
+        TGridRowView view(table);
+        configure(view, grouped);
+        for (int step = 0; step < 60; ++step) {
+            const int kind = static_cast<int>(rng() % 3);
+            const int row = static_cast<int>(rng() % static_cast<unsigned>(table.RecordCount()));
+            table.MoveTo(row);
+            if (kind == 0) {
+                table.Edit();
+                table.Field(fiField_Pt_Name).SetAsString(randomName());
+                table.Field(fiStatus).SetAsString(statuses[rng() % 3]);
+                table.Post();
+                view.recordChanged(row);
+            } else if (kind == 1) {
+                table.Insert();
+                table.Field(fiGlobal_ID).SetAsString("G3");
+                table.Field(fiField_Pt_Name).SetAsString(randomName());
+                table.Field(fiStatus).SetAsString(statuses[rng() % 3]);
+                table.Field(fiGW_Meas_Date).SetAsDate(QDate(2016, 2, 1));
+                table.Post();
+                view.recordInserted(table.CurrentRow());
+            } else {
+                table.Delete();
+                view.recordRemoved(row);
+            }
+            TGridRowView fresh(table);
+            configure(fresh, grouped);
+            ASSERT_EQ(view.records(), fresh.records()) << "step " << step;
+            ASSERT_EQ(column(view, fiGlobal_ID), column(fresh, fiGlobal_ID)) << "step " << step;
+        }
+    }
+}
+} // namespace
+
+namespace {
+// Columns with many values group through the comparison sort, few values
+// without it; both give groups in value order with the records in view order.
+TEST_F(GridViewTest, GroupsOfManyAndOfFewValues)
+{
+    std::vector<int> ids(100);
+    std::iota(ids.begin(), ids.end(), 0);
+    std::shuffle(ids.begin(), ids.end(), std::mt19937(4));
+    for (int i : ids) {
+        char id[8];
+        std::snprintf(id, sizeof id, "G%03d", i);
+        add({id, i % 2 ? "P2" : "P1", "DRY", "1/1/2016"});
+        add({id, "P3", "ACT", "1/1/2016", "", nullptr, "Y"});
+    }
+    TGridRowView view(table);
+    view.setGroupColumns({{fiGlobal_ID, Qt::DescendingOrder}, {fiField_Pt_Name, Qt::AscendingOrder}});
+    view.expandAll();
+    ASSERT_EQ(view.groups().size(), 300u);
+    EXPECT_EQ(view.groupText(0), "Global ID: G099 (2)");
+    EXPECT_EQ(view.groupText(1), "Field Point Name: P2 (1)");
+    EXPECT_EQ(view.groupText(2), "Field Point Name: P3 (1)");
+    EXPECT_EQ(view.groupText(3), "Global ID: G098 (2)");
+    EXPECT_EQ(view.groupText(4), "Field Point Name: P1 (1)");
+    EXPECT_EQ(view.rowCount(), 500);
+    // Each record sits under the groups of its own values.
+    for (int r = 0; r < view.rowCount(); ++r) {
+        if (view.isGroupRow(r))
+            continue;
+        const TViewGroup& inner = view.groups()[size_t(view.groupIndex(r - 1))];
+        ASSERT_TRUE(view.isGroupRow(r - 1));
+        const TViewGroup& outer = view.groups()[size_t(inner.parent)];
+        EXPECT_EQ(table.displayTextAt(view.recordRow(r), fiField_Pt_Name),
+                  view.groupText(view.groupIndex(r - 1)).mid(18, 2));
+        EXPECT_EQ(table.displayTextAt(view.recordRow(r), fiGlobal_ID),
+                  view.groupText(int(&outer - view.groups().data())).mid(11, 4));
+    }
 }
 } // namespace

@@ -51,4 +51,16 @@ TEST(Rounding, RefusesWhatCannotBeRounded)
     }
     EXPECT_NO_THROW(roundToTwoDecimals(9.2e16));
 }
+
+TEST(Rounding, HundredfoldOfExactlyMinusTwoToTheSixtyThird)
+{
+    // The hundredfold of this value is -2^63, which a 64-bit integer holds.
+    const double v = -92233720368547758.0;
+    const long double q = static_cast<long double>(v) / static_cast<long double>(1.0 / (10.0 * 10.0));
+    ASSERT_EQ(q, -9223372036854775808.0L);
+    // -2^63 hundredths come back to the same double.
+    EXPECT_EQ(roundToTwoDecimals(v), v);
+    // Its positive mirror, 2^63, is one past the largest 64-bit integer.
+    EXPECT_THROW(roundToTwoDecimals(92233720368547758.0), EVantrelError);
+}
 } // namespace

@@ -11,6 +11,8 @@
 #include "ui/MainCommands.h"
 #include "ui/OpenReport.h"
 #include "ui/Ribbon.h"
+#include "ui/WellGrid.h"
+#include "ui/WellGridView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTabBar>
 #include <QMimeData>
 #include <QTableView>
@@ -770,10 +773,6 @@ private slots:
         QTest::newRow("print") << "PrintLargeButton" << "Printing is not available yet.";
         QTest::newRow("help") << "HelpLargeButton" << "Help is not available yet.";
         QTest::newRow("about") << "AboutLargeButton" << "The About box is not available yet.";
-        QTest::newRow("preferences") << "PreferencesLargeButton" << "Preferences are not available yet.";
-        QTest::newRow("silver") << "SilverSchemeLargeButton" << "Skins are not available yet.";
-        QTest::newRow("blue") << "BlueSchemeLargeButton" << "Skins are not available yet.";
-        QTest::newRow("black") << "BlackSchemeLargeButton" << "Skins are not available yet.";
     }
 
     void hooksNotYetThereSayWhy()
@@ -805,7 +804,7 @@ private slots:
         QApplication::setActiveWindow(&form());
         QVERIFY(QTest::qWaitForWindowActive(&form()));
         form().cxGrid1->setFocus();
-        QTest::keyClick(form().cxGrid1, Qt::Key_F1);
+        QTest::keyClick(form().cxGrid1->cxGrid1DBTableView1, Qt::Key_F1);
         QCOMPARE(dialogs().lastText(QStringLiteral("error")), QStringLiteral("Help is not available yet."));
     }
 
@@ -818,6 +817,21 @@ private slots:
         QVERIFY(!form().newItemRowVisible());
         form().UpdateCommandStates();
         QVERIFY(form().newItemRowVisible());
+        QVERIFY(form().cxGrid1->newItemRowVisible());
+        form().rsStorage1.writeString(QStringLiteral("\\PreferencesForm.rsPropSaver\\UseNewItemRow"),
+                                      QStringLiteral("False"));
+        form().UpdateCommandStates();
+        QVERIFY(!form().cxGrid1->newItemRowVisible());
+    }
+
+    void anOpenRefillsTheGridsPickListsAndNewLeavesThem()
+    {
+        makeForm();
+        openInForm(QStringLiteral("picks.zip"), {"B", "A"});
+        QCOMPARE(form().cxGrid1->globalIdPickList().items(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+        commands().FileNewLargeButton->trigger();
+        QCOMPARE(dm().kbmVANTREL.RecordCount(), 0);
+        QCOMPARE(form().cxGrid1->globalIdPickList().items().size(), 2);
     }
 
     void settingsAreWrittenWhenTheWindowGoes()
@@ -946,6 +960,7 @@ private slots:
         QCOMPARE(table->rowCount(), 2);
         QCOMPARE(table->item(1, 2)->text(), QStringLiteral("Field_Pt_Name"));
         QCOMPARE(table->item(1, 3)->text(), QStringLiteral("MW-1-SHALLOW-0001"));
+        QVERIFY(!details->findChild<QLabel*>(QStringLiteral("OpenReportListedNote"))); // everything is listed
         details.reset();
 
         // A clean open, and New, take the notice away.
@@ -957,21 +972,46 @@ private slots:
         QVERIFY(bar.isHidden());
     }
 
+    void openReportListsTheFirstThousandAndCountsAll()
+    {
+        makeForm();
+        QByteArray text;
+        for (int i = 0; i < 1500; ++i)
+            text += "X\tMW\tDRY\t13/45/2016\r\n";
+        for (int i = 0; i < 10; ++i)
+            text += "Y\tMW-1-SHALLOW-0001\tDRY\t4/5/2016\r\n";
+        const QString file = path(QStringLiteral("many.zip"));
+        TDeliverableArchive::WriteEntry(file, text);
+        form().OpenFile(file);
+        TOpenReportBar& bar = *form().OpenReportBar;
+        QCOMPARE(bar.text(), QStringLiteral("1,500 records were left out and 10 values were cut while opening many.zip."));
+        QCOMPARE(bar.rows().size(), 1010);
+        std::unique_ptr<TOpenReportDialog> details(bar.showDetails());
+        auto* note = details->findChild<QLabel*>(QStringLiteral("OpenReportListedNote"));
+        QVERIFY(note);
+        QCOMPARE(note->text(), QStringLiteral("Listed below: the first 1,000 records left out."));
+        QCOMPARE(openReportListedNote(3000000, 1000, 4000000, 1000),
+                 QStringLiteral("Listed below: the first 1,000 records left out and the first 1,000 values cut."));
+    }
+
     void openReportSummaryCountsInWords_data()
     {
-        QTest::addColumn<int>("leftOut");
-        QTest::addColumn<int>("cut");
+        QTest::addColumn<qint64>("leftOut");
+        QTest::addColumn<qint64>("cut");
         QTest::addColumn<QString>("summary");
-        QTest::newRow("nothing") << 0 << 0 << QString();
-        QTest::newRow("one left out") << 1 << 0 << "1 record was left out while opening w.zip.";
-        QTest::newRow("cut only") << 0 << 3 << "3 values were cut while opening w.zip.";
-        QTest::newRow("both") << 2 << 1 << "2 records were left out and 1 value was cut while opening w.zip.";
+        QTest::newRow("nothing") << qint64(0) << qint64(0) << QString();
+        QTest::newRow("one left out") << qint64(1) << qint64(0) << "1 record was left out while opening w.zip.";
+        QTest::newRow("cut only") << qint64(0) << qint64(3) << "3 values were cut while opening w.zip.";
+        QTest::newRow("both") << qint64(2) << qint64(1)
+                              << "2 records were left out and 1 value was cut while opening w.zip.";
+        QTest::newRow("millions") << qint64(2999000) << qint64(4000000)
+                                  << "2,999,000 records were left out and 4,000,000 values were cut while opening w.zip.";
     }
 
     void openReportSummaryCountsInWords()
     {
-        QFETCH(int, leftOut);
-        QFETCH(int, cut);
+        QFETCH(qint64, leftOut);
+        QFETCH(qint64, cut);
         QFETCH(QString, summary);
         QCOMPARE(openReportSummary(QStringLiteral("w.zip"), leftOut, cut), summary);
     }

@@ -1,0 +1,69 @@
+// Times the grid's headless view on N synthetic records (default 1,000,000):
+// the start-up order, a Field_Pt_Name sort, grouping by Status, and a
+// "contains" filter on GW_Meas_Desc. Each step is timed alone, as wall time
+// and as the process's processor time (the machine may be shared).
+//   build/release/bench_grid_view [N]
+
+#include "SyntheticWells.h"
+#include "records/GridRowView.h"
+#include "records/VantrelDataModule.h"
+
+#include <QElapsedTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+namespace {
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+template <typename F> void timed(const char* what, F&& step)
+{
+    QElapsedTimer timer;
+    const double cpu0 = cpuMs();
+    timer.start();
+    const QByteArray extra = step();
+    std::printf("%-58s %6lld ms wall, %6.0f ms cpu%s\n", what, static_cast<long long>(timer.elapsed()), cpuMs() - cpu0,
+                extra.constData());
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    TVantrelDM dm(RegionalSettings("M/d/yyyy", '.'));
+    dm.OpenDeliverableText(QStringLiteral("bench.zip"), syntheticWellText(n));
+    const TWellTable& t = dm.kbmVANTREL;
+    std::printf("records: %d\n", t.RecordCount());
+
+    std::unique_ptr<TGridRowView> view;
+    timed("start-up order (Global_ID, Field_Pt_Name, GW_Meas_Date)", [&] {
+        view = std::make_unique<TGridRowView>(t);
+        return QByteArray();
+    });
+    timed("sort by Field_Pt_Name", [&] {
+        view->setSortColumns({{fiField_Pt_Name, Qt::AscendingOrder}});
+        return QByteArray();
+    });
+    timed("group by Status", [&] {
+        view->setGroupColumns({{fiStatus, Qt::AscendingOrder}});
+        return " (" + QByteArray::number(static_cast<qulonglong>(view->groups().size())) + " groups)";
+    });
+    timed("expand every group", [&] {
+        view->expandAll();
+        return " (" + QByteArray::number(view->rowCount()) + " rows)";
+    });
+    view->setGroupColumns({});
+    TGridFilter filter;
+    filter.conditions = {{fiGW_Meas_Desc, TFilterOperator::Contains, "turbid"}};
+    timed("filter GW_Meas_Desc contains 'turbid' (and sort what passes)", [&] {
+        view->setFilter(filter);
+        return " (" + QByteArray::number(view->rowCount()) + " rows pass)";
+    });
+    return 0;
+}

@@ -1,0 +1,133 @@
+#include "records/SortKey.h"
+
+#include "records/GridCompare.h"
+#include "records/WellTable.h"
+#include "ui/zrUtils.h"
+
+#include <cstring>
+
+namespace {
+constexpr int kShortText = 12; // the longest short text field
+constexpr int kLengthAt = 1 + kShortText;
+constexpr int kRawAt = kLengthAt + 1;
+static_assert(kRawAt + kShortText <= TSortKey::kBytes);
+
+void putBigEndian(unsigned char* out, std::uint64_t v)
+{
+    for (int i = 7; i >= 0; --i) {
+        out[i] = static_cast<unsigned char>(v & 0xFF);
+        v >>= 8;
+    }
+}
+
+// Doubles ordered as unsigned integers: negative ones flipped whole,
+// positive ones with the sign bit set. -0 and +0 become equal.
+std::uint64_t orderedBits(double v)
+{
+    if (v == 0)
+        v = 0;
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits & 0x8000000000000000ULL) ? ~bits : bits | 0x8000000000000000ULL;
+}
+
+int sign(int v)
+{
+    return (v > 0) - (v < 0);
+}
+
+// Value of a text ending; digits alone need no conversion.
+bool endingValue(const char* p, int n, double& value)
+{
+    std::uint64_t v = 0;
+    int i = 0;
+    for (; i < n; ++i) {
+        const char c = p[i];
+        if (c < '0' || c > '9')
+            break;
+        v = v * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (i == n && n > 0 && n <= 18) {
+        value = static_cast<double>(v);
+        return true;
+    }
+    const auto converted = numericValue(QByteArrayView(p, n));
+    if (!converted)
+        return false;
+    value = *converted;
+    return true;
+}
+
+const char* rawText(const TSortKey& k)
+{
+    return reinterpret_cast<const char*>(k.bytes + kRawAt);
+}
+} // namespace
+
+TSortKey makeSortKey(const WellRecord& rec, std::uint32_t row, int field)
+{
+    TSortKey key;
+    std::memset(key.bytes, 0, sizeof key.bytes);
+    key.row = row;
+    const TGridValue v = gridValueOf(rec, field);
+    key.bytes[0] = static_cast<unsigned char>(v.kind);
+    switch (v.kind) {
+    case TGridValue::Null: break;
+    case TGridValue::Text: {
+        const auto n = static_cast<int>(v.text.size());
+        if (field != fiGW_Meas_Desc) {
+            for (int i = 0; i < n; ++i)
+                key.bytes[1 + i] = static_cast<unsigned char>(foldCp1252(v.text[i]));
+            key.bytes[kLengthAt] = static_cast<unsigned char>(n);
+            std::memcpy(key.bytes + kRawAt, v.text.data(), static_cast<size_t>(n));
+        } else {
+            for (int i = 0; i < n && i < TSortKey::kBytes - 1; ++i)
+                key.bytes[1 + i] = static_cast<unsigned char>(foldCp1252(v.text[i]));
+        }
+        break;
+    }
+    case TGridValue::Number: putBigEndian(key.bytes + 1, orderedBits(v.number)); break;
+    case TGridValue::Date: putBigEndian(key.bytes + 1, static_cast<std::uint64_t>(v.day) ^ 0x8000000000000000ULL); break;
+    }
+    return key;
+}
+
+int compareSortKeysOrdinary(const TWellTable& table, int field, const TSortKey& a, const TSortKey& b)
+{
+    const int c = std::memcmp(a.bytes, b.bytes, sizeof a.bytes);
+    if (c != 0)
+        return sign(c);
+    // Descriptions with the same beginning: the whole texts decide.
+    if (field == fiGW_Meas_Desc && a.bytes[0] == TGridValue::Text)
+        return OrdinaryCompare(gridValueAt(table, static_cast<int>(a.row), field),
+                               gridValueAt(table, static_cast<int>(b.row), field));
+    return 0;
+}
+
+int compareSortKeys(const TWellTable& table, int field, const TSortKey& a, const TSortKey& b)
+{
+    if (field != fiField_Pt_Name || a.bytes[0] != TGridValue::Text || b.bytes[0] != TGridValue::Text)
+        return compareSortKeysOrdinary(table, field, a, b);
+    const int l1 = a.bytes[kLengthAt];
+    const int l2 = b.bytes[kLengthAt];
+    if (l1 == 0 || l2 == 0 || l1 == l2)
+        return compareSortKeysOrdinary(table, field, a, b);
+    // The shorter text gives its last character, a number only as a digit.
+    const auto lastDigit = [](const TSortKey& k, int length) {
+        const char c = rawText(k)[length - 1];
+        return (c >= '0' && c <= '9') ? c - '0' : -1;
+    };
+    double n1, n2;
+    if (l1 < l2) {
+        const int d = lastDigit(a, l1);
+        if (d < 0 || !endingValue(rawText(b) + (l1 - 1), l2 - l1 + 1, n2))
+            return compareSortKeysOrdinary(table, field, a, b);
+        n1 = d;
+    } else {
+        const int d = lastDigit(b, l2);
+        if (d < 0 || !endingValue(rawText(a) + (l2 - 1), l1 - l2 + 1, n1))
+            return compareSortKeysOrdinary(table, field, a, b);
+        n2 = d;
+    }
+    return (n1 > n2) - (n1 < n2);
+}

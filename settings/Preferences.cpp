@@ -1,0 +1,123 @@
+#include "settings/Preferences.h"
+
+#include "settings/Skins.h"
+#include "settings/rsPropSaver.h"
+#include "settings/rsStorage.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+
+bool readUseNewItemRow(TrsStorage& storage)
+{
+    storage.setRootSection(QLatin1String(kPreferencesSection));
+    return storage.ReadBool(QStringLiteral("UseNewItemRow"), false);
+}
+
+TPreferencesForm::TPreferencesForm(TrsStorage& storage, QWidget* owner, ErrorReporter report)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_report(report ? std::move(report) : ErrorReporter([owner](const QString& m) { showErrorBox(owner, m); })),
+      m_placement(*this)
+{
+    setObjectName(QStringLiteral("PreferencesForm"));
+    setWindowTitle(QStringLiteral("Preferences"));
+    m_scale = (owner ? owner->logicalDpiY() : logicalDpiY()) / 96.0;
+
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+    setFixedSize(px(417), px(186));
+
+    m_pageControl = new QTabWidget(this);
+    m_pageControl->setObjectName(QStringLiteral("PageControl"));
+    m_pageControl->setGeometry(px(8), px(8), px(401), px(129));
+    m_general = new QWidget(m_pageControl);
+    m_general->setObjectName(QStringLiteral("tsGeneral"));
+    m_pageControl->addTab(m_general, QStringLiteral("General"));
+    // The page under the native check boxes is native too: their text keeps
+    // the platform's colours, which are only readable on its background.
+    TdxSkinController::keepNative(*m_pageControl);
+    TdxSkinController::keepNative(*m_general);
+
+    const auto checkBox = [this](const char* name, const QString& caption, int top, int width) {
+        auto* box = new QCheckBox(caption, m_general);
+        box->setObjectName(QLatin1String(name));
+        box->setGeometry(px(16), px(top), px(width), px(17));
+        // Drawn in the platform's own style whatever the skin.
+        TdxSkinController::keepNative(*box);
+        return box;
+    };
+    m_addGlobalId = checkBox("cbAddGlobalID", QStringLiteral("Add Global_ID using last entered value."), 16, 321);
+    m_useNewItemRow = checkBox("cbUseNewItemRow", QStringLiteral("Use New Item Row"), 70, 281);
+    m_pastePath = checkBox("cbPasteFilePathToClipboardOnSave", QStringLiteral("Paste file path to clipboard when saving."),
+                           43, 321);
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("OKButton"));
+    m_ok->setGeometry(px(334), px(155), px(75), px(25));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("CancelButton"));
+    m_cancel->setGeometry(px(246), px(155), px(75), px(25));
+    m_cancel->setAutoDefault(false);
+
+    setTabOrder(m_addGlobalId, m_useNewItemRow);
+    setTabOrder(m_useNewItemRow, m_pastePath);
+    setTabOrder(m_pastePath, m_ok);
+    setTabOrder(m_ok, m_cancel);
+
+    connect(m_ok, &QPushButton::clicked, this, &TPreferencesForm::OKButtonClick);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { QDialog::done(QDialog::Rejected); });
+
+    m_saver = std::make_unique<TrsPropSaver>(storage, *this, &m_placement);
+    m_saver->setRootSection(QLatin1String(kPreferencesSection));
+    m_saver->addProperty(QStringLiteral("cbAddGlobalID.Checked"), QStringLiteral("AddGlobal_IDWithLastValue"),
+                         QStringLiteral("False"));
+    m_saver->addProperty(QStringLiteral("cbUseNewItemRow.Checked"), QStringLiteral("UseNewItemRow"),
+                         QStringLiteral("True"));
+    m_saver->addProperty(QStringLiteral("cbPasteFilePathToClipboardOnSave.Checked"),
+                         QStringLiteral("PasteFilePathToClipboardOnSave"), QStringLiteral("True"));
+    runGuarded(m_report, [this] { m_saver->LoadProperties(); });
+    FormCreate();
+}
+
+TPreferencesForm::~TPreferencesForm() = default;
+
+int TPreferencesForm::px(int pixelsAt96Dpi) const
+{
+    return qRound(pixelsAt96Dpi * m_scale);
+}
+
+void TPreferencesForm::FormCreate()
+{
+    m_pageControl->tabBar()->hide();
+    // With its tabs hidden the page control has nothing to take the focus.
+    m_pageControl->setFocusPolicy(Qt::NoFocus);
+    m_addGlobalId->setFocus();
+}
+
+void TPreferencesForm::OKButtonClick()
+{
+    runGuarded(m_report, [this] { m_saver->SaveProperties(); });
+    accept();
+}
+
+void TPreferencesForm::reject() {}
+
+void TPreferencesForm::showEvent(QShowEvent* event)
+{
+    // Centred on the main window every time, whatever placement was loaded.
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    QRect area = owner ? owner->frameGeometry() : QRect();
+    if (area.isEmpty() && screen())
+        area = screen()->availableGeometry();
+    if (!area.isEmpty()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        move(frame.topLeft());
+    }
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The Preferences dialog and the three preferences it keeps in the settings
+// store's section "PreferencesForm.rsPropSaver".
+
+#include "settings/WidgetPlacement.h"
+#include "ui/ErrorGuard.h"
+
+#include <QDialog>
+#include <memory>
+
+class QCheckBox;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+class TrsPropSaver;
+class TrsStorage;
+
+inline constexpr char kPreferencesSection[] = "PreferencesForm.rsPropSaver";
+
+// Reads the new item row preference as the main window does: the
+// Preferences section made current (where it stays, for the store's other
+// boolean reads), then "UseNewItemRow" with false for an absent key. A value
+// that is no boolean raises the store's error.
+bool readUseNewItemRow(TrsStorage& storage);
+
+class TPreferencesForm : public QDialog {
+    Q_OBJECT
+public:
+    // Builds the dialog on the main window's store; the saver loads before
+    // FormCreate (a load failure goes to report, the error box when none is
+    // given, and creation goes on).
+    TPreferencesForm(TrsStorage& storage, QWidget* owner, ErrorReporter report = {});
+    ~TPreferencesForm() override;
+
+    QCheckBox* cbAddGlobalID() const { return m_addGlobalId; }
+    QCheckBox* cbUseNewItemRow() const { return m_useNewItemRow; }
+    QCheckBox* cbPasteFilePathToClipboardOnSave() const { return m_pastePath; }
+    QPushButton* OKButton() const { return m_ok; }
+    QPushButton* CancelButton() const { return m_cancel; }
+    TrsPropSaver& rsPropSaver() const { return *m_saver; }
+
+    // The dialog's sizes are given at 96 dpi; this is the factor for the
+    // screen it is on.
+    double scale() const { return m_scale; }
+
+    // Esc and the window manager's close do nothing: only OK and Cancel end
+    // the dialog.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void OKButtonClick();
+    int px(int pixelsAt96Dpi) const;
+
+    ErrorReporter m_report;
+    double m_scale = 1.0;
+    QTabWidget* m_pageControl;
+    QWidget* m_general;
+    QCheckBox* m_addGlobalId;
+    QCheckBox* m_useNewItemRow;
+    QCheckBox* m_pastePath;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+    TWidgetPlacement m_placement;
+    std::unique_ptr<TrsPropSaver> m_saver;
+};

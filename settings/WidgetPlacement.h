@@ -1,0 +1,20 @@
+#pragma once
+// A top-level widget's placement as the property saver stores it: flags,
+// show command (1 normal, 2 minimised, 3 maximised), minimised and
+// maximised positions, and the normal rectangle left, top, right, bottom.
+
+#include "settings/rsPropSaver.h"
+
+class QWidget;
+
+class TWidgetPlacement : public IFormPlacement {
+public:
+    explicit TWidgetPlacement(QWidget& widget) : m_widget(widget) {}
+
+    TrsPlacement formPlacement() const override;
+    void setFormPlacement(const TrsPlacement& placement) override;
+    void setWindowState(TrsWindowState state) override;
+
+private:
+    QWidget& m_widget;
+};

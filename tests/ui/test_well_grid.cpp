@@ -1,0 +1,459 @@
+#include "records/VantrelDataModule.h"
+#include "ui/FilterBar.h"
+#include "ui/FilterDialog.h"
+#include "ui/GridHeaderView.h"
+#include "ui/GridNavigator.h"
+#include "ui/PickList.h"
+#include "ui/WellGrid.h"
+#include "ui/WellGridModel.h"
+#include "ui/WellGridView.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+struct Rec {
+    const char* id;
+    const char* name;
+    const char* status;
+    const char* dtw;
+    const char* sheen;
+};
+
+// Closes the next message box and keeps its text.
+class BoxCloser : public QObject {
+public:
+    QString text;
+    int count = 0;
+    void arm()
+    {
+        QTimer::singleShot(0, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                ++count;
+                box->accept();
+            } else {
+                arm();
+            }
+        });
+    }
+};
+} // namespace
+
+class TestWellGrid : public QObject {
+    Q_OBJECT
+private:
+    static void add(TVantrelDM& dm, const Rec& r)
+    {
+        dm.kbmVANTREL.Append();
+        dm.kbmVANTRELGlobal_ID.SetAsString(r.id);
+        dm.kbmVANTRELField_Pt_Name.SetAsString(r.name);
+        dm.kbmVANTRELStatus.SetAsString(r.status);
+        dm.kbmVANTRELGW_Meas_Date.SetAsDate(QDate(2016, 4, 5));
+        dm.kbmVANTRELDTW.SetAsString(r.dtw);
+        dm.kbmVANTRELSheen.SetAsString(r.sheen);
+        dm.kbmVANTREL.Post();
+    }
+    static void fill(TVantrelDM& dm)
+    {
+        add(dm, {"MW-02", "P10", "ACT", "12.5", "N"});
+        add(dm, {"MW-01", "P2", "DRY", "", ""});
+        add(dm, {"MW-02", "P9", "ACT", "0.5", "Y"});
+    }
+    static int column(int field) { return TWellGridModel::columnOfField(field); }
+    static QString cell(TWellGrid& grid, int row, int field)
+    {
+        return grid.model()->index(row, column(field)).data().toString();
+    }
+
+private slots:
+    void showsTheStartupOrderAndColumns()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        TWellGrid grid(dm.kbmVANTREL);
+        QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(grid.model()->rowCount(), 3);
+        QCOMPARE(cell(grid, 0, fiGlobal_ID), QStringLiteral("MW-01"));
+        QCOMPARE(cell(grid, 1, fiField_Pt_Name), QStringLiteral("P9"));
+        QCOMPARE(cell(grid, 2, fiField_Pt_Name), QStringLiteral("P10"));
+        QCOMPARE(cell(grid, 2, fiDTW), QStringLiteral("12.50"));
+        QCOMPARE(cell(grid, 1, fiDTW), QStringLiteral(".50"));
+        QCOMPARE(grid.model()->headerData(column(fiSheen), Qt::Horizontal).toString(), QStringLiteral("Sheen"));
+        QCOMPARE(column(fiSheen) + 1, column(fiGW_Meas_Desc));
+        QCOMPARE(grid.model()->index(0, column(fiGW_Meas_Date)).data(TWellGridModel::SortRole), QVariant(QDate(2016, 4, 5)));
+        QCOMPARE(grid.model()->index(1, column(fiDTW)).data(TWellGridModel::SortRole), QVariant(0.5));
+        QVERIFY(!grid.model()->index(0, column(fiDTW)).data(TWellGridModel::SortRole).isValid());
+    }
+
+    void headerClicksSortAscendingThenDescending()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        TWellGrid grid(dm.kbmVANTREL);
+        const int nameColumn = column(fiField_Pt_Name);
+        emit grid.header()->sectionClicked(nameColumn);
+        QCOMPARE(cell(grid, 0, fiField_Pt_Name), QStringLiteral("P2"));
+        QCOMPARE(cell(grid, 2, fiField_Pt_Name), QStringLiteral("P10"));
+        emit grid.header()->sectionClicked(nameColumn);
+        QCOMPARE(cell(grid, 0, fiField_Pt_Name), QStringLiteral("P10"));
+        QCOMPARE(cell(grid, 2, fiField_Pt_Name), QStringLiteral("P2"));
+    }
+
+    void copiesTheSelectedRowsExactly()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        TWellGrid grid(dm.kbmVANTREL);
+        grid.resize(900, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        TWellGridView* view = grid.cxGrid1DBTableView1;
+        view->setCurrentIndex(grid.model()->index(0, 0));
+        view->selectionModel()->select(grid.model()->index(2, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::keySequence(view, QKeySequence::Copy);
+        const QString expected = QStringLiteral(
+            "Global ID\tField Point Name\tStatus\tGroundwater Measurement Date\tDepth to Free Product\tDepth to "
+            "Water\tRiser Height\tTotal Depth\tSheen\tGroundwater Measurement Description\r\n"
+            "MW-01\tP2\tDRY\t4/5/2016\t\t\t\t\t\t\r\n"
+            "MW-02\tP10\tACT\t4/5/2016\t\t12.50\t\t\tN\t");
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+    }
+
+    void deleteAsksFirstOnceOrForAll()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        TWellGrid grid(dm.kbmVANTREL);
+        TWellGridView* view = grid.cxGrid1DBTableView1;
+        QStringList asked;
+        bool answer = false;
+        view->setConfirm([&](const QString& q) {
+            asked << q;
+            return answer;
+        });
+        view->setCurrentIndex(grid.model()->index(0, 0));
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(asked, QStringList{QStringLiteral("Delete record?")});
+        QCOMPARE(dm.kbmVANTREL.RecordCount(), 3); // declined
+        answer = true;
+        view->setCurrentIndex(grid.model()->index(1, 0));
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(dm.kbmVANTREL.RecordCount(), 2);
+        QTRY_VERIFY(view->currentIndex().isValid()); // a neighbour becomes current
+        add(dm, {"MW-04", "P1", "DRY", "", ""});
+        answer = false;
+
+        answer = true;
+        view->selectAll();
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(asked.last(), QStringLiteral("Delete all selected records?"));
+        QCOMPARE(dm.kbmVANTREL.RecordCount(), 0);
+        QVERIFY(dm.IsDirty());
+
+        // One record left: the single question, and it goes.
+        add(dm, {"MW-05", "P1", "DRY", "", ""});
+        view->setCurrentIndex(grid.model()->index(0, 0));
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(asked.last(), QStringLiteral("Delete record?"));
+        QCOMPARE(dm.kbmVANTREL.RecordCount(), 0);
+    }
+
+    void aRefusedPostKeepsTheRowAndTheTypedValues()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        TWellGrid grid(dm.kbmVANTREL);
+        grid.resize(900, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        TWellGridView* view = grid.cxGrid1DBTableView1;
+        TWellGridModel* model = grid.model();
+        // MW-01 (row 0) becomes ACT with an empty Sheen: the Sheen rule refuses it.
+        view->setCurrentIndex(model->index(0, column(fiStatus)));
+        QVERIFY(model->setData(model->index(0, column(fiStatus)), QStringLiteral("ACT")));
+        QVERIFY(model->setData(model->index(0, column(fiDTW)), QStringLiteral("3.456")));
+        QCOMPARE(dm.kbmVANTREL.State(), TableState::Edit);
+        BoxCloser closer;
+        closer.arm();
+        view->setCurrentIndex(model->index(2, column(fiStatus)));
+        QTRY_COMPARE(closer.count, 1);
+        QCOMPARE(closer.text, QStringLiteral("Sheen cannot be blank if Status = 'ACT'."));
+        QCOMPARE(dm.kbmVANTREL.State(), TableState::Edit);
+        QTRY_COMPARE(view->currentIndex().row(), 0);
+        QCOMPARE(cell(grid, 0, fiStatus), QStringLiteral("ACT"));
+        QCOMPARE(cell(grid, 0, fiDTW), QStringLiteral("3.46"));
+        // Corrected, the row posts when left.
+        QVERIFY(model->setData(model->index(0, column(fiSheen)), QStringLiteral("N")));
+        view->setCurrentIndex(model->index(2, column(fiStatus)));
+        QCOMPARE(dm.kbmVANTREL.State(), TableState::Browse);
+        QCOMPARE(closer.count, 1);
+        const int row = model->rowOfTableRow(1);
+        QCOMPARE(cell(grid, row, fiSheen), QStringLiteral("N"));
+        QCOMPARE(cell(grid, row, fiDTW), QStringLiteral("3.46"));
+    }
+
+    void aValueThatDoesNotConvertShowsTheTablesMessage()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        TWellGrid grid(dm.kbmVANTREL);
+        BoxCloser closer;
+        closer.arm();
+        QVERIFY(!grid.model()->setData(grid.model()->index(0, column(fiDTW)), QStringLiteral("deep")));
+        QTRY_COMPARE(closer.count, 1);
+        QCOMPARE(closer.text, QStringLiteral("'deep' is not a valid floating point value for field 'DTW'"));
+        // The cell offers the typed text again for correcting.
+        const QModelIndex cellIndex = grid.model()->index(0, column(fiDTW));
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(grid.cxGrid1DBTableView1->indexWidget(cellIndex)));
+        QCOMPARE(qobject_cast<QLineEdit*>(grid.cxGrid1DBTableView1->indexWidget(cellIndex))->text(), QStringLiteral("deep"));
+    }
+
+    void aValueStillInItsEditorReachesTheTableBeforeACommand()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        TWellGrid grid(dm.kbmVANTREL);
+        grid.resize(900, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QModelIndex target = grid.model()->index(0, column(fiDTW));
+        grid.cxGrid1DBTableView1->setCurrentIndex(target);
+        QVERIFY(grid.cxGrid1DBTableView1->edit(target, QAbstractItemView::AllEditTriggers, nullptr));
+        auto* line = qobject_cast<QLineEdit*>(grid.cxGrid1DBTableView1->indexWidget(target));
+        QVERIFY(line);
+        line->setText(QStringLiteral("4.5"));
+        grid.commitEditor();
+        QCOMPARE(dm.kbmVANTREL.State(), TableState::Edit);
+        QCOMPARE(dm.kbmVANTRELDTW.AsFloat(), 4.5);
+        QVERIFY(grid.postPending());
+        QCOMPARE(cell(grid, 0, fiDTW), QStringLiteral("4.50"));
+    }
+
+    void theNewItemRowFollowsTheSetting()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        TWellGrid grid(dm.kbmVANTREL);
+        TWellGridModel* model = grid.model();
+        QCOMPARE(model->rowCount(), 0);
+        grid.setNewItemRowVisible(true);
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("Click here to add a new row"));
+        // Typing in it starts a record; leaving it posts the record.
+        QVERIFY(model->setData(model->index(0, column(fiGlobal_ID)), QStringLiteral("MW-09")));
+        QCOMPARE(dm.kbmVANTREL.State(), TableState::Insert);
+        QCOMPARE(model->rowKind(0), TWellGridModel::InsertingRow);
+        QCOMPARE(model->index(0, column(fiGlobal_ID)).data().toString(), QStringLiteral("MW-09"));
+        model->setData(model->index(0, column(fiField_Pt_Name)), QStringLiteral("P1"));
+        model->setData(model->index(0, column(fiStatus)), QStringLiteral("DRY"));
+        model->setData(model->index(0, column(fiGW_Meas_Date)), QDate(2020, 1, 2));
+        QVERIFY(grid.postPending());
+        QCOMPARE(dm.kbmVANTREL.RecordCount(), 1);
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->rowKind(0), TWellGridModel::NewItemRow);
+        QCOMPARE(cell(grid, 1, fiGW_Meas_Date), QStringLiteral("1/2/2020"));
+        grid.setNewItemRowVisible(false);
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(cell(grid, 0, fiGlobal_ID), QStringLiteral("MW-09"));
+    }
+
+    void pickListsLeadWithTheLastConfirmedValue()
+    {
+        TPickList list;
+        list.refill({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        const struct {
+            const char* confirmed;
+            QStringList expected;
+        } steps[] = {
+            {"C", {"C", "A", "B"}},
+            {"c", {"C", "A", "B"}}, // at the top already, ignoring case
+            {"b", {"b", "C", "A"}}, // moved, in the case typed
+            {"D", {"D", "b", "C", "A"}},
+            {"", {"D", "b", "C", "A"}},
+        };
+        for (const auto& s : steps) {
+            list.confirm(QString::fromLatin1(s.confirmed));
+            QCOMPARE(list.items(), s.expected);
+        }
+    }
+
+    void pickListEditsSurviveDeleteAndNewUntilARefill()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        TWellGrid grid(dm.kbmVANTREL);
+        grid.resize(900, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QStringList ids, names;
+        dm.GetGlobalIDList(ids);
+        dm.GetFieldPtNameList(names);
+        grid.setPickLists(ids, names);
+        QCOMPARE(grid.globalIdPickList().items(), (QStringList{QStringLiteral("MW-01"), QStringLiteral("MW-02")}));
+
+        // Typed into a Global_ID cell and confirmed with Enter.
+        TWellGridView* view = grid.cxGrid1DBTableView1;
+        const QModelIndex target = grid.model()->index(0, column(fiGlobal_ID));
+        view->setCurrentIndex(target);
+        view->edit(target);
+        auto* combo = view->findChild<QComboBox*>();
+        QVERIFY(combo);
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("MW-77"));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QCOMPARE(grid.globalIdPickList().items().first(), QStringLiteral("MW-77"));
+        QVERIFY(grid.postPending());
+
+        // The record goes; the value stays at the top of the list.
+        view->setConfirm([](const QString&) { return true; });
+        const int row = grid.model()->rowOfTableRow(1);
+        view->setCurrentIndex(grid.model()->index(row, 0));
+        view->deleteSelection();
+        QCOMPARE(dm.kbmVANTREL.RecordCount(), 2);
+        QCOMPARE(grid.globalIdPickList().items().first(), QStringLiteral("MW-77"));
+        // New empties the table; the lists stay.
+        dm.ResetTable();
+        QCOMPARE(grid.model()->rowCount(), 0);
+        QCOMPARE(grid.globalIdPickList().items().size(), 3);
+        // An open refills them.
+        grid.setPickLists({QStringLiteral("X")}, {});
+        QCOMPARE(grid.globalIdPickList().items(), QStringList{QStringLiteral("X")});
+    }
+
+    void groupingAndFilteringReachTheSharedView()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        add(dm, {"MW-03", "P1", "DRY", "7", ""});
+        TWellGrid grid(dm.kbmVANTREL);
+        grid.groupByColumn(column(fiStatus));
+        QCOMPARE(grid.model()->rowCount(), 2); // two collapsed groups
+        QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("Status: ACT (2)"));
+        grid.cxGrid1DBTableView1->toggleGroup(1);
+        QCOMPARE(grid.model()->rowCount(), 4);
+        QCOMPARE(cell(grid, 2, fiGlobal_ID), QStringLiteral("MW-01"));
+
+        TGridFilter filter;
+        filter.conditions = {{fiDTW, TFilterOperator::IsNotBlank, ""}};
+        QVERIFY(grid.setFilter(filter));
+        QVERIFY(grid.filterBar()->isVisibleTo(&grid));
+        QCOMPARE(grid.rowView().recordCount(), 3);
+
+        // Exports see every group expanded, and so does the grid afterwards.
+        const auto source = grid.gridSource();
+        QCOMPARE(source->rowCount(), 5);
+        QCOMPARE(source->groupText(0), QByteArray("Status: ACT (2)"));
+        QCOMPARE(source->cellText(1, 1), QByteArray("P9"));
+        QCOMPARE(source->groupText(3), QByteArray("Status: DRY (1)"));
+        QCOMPARE(source->cellText(4, 0), QByteArray("MW-03"));
+        QCOMPARE(grid.model()->rowCount(), 5);
+
+        // A removed column leaves the exported columns.
+        grid.removeColumn(column(fiStatus));
+        QCOMPARE(grid.gridSource()->columnCount(), 9);
+    }
+
+    void theFilterDialogEditsTheFilterItShows()
+    {
+        TGridFilter filter;
+        filter.combine = TGridFilter::Combine::Or;
+        filter.conditions = {{fiStatus, TFilterOperator::Equals, "ACT"}, {fiDTW, TFilterOperator::IsBlank, ""}};
+        TFilterDialog dialog;
+        dialog.setFilter(filter);
+        QCOMPARE(dialog.conditionCount(), 2);
+        QVERIFY(dialog.orButton()->isChecked());
+        QVERIFY(!dialog.valueEdit(1)->isEnabled()); // a blank test takes no value
+        QCOMPARE(dialog.filter(), filter);
+        dialog.addCondition();
+        dialog.columnBox(2)->setCurrentIndex(dialog.columnBox(2)->findText(QStringLiteral("Groundwater Measurement Description")));
+        dialog.operatorBox(2)->setCurrentIndex(dialog.operatorBox(2)->findText(QStringLiteral("contains")));
+        dialog.valueEdit(2)->setText(QStringLiteral("caf\u00E9"));
+        const TGridFilter edited = dialog.filter();
+        QCOMPARE(edited.conditions.size(), size_t(3));
+        QCOMPARE(edited.conditions[2],
+                 (TFilterCondition{fiGW_Meas_Desc, TFilterOperator::Contains, QByteArray("caf\xE9")}));
+    }
+
+    void theHeaderMenuSortsGroupsAndRemovesColumns()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        TWellGrid grid(dm.kbmVANTREL);
+        const auto trigger = [&](int column, const QString& text) {
+            std::unique_ptr<QMenu> menu(grid.header()->buildMenu(column, &grid));
+            for (QAction* a : menu->actions()) {
+                if (a->text() == text) {
+                    a->trigger();
+                    return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY(trigger(column(fiDTW), QStringLiteral("Sort Descending")));
+        QCOMPARE(cell(grid, 0, fiDTW), QStringLiteral("12.50"));
+        QCOMPARE(cell(grid, 2, fiDTW), QString()); // no value sorts first, so last descending
+        QVERIFY(trigger(column(fiDTW), QStringLiteral("Clear Sorting")));
+        QCOMPARE(cell(grid, 0, fiField_Pt_Name), QStringLiteral("P10")); // the table's own order
+        QVERIFY(trigger(column(fiSheen), QStringLiteral("Group By This Field")));
+        QCOMPARE(grid.rowView().groupColumns().size(), size_t(1));
+        QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("Sheen: (1)"));
+        QVERIFY(trigger(column(fiStatus), QStringLiteral("Remove This Column")));
+        QVERIFY(grid.header()->isSectionHidden(column(fiStatus)));
+        QCOMPARE(grid.columnLayout().visibleCount(), 9);
+        QCOMPARE(grid.columnLayout().visibleIndexOfField(fiStatus), -1);
+    }
+
+    void tabWrapsToTheNextRow()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        TWellGrid grid(dm.kbmVANTREL);
+        grid.resize(900, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        TWellGridView* view = grid.cxGrid1DBTableView1;
+        const int last = column(fiGW_Meas_Desc);
+        view->setCurrentIndex(grid.model()->index(0, last));
+        QTest::keyClick(view, Qt::Key_Tab);
+        QCOMPARE(view->currentIndex(), grid.model()->index(1, 0));
+        QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(view->currentIndex(), grid.model()->index(0, last));
+    }
+
+    void theNavigatorEnablesWhatCanAct()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        TWellGrid grid(dm.kbmVANTREL);
+        TGridNavigator* nav = grid.navigator();
+        grid.cxGrid1DBTableView1->setCurrentIndex(grid.model()->index(0, 0));
+        QVERIFY(!nav->button(TGridNavigator::First)->isEnabled());
+        QVERIFY(nav->button(TGridNavigator::Next)->isEnabled());
+        QVERIFY(!nav->button(TGridNavigator::Post)->isEnabled());
+        QCOMPARE(nav->button(TGridNavigator::GotoBookmark)->toolTip(), QStringLiteral("Goto Bookmark"));
+        nav->button(TGridNavigator::Last)->click();
+        QCOMPARE(grid.cxGrid1DBTableView1->currentIndex().row(), 2);
+        QVERIFY(!nav->button(TGridNavigator::Next)->isEnabled());
+        nav->button(TGridNavigator::Insert)->click();
+        QCOMPARE(dm.kbmVANTREL.State(), TableState::Insert);
+        QVERIFY(nav->button(TGridNavigator::Post)->isEnabled());
+        QVERIFY(nav->button(TGridNavigator::Cancel)->isEnabled());
+        QTRY_COMPARE(grid.cxGrid1DBTableView1->currentIndex().row(), grid.model()->insertingRow());
+        nav->button(TGridNavigator::Cancel)->click();
+        QCOMPARE(dm.kbmVANTREL.State(), TableState::Browse);
+        QCOMPARE(grid.model()->rowCount(), 3);
+    }
+};
+
+QTEST_MAIN(TestWellGrid)
+#include "test_well_grid.moc"

@@ -1,0 +1,84 @@
+#pragma once
+// The grid's cell editors, one delegate per kind: the Status and Sheen code
+// lists, the Global_ID and Field_Pt_Name pick lists, and the date editor
+// with its calendar. Depth and description cells keep the plain text editor.
+
+#include <QStyledItemDelegate>
+#include <memory>
+#include <span>
+
+struct CodeListRow;
+class RegionalSettings;
+class TPickList;
+
+// Editors that are combo boxes: Enter in the text box confirms the cell.
+class TComboDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void commitOnEnter(class QComboBox* combo) const;
+    bool eventFilter(QObject* object, QEvent* event) override;
+};
+
+// A drop-down over a code list: two columns, Code (60) and Description
+// (350), sorted by code; typing narrows the list ignoring case and only a
+// code of the list is taken.
+class TLookupDelegate : public TComboDelegate {
+    Q_OBJECT
+public:
+    TLookupDelegate(std::span<const CodeListRow> codes, QObject* parent);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+    // The list code a typed text stands for (ignoring case), or a null string.
+    QString codeFor(const QString& text) const;
+
+private:
+    std::span<const CodeListRow> m_codes;
+};
+
+// Free text with a drop-down of the column's pick list, most recent first.
+class TPickListDelegate : public TComboDelegate {
+    Q_OBJECT
+public:
+    TPickListDelegate(std::shared_ptr<TPickList> list, int maxLength, QObject* parent);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    std::shared_ptr<TPickList> m_list;
+    int m_maxLength;
+};
+
+// A date editor in the regional short form with a drop-down calendar.
+class TDateDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    TDateDelegate(const RegionalSettings& regional, QObject* parent);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    QString m_format;
+};
+
+// Plain text cells, limited to the field's size where it has one.
+class TTextDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    TTextDelegate(int maxLength, QObject* parent);
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // An editor left unchanged does not start an edit of the record.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    int m_maxLength;
+};

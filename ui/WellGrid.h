@@ -1,0 +1,106 @@
+#pragma once
+// TWellGrid: the well grid cxGrid1 with its table view cxGrid1DBTableView1,
+// the record navigator, the group-by box and the filter bar. It owns the
+// headless row view and the column layout that exports and printing read.
+
+#include "output/GridSource.h"
+#include "records/ColumnLayout.h"
+#include "records/GridRowView.h"
+#include "ui/PickList.h"
+
+#include <QWidget>
+#include <memory>
+
+class TFilterBar;
+class TGridHeaderView;
+class TGridNavigator;
+class TGroupByBox;
+class TWellGridModel;
+class TWellGridView;
+class TWellTable;
+
+class TWellGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit TWellGrid(TWellTable& table, QWidget* parent = nullptr);
+    ~TWellGrid() override;
+
+    // The new item row above the records ("Click here to add a new row").
+    void setNewItemRowVisible(bool visible);
+    bool newItemRowVisible() const;
+    // Refills the Global_ID and Field_Pt_Name pick lists.
+    void setPickLists(const QStringList& globalIds, const QStringList& fieldPtNames);
+    const TPickList& globalIdPickList() const { return *m_globalIds; }
+    const TPickList& fieldPtNamePickList() const { return *m_fieldPtNames; }
+
+    // Posts a pending record; a refusal shows the error box and keeps the
+    // row pending and current. True when nothing is left pending.
+    bool postPending();
+    void cancelPending();
+    // Hands a value still in an open cell editor to the table, so a command
+    // that posts the pending record (Save, Export, Print) includes it.
+    void commitEditor();
+
+    TGridRowView& rowView() { return m_view; }
+    const TColumnLayout& columnLayout() const { return m_layout; }
+    // What the grid shows, for exports and printing. Every group is
+    // expanded first, in the grid as well. Valid until the grid changes.
+    std::unique_ptr<IGridSource> gridSource(const TGridStyles& styles = {});
+
+    // View operations of the header menu, the group-by box and the filter.
+    void sortByColumn(int logicalIndex, Qt::SortOrder order);
+    void clearSorting();
+    void groupByColumn(int logicalIndex);
+    void ungroupColumn(int logicalIndex);
+    void setGroupByBoxVisible(bool visible);
+    // Raises the error box (and keeps the old filter) for a value that does not convert.
+    bool setFilter(const TGridFilter& filter);
+    void setFilterEnabled(bool enabled);
+    void showFilterDialog();
+    void removeColumn(int logicalIndex);
+    void showColumnChooser();
+    void setColumnAlignment(int logicalIndex, Qt::Alignment alignment);
+    void bestFit(int logicalIndex);
+    void bestFitAll();
+
+    TWellGridView* cxGrid1DBTableView1;
+    TWellGridModel* model() const { return m_model; }
+    TGridNavigator* navigator() const { return m_navigator; }
+    TGroupByBox* groupByBox() const { return m_groupByBox; }
+    TFilterBar* filterBar() const { return m_filterBar; }
+    TGridHeaderView* header() const { return m_header; }
+
+signals:
+    void cellClicked();
+    void editingStarted();
+    void gridDataChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void navigate(int button);
+    void updateNavigator();
+    void applyProportionalWidths();
+    void syncLayoutFromHeader();
+    void showGrouping();
+    void focusPendingRow();
+    void ensureCurrent();
+    // Runs a change of the view keeping the current record current.
+    template <typename Change> void changeView(Change&& change);
+
+    TWellTable& m_table;
+    TGridRowView m_view;
+    TColumnLayout m_layout;
+    // Shared with the editors of their columns.
+    std::shared_ptr<TPickList> m_globalIds = std::make_shared<TPickList>();
+    std::shared_ptr<TPickList> m_fieldPtNames = std::make_shared<TPickList>();
+    TWellGridModel* m_model;
+    TGridHeaderView* m_header;
+    TGridNavigator* m_navigator;
+    TGroupByBox* m_groupByBox;
+    TFilterBar* m_filterBar;
+    std::uint32_t m_bookmarkId = 0;
+    bool m_applyingWidths = false;
+};
