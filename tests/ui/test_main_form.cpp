@@ -500,15 +500,36 @@ private slots:
     {
         makeForm();
         openInForm(QStringLiteral("wells.zip"), {"A", "B", "C"});
-        form().cxGrid1->setSelectionMode(QAbstractItemView::MultiSelection);
-        form().cxGrid1->selectRow(0);
-        form().cxGrid1->selectRow(2);
-        QCOMPARE(form().cxGrid1->selectionModel()->selectedRows().size(), 2);
+        QTableView* view = form().cxGrid1->cxGrid1DBTableView1;
+        view->setSelectionMode(QAbstractItemView::MultiSelection);
+        view->selectRow(0);
+        view->selectRow(2);
+        QCOMPARE(view->selectionModel()->selectedRows().size(), 2);
         dialogs().fileNames.enqueue(path(QStringLiteral("out.tab")));
         commands().ExportLargeButton->trigger();
         QFile tab(path(QStringLiteral("out.tab")));
         QVERIFY(tab.open(QIODevice::ReadOnly));
         QCOMPARE(tab.readAll().count("\tMW-1\t"), 3);
+    }
+
+    void groupedGridExportsGroupRowsAndShowsEveryGroupExpanded()
+    {
+        makeForm();
+        openInForm(QStringLiteral("wells.zip"), {"B", "A"});
+        form().cxGrid1->groupByColumn(fiStatus);
+        QVERIFY(!form().cxGrid1->rowView().groups().empty());
+        QVERIFY(!form().cxGrid1->rowView().allExpanded());
+        dialogs().fileNames.enqueue(path(QStringLiteral("grouped.csv")));
+        commands().ExportLargeButton->trigger();
+
+        QVERIFY(form().cxGrid1->rowView().allExpanded());
+        QFile csv(path(QStringLiteral("grouped.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().split('\n');
+        QCOMPARE(lines.size(), 5); // header, group, two records, the empty rest after the last CR LF
+        QVERIFY(lines[1].startsWith("Status: DRY (2),"));
+        QVERIFY(lines[2].startsWith("A,"));
+        QVERIFY(lines[3].startsWith("B,"));
     }
 
     void workbookThatCannotHoldEveryRecordSaysHowManyWereLeftOut()
