@@ -7,6 +7,7 @@
 #include "ui/ApplicationMenu.h"
 #include "ui/CommandIcons.h"
 #include "ui/ErrorGuard.h"
+#include "ui/GridStyles.h"
 #include "settings/Preferences.h"
 #include "settings/Skins.h"
 #include "ui/MainCommands.h"
@@ -17,6 +18,7 @@
 #include "ui/Ribbon.h"
 #include "ui/UserDialogs.h"
 #include "ui/WellGrid.h"
+#include "ui/WellGridView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -596,8 +598,8 @@ QString TMainForm::exportGrid(const QString& path, const QString& extension)
     if (!kind)
         return {};
     // The rows, columns and widths as the grid shows them, every group
-    // expanded first (in the grid too); the default cell style.
-    const std::unique_ptr<IGridSource> grid = cxGrid1->gridSource();
+    // expanded first (in the grid too); the cells styled as the skin paints them.
+    const std::unique_ptr<IGridSource> grid = cxGrid1->gridSource(currentGridStyles(*cxGrid1->cxGrid1DBTableView1));
     const TExportResult result = ::exportGrid(*kind, path, *grid, {DM.kbmVANTREL.regional().shortDatePattern()});
     return excelCutMessage(result);
 }
