@@ -1,6 +1,7 @@
 #include "ui/Main.h"
 
 #include "output/ComponentPrinter.h"
+#include "output/GridExport.h"
 #include "records/BusyScope.h"
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
@@ -10,6 +11,7 @@
 #include "ui/ApplicationMenu.h"
 #include "ui/CommandIcons.h"
 #include "ui/ErrorGuard.h"
+#include "ui/GridStyles.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainCommands.h"
 #include "ui/MainSettings.h"
@@ -19,6 +21,7 @@
 #include "ui/Ribbon.h"
 #include "ui/UserDialogs.h"
 #include "ui/WellGrid.h"
+#include "ui/WellGridView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -386,8 +389,14 @@ void TMainForm::SaveToFile(const QString& path)
         DM.kbmVANTREL.Post();
 
     if (isExportTag(tag)) {
-        const BusyScope busy;
-        exportGrid(path, tag);
+        QString note;
+        {
+            const BusyScope busy;
+            note = exportGrid(path, tag);
+        }
+        // What a workbook could not hold is told once the wait is over.
+        if (!note.isEmpty())
+            m_dialogs->showInformation(this, note);
     } else {
         DM.setFileName(path);
         {
@@ -588,11 +597,17 @@ void TMainForm::ApplicationMenuExtraPaneItemClick(int index)
 // ---------------------------------------------------------------------------
 // What other parts of the program plug in
 
-void TMainForm::exportGrid(const QString& path, const QString& extension)
+QString TMainForm::exportGrid(const QString& path, const QString& extension)
 {
-    Q_UNUSED(path);
-    Q_UNUSED(extension);
-    throw EVantrelError(QStringLiteral("Export is not available yet"));
+    Q_UNUSED(extension); // the same three characters give the kind
+    const std::optional<TExportKind> kind = exportKindForPath(path);
+    if (!kind)
+        return {};
+    // The rows, columns and widths as the grid shows them, every group
+    // expanded first (in the grid too); the cells styled as the skin paints them.
+    const std::unique_ptr<IGridSource> grid = cxGrid1->gridSource(currentGridStyles(*cxGrid1->cxGrid1DBTableView1));
+    const TExportResult result = ::exportGrid(*kind, path, *grid, {DM.kbmVANTREL.regional().shortDatePattern()});
+    return excelCutMessage(result);
 }
 
 std::unique_ptr<IGridSource> TMainForm::gridSource()

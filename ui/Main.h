@@ -126,8 +126,10 @@ private:
     bool saveAs(const QString& initialPath);
     bool canSaveInPlace() const;
 
-    // Hooks of the export, printing, help, About, Preferences and skins.
-    void exportGrid(const QString& path, const QString& extension);
+    // Writes the grid as the export the path's ending names; returns what
+    // to tell the user when a workbook could not hold every row.
+    QString exportGrid(const QString& path, const QString& extension);
+    // Hooks of printing, help, About, Preferences and skins.
     void printPreview();
     // The rows and columns the grid shows, for the report.
     std::unique_ptr<IGridSource> gridSource();

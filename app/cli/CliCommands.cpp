@@ -1,18 +1,19 @@
 #include "app/cli/CliCommands.h"
 
+#include "output/GridExport.h"
+#include "output/GridViewSource.h"
 #include "records/Cp1252.h"
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
 
 #include <QFileInfo>
-#include <QLocale>
 
 #ifdef VANTREL_CLI_PRINT
-#include "output/GridViewSource.h"
 #include "output/ReportDocument.h"
 
 #include <QGuiApplication>
 #endif
+#include <QLocale>
 
 namespace {
 const char* const kUsage =
@@ -23,12 +24,16 @@ const char* const kUsage =
     "  dump FILE        print the GEO_WELL.txt text that saving FILE would store\n"
     "  check FILE...    count the records of each file, list records left out and values cut\n"
     "  save IN OUT      open IN (any layout) and save it as a deliverable at OUT\n"
+    "  export IN OUT    open IN and export its records as the editor shows them at start,\n"
+    "                   by OUT's last three characters: xls (Excel 97-2003), csv, tab,\n"
+    "                   xml (with OUT's name and .xsl beside it) or htm\n"
     "  print IN OUT.pdf write the report of IN (the editor's start-up view) as a PDF\n"
     "  --help           show this text\n"
     "\n"
-    "Exit status: 0 success; 1 a file could not be opened, saved or written (dump,\n"
-    "save, print), or records were left out or values cut (check); 2 usage error,\n"
-    "or a file could not be opened (check).\n";
+    "Exit status: 0 success; 1 a file could not be opened, saved, exported or written\n"
+    "(dump, save, export, print), records were left out or values cut (check), or the\n"
+    "workbook could not hold every record (export); 2 usage error, or a file could not\n"
+    "be opened (check).\n";
 
 void printLine(std::FILE* f, const QString& text)
 {
@@ -127,6 +132,25 @@ int save(const QString& in, const QString& out, const RegionalSettings& regional
     }
     return 0;
 }
+int exportTo(const QString& in, const QString& out, TExportKind kind, const RegionalSettings& regional, const CliStreams& s)
+{
+    TVantrelDM dm(regional);
+    if (!openAsEditor(dm, in, s.err))
+        return 1;
+    try {
+        const auto grid = TGridViewSource::startup(dm.kbmVANTREL);
+        const TExportResult result = exportGrid(kind, out, *grid, {regional.shortDatePattern()});
+        const QString cut = excelCutMessage(result);
+        if (!cut.isEmpty()) {
+            printLine(s.err, cut);
+            return 1;
+        }
+    } catch (const EVantrelError& e) {
+        printLine(s.err, e.message());
+        return 1;
+    }
+    return 0;
+}
 int print(const QString& in, const QString& out, const RegionalSettings& regional, const CliStreams& s)
 {
 #ifdef VANTREL_CLI_PRINT
@@ -186,6 +210,14 @@ int runCli(const QStringList& args, const RegionalSettings& regional, CliStreams
         if (rest.size() != 2)
             return usageError(QStringLiteral("save takes IN and OUT"), streams.err);
         return save(rest[0], rest[1], regional, streams);
+    }
+    if (command == QLatin1String("export")) {
+        if (rest.size() != 2)
+            return usageError(QStringLiteral("export takes IN and OUT"), streams.err);
+        const std::optional<TExportKind> kind = exportKindForPath(rest[1]);
+        if (!kind)
+            return usageError(QStringLiteral("export needs an OUT that ends in xls, csv, tab, xml or htm"), streams.err);
+        return exportTo(rest[0], rest[1], *kind, regional, streams);
     }
     if (command == QLatin1String("print")) {
         if (rest.size() != 2)

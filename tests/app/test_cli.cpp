@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -162,6 +163,45 @@ TEST_F(CliTest, SaveConvertsAnyLayoutAndKeepsOtherEntries)
     EXPECT_EQ(hashOf(out), before);
 }
 
+TEST_F(CliTest, ExportWritesTheStartUpViewByTheOutputsEnding)
+{
+    const QString in = deliverable("in.zip",
+                                   "T2\tMW-2\tACT\t4/5/2016\t\t.5\t\t\tsilt, clay\tN\r\n"
+                                   "T1\tMW-10\tINACT\t4/6/2016\t\t\t\t\t\t\r\n"
+                                   "T1\tMW-9\tINACT\t4/7/2016\t1\t\t\t\t\t\r\n");
+    const Result r = cli({"export", in, dir.filePath("wells.Csv")});
+    EXPECT_EQ(r.code, 0) << r.err.constData();
+    QFile csv(dir.filePath("wells.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    // The start-up order: Global_ID, then field point names with their numbers compared as numbers.
+    EXPECT_EQ(csv.readAll(), "Global_ID,Field_Pt_Name,Status,GW_Meas_Date,DTFProd,DTW,Riser_Ht,Tot_Depth,Sheen,GW_Meas_Desc\r\n"
+                             "T1,MW-9,INACT,4/7/2016,1.00,,,,,\r\n"
+                             "T1,MW-10,INACT,4/6/2016,,,,,,\r\n"
+                             "T2,MW-2,ACT,4/5/2016,,.50,,,N,\"silt, clay\"\r\n");
+
+    for (const char* name : {"wells.XLS", "wells.xml", "wells.htm", "wells.tab"})
+        EXPECT_EQ(cli({"export", in, dir.filePath(name)}).code, 0) << name;
+    for (const char* name : {"wells.xls", "wells.xml", "wells.xsl", "wells.htm", "wells.tab"})
+        EXPECT_TRUE(QFileInfo(dir.filePath(name)).size() > 0) << name;
+
+    const Result missing = cli({"export", in, dir.filePath("no/such/folder/wells.xls")});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_TRUE(missing.err.contains("No such file or directory")) << missing.err.constData();
+}
+
+TEST_F(CliTest, ExportSaysHowManyRecordsAWorkbookCouldNotHold)
+{
+    QByteArray text;
+    for (int i = 0; i < 65535 + 3; ++i)
+        text += "T" + QByteArray::number(100000 + i) + "\tMW-1\tINACT\t4/5/2016\t\t\t\t\t\t\r\n";
+    const QString in = deliverable("big.zip", text);
+    const Result xls = cli({"export", in, dir.filePath("big.xls")});
+    EXPECT_EQ(xls.code, 1);
+    EXPECT_TRUE(xls.err.contains("3 records did not fit and were left out")) << xls.err.constData();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("big.xls")));
+    EXPECT_EQ(cli({"export", in, dir.filePath("big.csv")}).code, 0);
+}
+
 TEST_F(CliTest, UsageErrors)
 {
     const struct {
@@ -169,6 +209,7 @@ TEST_F(CliTest, UsageErrors)
         int code;
     } cases[] = {
         {{}, 2}, {{"frobnicate"}, 2}, {{"dump"}, 2}, {{"dump", "a", "b"}, 2}, {{"check"}, 2}, {{"save", "a"}, 2},
+        {{"export", "a"}, 2}, {{"export", "a", "b.zip"}, 2}, {{"export", "a", "b.html"}, 2},
     };
     for (const auto& c : cases) {
         const Result r = cli(c.args);

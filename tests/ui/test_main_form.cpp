@@ -350,13 +350,6 @@ private slots:
         QCOMPARE(dm().FileName(), file);
         addRecord(dm(), "B");
 
-        commands().FileSaveLargeButton->trigger();
-        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("error")});
-        QCOMPARE(dialogs().lastText(QStringLiteral("error")), QStringLiteral("Export is not available yet."));
-        QVERIFY(dm().IsDirty());
-        QCOMPARE(idsIn(file), QByteArrayList{"A"});
-
-        dialogs().shown.clear();
         QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
         dialogs().answers.enqueue(IUserDialogs::Answer::Yes);
         commands().FileNewLargeButton->trigger();
@@ -364,6 +357,19 @@ private slots:
         QCOMPARE(idsIn(file), (QByteArrayList{"A", "B"}));
         QCOMPARE(dm().kbmVANTREL.RecordCount(), 0);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+
+        dialogs().shown.clear();
+        form().OpenFile(file);
+        addRecord(dm(), "C");
+        commands().FileSaveLargeButton->trigger();
+        QVERIFY(dialogs().kinds().isEmpty());
+        QVERIFY(dm().IsDirty());
+        QCOMPARE(dm().FileName(), file);
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QByteArray written = csv.readAll();
+        QVERIFY(written.startsWith("Global_ID,Field_Pt_Name,Status,"));
+        QVERIFY(written.endsWith("\r\nC,MW-1,DRY,4/5/2016,,,,,,\r\n"));
     }
 
     void saveOfNeverSavedDocumentRunsSaveAs()
@@ -447,6 +453,7 @@ private slots:
         QFETCH(bool, deliverable);
         makeForm();
         const QString original = openInForm(QStringLiteral("wells.zip"), {"A"});
+        const QByteArray originalHash = hashOf(original);
         addRecord(dm(), "B");
         QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
         const QString target = path(name);
@@ -461,16 +468,112 @@ private slots:
             QCOMPARE(form().windowTitle(), QFileInfo(target).fileName() + QStringLiteral(" - Vantrel Editor\u2122"));
             QCOMPARE(QGuiApplication::clipboard()->text(), target);
         } else {
-            // Until the exports exist the command says so; nothing about
-            // the document changes.
-            QCOMPARE(dialogs().kinds(), (QStringList{"export", "error"}));
-            QCOMPARE(dialogs().lastText(QStringLiteral("error")), QStringLiteral("Export is not available yet."));
+            // The export is written under the lower-case extension; nothing
+            // about the document changes.
+            QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("export")});
+            const QString written = QFileInfo(target).path() + QLatin1Char('/') + QFileInfo(target).completeBaseName()
+                + QLatin1Char('.') + QFileInfo(target).suffix().toLower();
+            QVERIFY(QFileInfo(written).size() > 0);
             QCOMPARE(dm().FileName(), original);
+            QCOMPARE(hashOf(original), originalHash);
             QVERIFY(dm().IsDirty());
             QCOMPARE(form().windowTitle(), QStringLiteral("wells.zip - Vantrel Editor\u2122"));
             QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
-            QVERIFY(!QFile::exists(target));
         }
+    }
+
+    void exportPostsThePendingRecordAndWritesEveryRecord()
+    {
+        makeForm();
+        openInForm(QStringLiteral("wells.zip"), {"B", "A"});
+        dm().kbmVANTREL.Append();
+        dm().kbmVANTRELGlobal_ID.SetAsString("C");
+        dm().kbmVANTRELField_Pt_Name.SetAsString("MW-2");
+        dm().kbmVANTRELStatus.SetAsString("DRY");
+        dm().kbmVANTRELGW_Meas_Date.SetAsDate(QDate(2016, 4, 6));
+        dm().kbmVANTRELDTW.SetAsString("0.5");
+        dialogs().fileNames.enqueue(path(QStringLiteral("out.csv")));
+        commands().ExportLargeButton->trigger();
+
+        QVERIFY(!dm().kbmVANTREL.IsPending());
+        QFile csv(path(QStringLiteral("out.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll(),
+                 QByteArray("Global_ID,Field_Pt_Name,Status,GW_Meas_Date,DTFProd,DTW,Riser_Ht,Tot_Depth,Sheen,GW_Meas_Desc\r\n"
+                            "A,MW-1,DRY,4/5/2016,,,,,,\r\n"
+                            "B,MW-1,DRY,4/5/2016,,,,,,\r\n"
+                            "C,MW-2,DRY,4/6/2016,,.50,,,,\r\n"));
+        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("export")});
+    }
+
+    void twoSelectedRowsStillExportEveryRecord()
+    {
+        makeForm();
+        openInForm(QStringLiteral("wells.zip"), {"A", "B", "C"});
+        QTableView* view = form().cxGrid1->cxGrid1DBTableView1;
+        view->setSelectionMode(QAbstractItemView::MultiSelection);
+        view->selectRow(0);
+        view->selectRow(2);
+        QCOMPARE(view->selectionModel()->selectedRows().size(), 2);
+        dialogs().fileNames.enqueue(path(QStringLiteral("out.tab")));
+        commands().ExportLargeButton->trigger();
+        QFile tab(path(QStringLiteral("out.tab")));
+        QVERIFY(tab.open(QIODevice::ReadOnly));
+        QCOMPARE(tab.readAll().count("\tMW-1\t"), 3);
+    }
+
+    void groupedGridExportsGroupRowsAndShowsEveryGroupExpanded()
+    {
+        makeForm();
+        openInForm(QStringLiteral("wells.zip"), {"B", "A"});
+        form().cxGrid1->groupByColumn(fiStatus);
+        QVERIFY(!form().cxGrid1->rowView().groups().empty());
+        QVERIFY(!form().cxGrid1->rowView().allExpanded());
+        dialogs().fileNames.enqueue(path(QStringLiteral("grouped.csv")));
+        commands().ExportLargeButton->trigger();
+
+        QVERIFY(form().cxGrid1->rowView().allExpanded());
+        QFile csv(path(QStringLiteral("grouped.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().split('\n');
+        QCOMPARE(lines.size(), 5); // header, group, two records, the empty rest after the last CR LF
+        QVERIFY(lines[1].startsWith("Status: DRY (2),"));
+        QVERIFY(lines[2].startsWith("A,"));
+        QVERIFY(lines[3].startsWith("B,"));
+    }
+
+    void workbookThatCannotHoldEveryRecordSaysHowManyWereLeftOut()
+    {
+        QByteArray text;
+        for (int i = 0; i < 65535 + 2; ++i)
+            text += "T" + QByteArray::number(100000 + i) + "\tMW-1\tDRY\t4/5/2016\t\t\t\t\t\t\r\n";
+        TDeliverableArchive::WriteEntry(path(QStringLiteral("big.zip")), text);
+        makeForm();
+        form().OpenFile(path(QStringLiteral("big.zip")));
+        dialogs().fileNames.enqueue(path(QStringLiteral("big.xls")));
+        commands().ExportLargeButton->trigger();
+
+        QCOMPARE(dialogs().kinds(), (QStringList{"export", "information"}));
+        QCOMPARE(dialogs().lastText(QStringLiteral("information")),
+                 QStringLiteral("The workbook %1 was written, but 2 records did not fit and were left out "
+                                "(a worksheet holds at most 65,536 rows).")
+                     .arg(QDir::toNativeSeparators(path(QStringLiteral("big.xls")))));
+        QVERIFY(QFileInfo(path(QStringLiteral("big.xls"))).size() > 0);
+    }
+
+    void failedExportShowsTheSystemsMessageAndLeavesNoFile()
+    {
+        makeForm();
+        openInForm(QStringLiteral("wells.zip"), {"A"});
+        const QString target = path(QStringLiteral("missing/out.htm"));
+        dialogs().fileNames.enqueue(target);
+        const QString folder = QDir::currentPath();
+        commands().ExportLargeButton->trigger();
+        QCOMPARE(dialogs().kinds(), (QStringList{"export", "error"}));
+        QCOMPARE(dialogs().lastText(QStringLiteral("error")),
+                 QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(QDir::toNativeSeparators(target)));
+        QCOMPARE(QDir::currentPath(), folder);
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("missing"))));
     }
 
     void clipboardPreferenceOffLeavesTheClipboard()

@@ -1,0 +1,19 @@
+#pragma once
+// The grid as an XML data file with a fixed XSLT 1.0 stylesheet beside it
+// (same name, ".xsl") that renders the data as an HTML table.
+
+#include "output/GridSource.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Writes path and its stylesheet; both replace existing files.
+void ExportGridToXML(const QString& path, const IGridSource& grid);
+
+// The cell text as written in the data file: unchanged when every character
+// is a letter, a digit, a blank or one of !()*+,-./:;_ and otherwise every
+// character as a decimal character reference.
+QByteArray xmlCellText(QByteArrayView text);
+
+// The stylesheet's fixed text.
+QByteArray xmlStylesheet();
