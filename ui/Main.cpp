@@ -612,8 +612,9 @@ QString TMainForm::exportGrid(const QString& path, const QString& extension)
 
 std::unique_ptr<IGridSource> TMainForm::gridSource()
 {
-    // The grid as the user arranged it: sort, filter, groups and columns.
-    return cxGrid1->gridSource();
+    // The grid as the user arranged it (sort, filter, groups, columns), in
+    // the styles the skin paints it with.
+    return cxGrid1->gridSource(currentGridStyles(*cxGrid1->cxGrid1DBTableView1));
 }
 
 void TMainForm::printPreview()
