@@ -56,6 +56,8 @@ public:
     virtual int groupLevel(int row) const = 0;        // 0 for the outermost grouping
     virtual QByteArray groupText(int row) const = 0;  // Windows-1252, e.g. "Status: ACT (3)"
     virtual QByteArray cellText(int row, int column) const = 0; // display text, Windows-1252
+    // The same text appended to out; sources override it to spare a buffer per cell.
+    virtual void appendCellText(QByteArray& out, int row, int column) const { out.append(cellText(row, column)); }
     // Typed value for workbooks: QDate for a date, double for a measurement,
     // QByteArray (Windows-1252) for a text, an invalid QVariant for null.
     virtual QVariant cellValue(int row, int column) const = 0;

@@ -80,6 +80,13 @@ QByteArray TGridViewSource::cellText(int row, int c) const
     return m_view.table().displayTextAt(v, column(c).field);
 }
 
+void TGridViewSource::appendCellText(QByteArray& out, int row, int c) const
+{
+    const std::int32_t v = m_rows[static_cast<size_t>(row)];
+    if (v >= 0)
+        m_view.table().appendDisplayTextAt(out, v, column(c).field);
+}
+
 QVariant TGridViewSource::cellValue(int row, int c) const
 {
     const std::int32_t v = m_rows[static_cast<size_t>(row)];

@@ -33,6 +33,7 @@ public:
     int groupLevel(int row) const override;
     QByteArray groupText(int row) const override;
     QByteArray cellText(int row, int column) const override;
+    void appendCellText(QByteArray& out, int row, int column) const override;
     QVariant cellValue(int row, int column) const override;
 
     const TGridStyles& styles() const override { return m_styles; }

@@ -56,6 +56,8 @@ void ExportGridToText(const QString& path, const IGridSource& grid, char separat
     }
     out << "\r\n";
     const int rows = grid.rowCount();
+    QByteArray cell;
+    cell.reserve(256);
     for (int r = 0; r < rows; ++r) {
         if (grid.isGroupRow(r)) {
             // The group text fills the first field; the cells it spans stay empty.
@@ -66,7 +68,10 @@ void ExportGridToText(const QString& path, const IGridSource& grid, char separat
             for (int c = 0; c < columns; ++c) {
                 if (c > 0)
                     out << separator;
-                writeField(out, grid.cellText(r, c), triggers);
+                // One scratch buffer for every cell: no allocation per cell.
+                cell.resize(0); // keeps the capacity, unlike clear()
+                grid.appendCellText(cell, r, c);
+                writeField(out, cell, triggers);
             }
         }
         out << "\r\n";

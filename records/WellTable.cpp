@@ -18,10 +18,20 @@ QString fieldName(int field)
 
 QByteArray formatTwoDecimals(double value, char decimalSeparator)
 {
-    if (!std::isfinite(value))
-        return std::isnan(value) ? QByteArray("NAN") : value > 0 ? QByteArray("INF") : QByteArray("-INF");
+    QByteArray out;
+    appendTwoDecimals(out, value, decimalSeparator);
+    return out;
+}
+
+void appendTwoDecimals(QByteArray& text, double value, char decimalSeparator)
+{
+    if (!std::isfinite(value)) {
+        text.append(std::isnan(value) ? "NAN" : value > 0 ? "INF" : "-INF");
+        return;
+    }
     // Round on the 15 significant digits a double carries, half away from
     // zero, as a decimal pattern does; not on the exact binary value.
+    // Built in stack buffers: exports and the grid call this for every cell.
     char buf[40];
     auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
     *res.ptr = 0;
@@ -30,44 +40,59 @@ QByteArray formatTwoDecimals(double value, char decimalSeparator)
     std::memcpy(digits + 1, buf + 2, 14);
     const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
     const int keep = exponent + 1 + 2; // digits up to the hundredths
-    // The value times 100, rounded, as decimal digits (at most 324 + 1).
-    QByteArray hundredths;
+    // The value times 100, rounded, as decimal digits (at most 309 + 2),
+    // with room in front for a carry and for zeros up to three digits.
+    char room[3 + 320];
+    char* h = room + 3;
+    int n = 0;
     if (keep <= 0) {
-        hundredths = (keep == 0 && digits[0] >= '5') ? "1" : "0";
+        h[0] = (keep == 0 && digits[0] >= '5') ? '1' : '0';
+        n = 1;
     } else if (keep >= 15) {
-        hundredths = QByteArray(digits, 15) + QByteArray(keep - 15, '0');
+        std::memcpy(h, digits, 15);
+        std::memset(h + 15, '0', static_cast<size_t>(keep - 15));
+        n = keep;
     } else {
-        hundredths = QByteArray(digits, keep);
+        std::memcpy(h, digits, static_cast<size_t>(keep));
+        n = keep;
         if (digits[keep] >= '5') {
             int i = keep - 1;
             for (; i >= 0; --i) {
-                if (hundredths[i] == '9') {
-                    hundredths[i] = '0';
+                if (h[i] == '9') {
+                    h[i] = '0';
                 } else {
-                    ++hundredths[i];
+                    ++h[i];
                     break;
                 }
             }
-            if (i < 0)
-                hundredths.prepend('1');
+            if (i < 0) {
+                *--h = '1';
+                ++n;
+            }
         }
     }
-    qsizetype firstNonZero = 0;
-    while (firstNonZero < hundredths.size() - 1 && hundredths[firstNonZero] == '0')
-        ++firstNonZero;
-    hundredths.remove(0, firstNonZero);
-    const bool isZero = hundredths == "0";
-    while (hundredths.size() < 3)
-        hundredths.prepend('0');
-    QByteArray out;
+    while (n > 1 && h[0] == '0') {
+        ++h;
+        --n;
+    }
+    const bool isZero = n == 1 && h[0] == '0';
+    while (n < 3) {
+        *--h = '0';
+        ++n;
+    }
+    char out[1 + 320 + 1];
+    int o = 0;
     if (value < 0 && !isZero)
-        out.append('-');
-    const QByteArrayView intPart = QByteArrayView(hundredths).first(hundredths.size() - 2);
-    if (intPart != "0")
-        out.append(intPart);
-    out.append(decimalSeparator);
-    out.append(QByteArrayView(hundredths).last(2));
-    return out;
+        out[o++] = '-';
+    const int intLen = n - 2;
+    if (!(intLen == 1 && h[0] == '0')) {
+        std::memcpy(out + o, h, static_cast<size_t>(intLen));
+        o += intLen;
+    }
+    out[o++] = decimalSeparator;
+    out[o++] = h[n - 2];
+    out[o++] = h[n - 1];
+    text.append(out, o);
 }
 
 void appendNumber15(QByteArray& out, double value)
@@ -680,6 +705,22 @@ QByteArray TWellTable::displayTextAt(int row, int field) const
         return formatTwoDecimals(recordAt(row).meas[kWellFields[field].slot], m_regional.decimalSeparator());
     }
     return asStringAt(row, field);
+}
+
+void TWellTable::appendDisplayTextAt(QByteArray& out, int row, int field) const
+{
+    if (isNullAt(row, field))
+        return;
+    const WellRecord& rec = recordAt(row);
+    const FieldDef& d = kWellFields[field];
+    switch (d.type) {
+    case FieldType::Float: appendTwoDecimals(out, rec.meas[d.slot], m_regional.decimalSeparator()); return;
+    case FieldType::Date: m_regional.appendDate(out, QDate::fromJulianDay(rec.julianDay)); return;
+    case FieldType::Text:
+        out.append(field == fiGW_Meas_Desc ? QByteArrayView(rec.desc, rec.descLen)
+                                           : QByteArrayView(rec.shortText(d.slot), rec.len[d.slot]));
+        return;
+    }
 }
 
 std::size_t TWellTable::storageBytes() const

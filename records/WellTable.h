@@ -120,6 +120,8 @@ public:
     bool isNullAt(int row, int field) const;
     QByteArray asStringAt(int row, int field) const;
     QByteArray displayTextAt(int row, int field) const;
+    // The same text appended to out, without a buffer of its own (exports).
+    void appendDisplayTextAt(QByteArray& out, int row, int field) const;
 
     // Bytes held per stored record, the description pool included.
     std::size_t storageBytes() const;
@@ -202,5 +204,6 @@ private:
 
 // Measurement text in the "#.00" form, with the given decimal separator.
 QByteArray formatTwoDecimals(double value, char decimalSeparator);
+void appendTwoDecimals(QByteArray& out, double value, char decimalSeparator);
 // Shortest form with at most 15 significant digits, '.' as decimal point.
 void appendNumber15(QByteArray& out, double value);

@@ -104,3 +104,17 @@ TEST_F(GridSourceTest, FollowsTheGridsViewAndLayoutWithEveryGroupExpanded)
     EXPECT_EQ(view.rowCount(), 1);
 }
 } // namespace
+
+TEST_F(GridSourceTest, AppendedCellTextsAreTheCellTexts)
+{
+    // Null, empty and filled cells of every field type.
+    const auto source = TGridViewSource::startup(table);
+    QByteArray out("prefix|");
+    for (int r = 0; r < source->rowCount(); ++r) {
+        for (int c = 0; c < source->columnCount(); ++c) {
+            out.resize(7);
+            source->appendCellText(out, r, c);
+            EXPECT_EQ(out, "prefix|" + source->cellText(r, c)) << "row " << r << ", column " << c;
+        }
+    }
+}

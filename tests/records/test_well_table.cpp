@@ -181,10 +181,14 @@ TEST_F(TableTest, DisplayTextUsesTwoDecimalPattern)
         double v;
         const char* shown;
     } cases[] = {{0.5, ".50"}, {0, ".00"}, {3, "3.00"}, {-1.5, "-1.50"}, {10.120000000000001, "10.12"},
-                 {1234.5, "1234.50"}, {-0.25, "-.25"}, {0.125, ".13"}, {99.999, "100.00"}};
+                 {1234.5, "1234.50"}, {-0.25, "-.25"}, {0.125, ".13"}, {99.999, "100.00"},
+                 {0.005, ".01"}, {-0.004, ".00"}, {0.0049999999999999, ".00"}, {9.995, "10.00"},
+                 {1e20, "100000000000000000000.00"}, {999999999999999.9, "1000000000000000.00"}};
     for (const auto& c : cases)
         EXPECT_EQ(formatTwoDecimals(c.v, '.'), c.shown) << c.v;
     EXPECT_EQ(formatTwoDecimals(3, ','), "3,00");
+    // The largest double: every digit of its integer part, then the decimals.
+    EXPECT_EQ(formatTwoDecimals(-1.7976931348623157e308, '.').size(), 1 + 309 + 3);
     t.Append();
     fillRequired();
     dm.kbmVANTRELRiser_Ht.SetAsFloat(0.5);
