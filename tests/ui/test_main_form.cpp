@@ -1,6 +1,6 @@
 // The window's commands driven through a scripted dialogs double.
 
-#include "ScriptedDialogs.h"
+#include "MainFormFixture.h"
 
 #include "deliverable/DeliverableArchive.h"
 #include "output/ComponentPrinter.h"
@@ -45,21 +45,6 @@ namespace {
 const QString kQuestion = QStringLiteral("Do you wish to save the current file before proceeding?  "
                                          "If you select \"No\" then your changes will be lost.");
 
-RegionalSettings regional()
-{
-    return RegionalSettings(QStringLiteral("M/d/yyyy"), '.', 2016);
-}
-
-void addRecord(TVantrelDM& dm, const QByteArray& id)
-{
-    dm.kbmVANTREL.Append();
-    dm.kbmVANTRELGlobal_ID.SetAsString(id);
-    dm.kbmVANTRELField_Pt_Name.SetAsString("MW-1");
-    dm.kbmVANTRELStatus.SetAsString("DRY");
-    dm.kbmVANTRELGW_Meas_Date.SetAsDate(QDate(2016, 4, 5));
-    dm.kbmVANTREL.Post();
-}
-
 QByteArrayList idsOf(TVantrelDM& dm)
 {
     QByteArrayList out;
@@ -88,36 +73,9 @@ QByteArray hashOf(const QString& path)
 
 } // namespace
 
-class TestMainForm : public QObject {
+class TestMainForm : public QObject, private MainFormFixture {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TVantrelDM> m_dm;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TMainForm> m_form;
-    QString m_startFolder;
-
-    QString path(const QString& name) const { return m_dir->filePath(name); }
-    QString settingsPath() const { return path(QStringLiteral("vantrel.xml")); }
-    TVantrelDM& dm() { return *m_dm; }
-    ScriptedDialogs& dialogs() { return *m_dialogs; }
-    TMainForm& form() { return *m_form; }
-    TMainCommands& commands() { return *m_form->Commands; }
-
-    TMainForm& makeForm(const QStringList& arguments = {})
-    {
-        m_form = std::make_unique<TMainForm>(*m_dm, m_dialogs.get(), settingsPath(), arguments);
-        return *m_form;
-    }
-
-    QString writeDeliverable(const QString& name, const QByteArrayList& ids)
-    {
-        TVantrelDM other(regional());
-        for (const QByteArray& id : ids)
-            addRecord(other, id);
-        other.SaveDeliverable(path(name));
-        return path(name);
-    }
 
     // The document opened in the window, unchanged.
     QString openInForm(const QString& name, const QByteArrayList& ids)
@@ -139,24 +97,8 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_startFolder = QDir::currentPath();
-        QDir::setCurrent(m_dir->path());
-        m_dm = std::make_unique<TVantrelDM>(regional());
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-    }
-
-    void cleanup()
-    {
-        m_form.reset();
-        m_dialogs.reset();
-        m_dm.reset();
-        QDir::setCurrent(m_startFolder);
-        m_dir.reset();
-    }
+    void init() { setUpFixture(); }
+    void cleanup() { tearDownFixture(); }
 
     void commandsCarryTheirNamesCaptionsHintsAndCategories()
     {

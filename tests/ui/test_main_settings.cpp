@@ -2,7 +2,7 @@
 // a temporary folder: what is read at creation, what the Preferences dialog
 // and the skins change, what the recent files list keeps, what is written.
 
-#include "ScriptedDialogs.h"
+#include "MainFormFixture.h"
 
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
@@ -35,21 +35,6 @@
 #include <memory>
 
 namespace {
-
-RegionalSettings regional()
-{
-    return RegionalSettings(QStringLiteral("M/d/yyyy"), '.', 2016);
-}
-
-void addRecord(TVantrelDM& dm, const QByteArray& id)
-{
-    dm.kbmVANTREL.Append();
-    dm.kbmVANTRELGlobal_ID.SetAsString(id);
-    dm.kbmVANTRELField_Pt_Name.SetAsString("MW-1");
-    dm.kbmVANTRELStatus.SetAsString("DRY");
-    dm.kbmVANTRELGW_Meas_Date.SetAsDate(QDate(2016, 4, 5));
-    dm.kbmVANTREL.Post();
-}
 
 QByteArray fileBytes(const QString& path)
 {
@@ -96,27 +81,11 @@ void onPreferencesDialog(std::function<void(TPreferencesForm&)> action)
 
 } // namespace
 
-class TestMainSettings : public QObject {
+class TestMainSettings : public QObject, private MainFormFixture {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TVantrelDM> m_dm;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<TMainForm> m_form;
-    QString m_startFolder;
 
-    QString path(const QString& name) const { return m_dir->filePath(name); }
-    QString settingsPath() const { return path(QStringLiteral("vantrel.xml")); }
-    TVantrelDM& dm() { return *m_dm; }
-    ScriptedDialogs& dialogs() { return *m_dialogs; }
-    TMainForm& form() { return *m_form; }
-    TMainCommands& commands() { return *m_form->Commands; }
-
-    TMainForm& start()
-    {
-        m_form = std::make_unique<TMainForm>(*m_dm, m_dialogs.get(), settingsPath());
-        return *m_form;
-    }
+    TMainForm& start() { return makeForm(); }
     // The program's end: the close goes ahead, the window goes.
     void end()
     {
@@ -128,15 +97,6 @@ private:
         end();
         m_dm = std::make_unique<TVantrelDM>(regional());
         start();
-    }
-
-    QString writeDeliverable(const QString& name, const QByteArrayList& ids = {"A"})
-    {
-        TVantrelDM other(regional());
-        for (const QByteArray& id : ids)
-            addRecord(other, id);
-        other.SaveDeliverable(path(name));
-        return path(name);
     }
 
     QStringList recent(const QStringList& names) const
@@ -154,24 +114,8 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_startFolder = QDir::currentPath();
-        QDir::setCurrent(m_dir->path());
-        m_dm = std::make_unique<TVantrelDM>(regional());
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-    }
-
-    void cleanup()
-    {
-        m_form.reset();
-        m_dialogs.reset();
-        m_dm.reset();
-        QDir::setCurrent(m_startFolder);
-        m_dir.reset();
-    }
+    void init() { setUpFixture(); }
+    void cleanup() { tearDownFixture(); }
 
     void firstRunTakesTheDefaultsAndWritesOnlyTheMainSection()
     {
