@@ -249,14 +249,14 @@ void writeAll(int fd, QByteArrayView data)
     }
 }
 
-mode_t newFileMode()
+} // namespace
+
+mode_t atomicFile::newFileMode()
 {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
-
-} // namespace
 
 bool atomicFile::isWorkFileName(QByteArrayView name)
 {

@@ -12,6 +12,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <sys/types.h>
 
 namespace atomicFile {
 
@@ -25,6 +26,9 @@ enum class WorkFile {
 // process may set them. Throws EVantrelError whose message is the system's
 // reason alone ("No space left on device"); the target is then unchanged.
 void replace(const QString& target, QByteArrayView data, WorkFile kind = WorkFile::Automatic);
+
+// The mode a new file gets: 0666 less the process's umask.
+mode_t newFileMode();
 
 // True for the names replace() gives its work files.
 bool isWorkFileName(QByteArrayView name);

@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,9 +35,7 @@ QString systemMessage(int error) { return QString::fromLocal8Bit(std::strerror(e
 
 QFile::Permissions newFilePermissions()
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const mode_t mode = 0666 & ~mask;
+    const mode_t mode = atomicFile::newFileMode();
     QFile::Permissions p;
     if (mode & S_IRUSR) p |= QFile::ReadOwner | QFile::ReadUser;
     if (mode & S_IWUSR) p |= QFile::WriteOwner | QFile::WriteUser;

@@ -89,9 +89,6 @@ void writeStyle(TExportFile& out, int id, const TCellStyle& s)
     out << "</STYLE>\r\n";
 }
 
-} // namespace
-
-namespace {
 bool isPlain(QByteArrayView text)
 {
     for (const char c : text)

@@ -699,12 +699,9 @@ QByteArray TWellTable::asStringAt(int row, int field) const
 
 QByteArray TWellTable::displayTextAt(int row, int field) const
 {
-    if (kWellFields[field].type == FieldType::Float) {
-        if (isNullAt(row, field))
-            return {};
-        return formatTwoDecimals(recordAt(row).meas[kWellFields[field].slot], m_regional.decimalSeparator());
-    }
-    return asStringAt(row, field);
+    QByteArray out;
+    appendDisplayTextAt(out, row, field);
+    return out;
 }
 
 void TWellTable::appendDisplayTextAt(QByteArray& out, int row, int field) const
