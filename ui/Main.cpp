@@ -40,30 +40,9 @@
 
 namespace {
 
-// The section the Preferences dialog keeps its options in.
-const QString kPreferences = QStringLiteral("PreferencesForm.rsPropSaver");
-
 QString preferenceKey(const char* name)
 {
-    return QStringLiteral("\\") + kPreferences + QStringLiteral("\\") + QLatin1String(name);
-}
-
-// The last three characters, ASCII letters upper-cased: what decides
-// between an export and a deliverable.
-QString typeTag(const QString& path)
-{
-    QString tag = path.right(3);
-    for (QChar& c : tag)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return tag;
-}
-
-bool isExportTag(const QString& tag)
-{
-    static const QStringList exports{QStringLiteral("XLS"), QStringLiteral("CSV"), QStringLiteral("TAB"),
-                                     QStringLiteral("XML"), QStringLiteral("HTM")};
-    return exports.contains(tag);
+    return QStringLiteral("\\") + QLatin1String(kPreferencesSection) + QStringLiteral("\\") + QLatin1String(name);
 }
 
 // The one local .zip file of a drag, or an empty text.
@@ -383,16 +362,17 @@ void TMainForm::OpenFile(const QString& path)
 
 void TMainForm::SaveToFile(const QString& path)
 {
-    const QString tag = typeTag(path);
+    // The last three characters decide between an export and a deliverable.
+    const std::optional<TExportKind> exportKind = exportKindForPath(path);
     cxGrid1->commitEditor();
     if (DM.kbmVANTREL.IsPending())
         DM.kbmVANTREL.Post();
 
-    if (isExportTag(tag)) {
+    if (exportKind) {
         QString note;
         {
             const BusyScope busy;
-            note = exportGrid(path, tag);
+            note = exportGrid(path, *exportKind);
         }
         // What a workbook could not hold is told once the wait is over.
         if (!note.isEmpty())
@@ -597,16 +577,11 @@ void TMainForm::ApplicationMenuExtraPaneItemClick(int index)
 // ---------------------------------------------------------------------------
 // What other parts of the program plug in
 
-QString TMainForm::exportGrid(const QString& path, const QString& extension)
+QString TMainForm::exportGrid(const QString& path, TExportKind kind)
 {
-    Q_UNUSED(extension); // the same three characters give the kind
-    const std::optional<TExportKind> kind = exportKindForPath(path);
-    if (!kind)
-        return {};
-    // The rows, columns and widths as the grid shows them, every group
-    // expanded first (in the grid too); the cells styled as the skin paints them.
-    const std::unique_ptr<IGridSource> grid = cxGrid1->gridSource(currentGridStyles(*cxGrid1->cxGrid1DBTableView1));
-    const TExportResult result = ::exportGrid(*kind, path, *grid, {DM.kbmVANTREL.regional().shortDatePattern()});
+    // Every group is expanded first, in the grid too.
+    const std::unique_ptr<IGridSource> grid = gridSource();
+    const TExportResult result = ::exportGrid(kind, path, *grid, {DM.kbmVANTREL.regional().shortDatePattern()});
     return excelCutMessage(result);
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 class IGridSource;
+enum class TExportKind;
 class TApplicationHelp;
 class TComponentPrinter;
 class TApplicationMenu;
@@ -128,7 +129,7 @@ private:
 
     // Writes the grid as the export the path's ending names; returns what
     // to tell the user when a workbook could not hold every row.
-    QString exportGrid(const QString& path, const QString& extension);
+    QString exportGrid(const QString& path, TExportKind kind);
     // Hooks of printing, help, About, Preferences and skins.
     void printPreview();
     // The rows and columns the grid shows, for the report.

@@ -110,6 +110,7 @@ void TRibbonGroup::paintEvent(QPaintEvent*)
 TApplicationButton::TApplicationButton(QWidget* parent)
     : QWidget(parent)
     , m_scheme(*findRibbonScheme(QStringLiteral("Black")))
+    , m_icon(applicationIcon())
 {
     setObjectName(QStringLiteral("ApplicationButton"));
     setCursor(Qt::PointingHandCursor);
@@ -140,7 +141,7 @@ void TApplicationButton::paintEvent(QPaintEvent*)
     p.setBrush(fill);
     p.drawEllipse(orb);
     const int icon = d * 5 / 8;
-    applicationIcon().paint(&p, QRect(int(orb.center().x()) - icon / 2, int(orb.center().y()) - icon / 2, icon, icon));
+    m_icon.paint(&p, QRect(int(orb.center().x()) - icon / 2, int(orb.center().y()) - icon / 2, icon, icon));
 }
 
 void TApplicationButton::mousePressEvent(QMouseEvent* event)

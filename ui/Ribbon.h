@@ -5,6 +5,7 @@
 
 #include "ui/RibbonScheme.h"
 
+#include <QIcon>
 #include <QString>
 #include <QWidget>
 
@@ -57,6 +58,7 @@ protected:
 
 private:
     TRibbonScheme m_scheme;
+    QIcon m_icon; // loaded once, not on every repaint
     bool m_hover = false;
 };
 
