@@ -37,8 +37,9 @@ template <typename T> int compareScalars(T a, T b)
     return (a > b) - (a < b);
 }
 
-// Number held by a text ending: digits-only endings without a conversion.
-std::optional<double> endingValue(QByteArrayView ending)
+} // namespace
+
+std::optional<double> numericEndingValue(QByteArrayView ending)
 {
     if (ending.size() <= 18) {
         std::uint64_t v = 0;
@@ -55,7 +56,6 @@ std::optional<double> endingValue(QByteArrayView ending)
     }
     return numericValue(ending);
 }
-} // namespace
 
 char foldCp1252(char c)
 {
@@ -106,10 +106,10 @@ int cxGrid1DBTableView1DataControllerCompare(int field, const TGridValue& v1, co
         t2 = v2.text.last(1);
         t1 = v1.text.last(l1 - l2 + 1);
     }
-    const auto n1 = endingValue(t1);
+    const auto n1 = numericEndingValue(t1);
     if (!n1)
         return OrdinaryCompare(v1, v2);
-    const auto n2 = endingValue(t2);
+    const auto n2 = numericEndingValue(t2);
     if (!n2)
         return OrdinaryCompare(v1, v2);
     return compareScalars(*n1, *n2);

@@ -7,6 +7,7 @@
 
 #include <QByteArrayView>
 #include <cstdint>
+#include <optional>
 
 class TWellTable;
 
@@ -33,6 +34,10 @@ char foldCp1252(char c);
 // Texts ignoring letter case, then byte by byte, so only equal texts are
 // equal and the order is total.
 int compareTexts(QByteArrayView a, QByteArrayView b);
+
+// The number a text ending stands for, when IsNumeric holds for it;
+// digits-only endings need no conversion.
+std::optional<double> numericEndingValue(QByteArrayView ending);
 
 // No value sorts first; texts, numbers and dates compare by their kind.
 int OrdinaryCompare(const TGridValue& v1, const TGridValue& v2);

@@ -2,7 +2,6 @@
 
 #include "records/GridCompare.h"
 #include "records/WellTable.h"
-#include "ui/zrUtils.h"
 
 #include <cstring>
 
@@ -34,28 +33,6 @@ std::uint64_t orderedBits(double v)
 int sign(int v)
 {
     return (v > 0) - (v < 0);
-}
-
-// Value of a text ending; digits alone need no conversion.
-bool endingValue(const char* p, int n, double& value)
-{
-    std::uint64_t v = 0;
-    int i = 0;
-    for (; i < n; ++i) {
-        const char c = p[i];
-        if (c < '0' || c > '9')
-            break;
-        v = v * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (i == n && n > 0 && n <= 18) {
-        value = static_cast<double>(v);
-        return true;
-    }
-    const auto converted = numericValue(QByteArrayView(p, n));
-    if (!converted)
-        return false;
-    value = *converted;
-    return true;
 }
 
 const char* rawText(const TSortKey& k)
@@ -120,13 +97,21 @@ int compareSortKeys(const TWellTable& table, int field, const TSortKey& a, const
     double n1, n2;
     if (l1 < l2) {
         const int d = lastDigit(a, l1);
-        if (d < 0 || !endingValue(rawText(b) + (l1 - 1), l2 - l1 + 1, n2))
+        if (d < 0)
+            return compareSortKeysOrdinary(table, field, a, b);
+        const auto ending = numericEndingValue(QByteArrayView(rawText(b) + (l1 - 1), l2 - l1 + 1));
+        if (!ending)
             return compareSortKeysOrdinary(table, field, a, b);
         n1 = d;
+        n2 = *ending;
     } else {
         const int d = lastDigit(b, l2);
-        if (d < 0 || !endingValue(rawText(a) + (l2 - 1), l1 - l2 + 1, n1))
+        if (d < 0)
             return compareSortKeysOrdinary(table, field, a, b);
+        const auto ending = numericEndingValue(QByteArrayView(rawText(a) + (l2 - 1), l1 - l2 + 1));
+        if (!ending)
+            return compareSortKeysOrdinary(table, field, a, b);
+        n1 = *ending;
         n2 = d;
     }
     return (n1 > n2) - (n1 < n2);
