@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -102,6 +103,23 @@ TEST(ExportFiles, ANewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode)
     exportGrid(TExportKind::Csv, path, smallGrid());
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0604u);
+}
+
+TEST(ExportFiles, AnExportThroughALinkWritesTheLinkedFile)
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real.csv"));
+    const QString link = dir.filePath(QStringLiteral("link.csv"));
+    {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    ASSERT_TRUE(QFile::link(real, link));
+    exportGrid(TExportKind::Csv, link, smallGrid());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_NE(readAll(real), QByteArray("old"));
+    EXPECT_EQ(readAll(real), readAll(link));
 }
 
 TEST(ExportFiles, AMissingFolderFailsWithTheSystemsMessage)
