@@ -227,7 +227,10 @@ void TWellTable::setState(TableState state)
     if (m_state == state)
         return;
     m_state = state;
-    emit stateChanged(state);
+    // Bound controls that are disabled learn the state with the rest at
+    // EnableControls: a read must not make the grid follow each record.
+    if (notifying())
+        emit stateChanged(state);
 }
 
 bool TWellTable::notifying()

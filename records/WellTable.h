@@ -134,6 +134,7 @@ signals:
     void rowChanged(int row);
     void aboutToReset();
     void resetDone();
+    // Not while controls are disabled: the reset at EnableControls stands for it.
     void stateChanged(TableState state);
     // A field of the pending record was set or cleared.
     void pendingFieldChanged(int field);
