@@ -8,24 +8,7 @@
 #include <cstring>
 
 namespace {
-constexpr std::array<unsigned char, 256> makeFoldTable()
-{
-    std::array<unsigned char, 256> t{};
-    for (int i = 0; i < 256; ++i)
-        t[static_cast<size_t>(i)] = static_cast<unsigned char>(i);
-    for (int c = 'a'; c <= 'z'; ++c)
-        t[static_cast<size_t>(c)] = static_cast<unsigned char>(c - 32);
-    // Accented small letters of Windows-1252 (the division sign excepted).
-    for (int c = 0xE0; c <= 0xFE; ++c)
-        if (c != 0xF7)
-            t[static_cast<size_t>(c)] = static_cast<unsigned char>(c - 32);
-    t[0x9A] = 0x8A; // s caron
-    t[0x9C] = 0x8C; // oe
-    t[0x9E] = 0x8E; // z caron
-    t[0xFF] = 0x9F; // y diaeresis
-    return t;
-}
-constexpr std::array<unsigned char, 256> kFold = makeFoldTable();
+using cp1252Case::kFold;
 
 int sign(int v)
 {
@@ -55,11 +38,6 @@ std::optional<double> numericEndingValue(QByteArrayView ending)
             return static_cast<double>(v);
     }
     return numericValue(ending);
-}
-
-char foldCp1252(char c)
-{
-    return static_cast<char>(kFold[static_cast<unsigned char>(c)]);
 }
 
 int compareTexts(QByteArrayView a, QByteArrayView b)

@@ -6,6 +6,8 @@
 #include "records/WellRecord.h"
 
 #include <QByteArrayView>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -28,8 +30,33 @@ struct TGridValue {
 TGridValue gridValueAt(const TWellTable& table, int row, int field);
 TGridValue gridValueOf(const WellRecord& record, int field);
 
-// Windows-1252 letter case: the upper-case form of a byte.
-char foldCp1252(char c);
+namespace cp1252Case {
+constexpr std::array<unsigned char, 256> makeFoldTable()
+{
+    std::array<unsigned char, 256> t{};
+    for (int i = 0; i < 256; ++i)
+        t[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i);
+    for (int c = 'a'; c <= 'z'; ++c)
+        t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c - 32);
+    // Accented small letters of Windows-1252 (the division sign excepted).
+    for (int c = 0xE0; c <= 0xFE; ++c)
+        if (c != 0xF7)
+            t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c - 32);
+    t[0x9A] = 0x8A; // s caron
+    t[0x9C] = 0x8C; // oe
+    t[0x9E] = 0x8E; // z caron
+    t[0xFF] = 0x9F; // y diaeresis
+    return t;
+}
+inline constexpr std::array<unsigned char, 256> kFold = makeFoldTable();
+} // namespace cp1252Case
+
+// Windows-1252 letter case: the upper-case form of a byte. Inline: sorts
+// and filters fold every byte of a million values.
+inline char foldCp1252(char c)
+{
+    return static_cast<char>(cp1252Case::kFold[static_cast<unsigned char>(c)]);
+}
 
 // Texts ignoring letter case, then byte by byte, so only equal texts are
 // equal and the order is total.

@@ -1,6 +1,7 @@
 #include "records/GridRowView.h"
 
 #include "records/ColumnLayout.h"
+#include "records/ColumnSort.h"
 #include "records/MergeSort.h"
 #include "records/SortKey.h"
 #include "records/WellTable.h"
@@ -63,98 +64,38 @@ bool groupFewValues(std::vector<std::uint32_t>& rows, const TWellTable& table, c
     return true;
 }
 
-// One stable pass by one column. The keys are made walking the table in its
-// own order (no jumps through memory), and the order before the pass breaks
-// ties. Grouping passes use the ordinary comparison, a total order, so
-// equal values end up side by side; they also number each row's value
-// (equal values, equal numbers) for finding the group bounds.
-void sortPass(std::vector<std::uint32_t>& rows, const TWellTable& table, const TSortColumn& column, bool forGrouping,
-              std::vector<std::uint32_t>* valueIds)
+// One stable pass by one column for grouping, by the ordinary comparison (a
+// total order), so equal values end up side by side; it also numbers each
+// row's value (equal values, equal numbers) for finding the group bounds.
+// The keys are made walking the table in its own order (no jumps through
+// memory), then put in the order the rows had.
+void groupPass(std::vector<std::uint32_t>& rows, const TWellTable& table, const TSortColumn& column,
+               std::vector<std::uint32_t>& valueIds)
 {
-    const int n = table.RecordCount();
-    if (forGrouping && groupFewValues(rows, table, column, valueIds))
+    if (groupFewValues(rows, table, column, &valueIds))
         return;
+    const int n = table.RecordCount();
     std::vector<std::uint32_t> pos(static_cast<size_t>(n), kAbsent);
     for (size_t i = 0; i < rows.size(); ++i)
         pos[rows[i]] = static_cast<std::uint32_t>(i);
-    std::vector<TSortKey> items;
-    items.reserve(rows.size());
+    std::vector<TSortKey> items(rows.size());
     const int field = column.field;
     for (int row = 0; row < n; ++row) {
-        if (pos[static_cast<size_t>(row)] == kAbsent)
-            continue;
-        items.push_back(makeSortKey(table.recordAt(row), static_cast<std::uint32_t>(row), field));
-        items.back().pos = pos[static_cast<size_t>(row)];
+        const std::uint32_t at = pos[static_cast<size_t>(row)];
+        if (at != kAbsent)
+            items[at] = makeSortKey(table.recordAt(row), static_cast<std::uint32_t>(row), field);
     }
     pos = {};
-    const int direction = column.order == Qt::DescendingOrder ? -1 : 1;
-    const auto byPosition = [](const TSortKey& a, const TSortKey& b) { return (a.pos > b.pos) - (a.pos < b.pos); };
-    if (forGrouping || field != fiField_Pt_Name) {
-        stableMergeSort(items, [&](const TSortKey& a, const TSortKey& b) {
-            const int c = compareSortKeysOrdinary(table, field, a, b);
-            return c != 0 ? direction * c : byPosition(a, b);
-        });
-    } else {
-        stableMergeSort(items, [&](const TSortKey& a, const TSortKey& b) {
-            const int c = compareSortKeys(table, field, a, b);
-            return c != 0 ? direction * c : byPosition(a, b);
-        });
-    }
+    sortKeysOrdinary(items, table, field, column.order == Qt::DescendingOrder ? -1 : 1);
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i] = items[i].row;
-    if (valueIds) {
-        valueIds->assign(static_cast<size_t>(n), 0);
-        std::uint32_t id = 0;
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (i > 0 && compareSortKeysOrdinary(table, field, items[i - 1], items[i]) != 0)
-                ++id;
-            (*valueIds)[items[i].row] = id;
-        }
+    valueIds.assign(static_cast<size_t>(n), 0);
+    std::uint32_t id = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0 && compareSortKeysOrdinary(table, field, items[i - 1], items[i]) != 0)
+            ++id;
+        valueIds[items[i].row] = id;
     }
-}
-
-// Up to three sort columns in one pass: each row carries the keys of all of
-// them, compared column by column, then by the order before the pass.
-template <size_t N> struct MultiKey {
-    TSortKey keys[N];
-};
-
-template <size_t N>
-void sortByColumns(std::vector<std::uint32_t>& rows, const TWellTable& table, const std::vector<TSortColumn>& columns)
-{
-    const int n = table.RecordCount();
-    std::vector<std::uint32_t> pos(static_cast<size_t>(n), kAbsent);
-    for (size_t i = 0; i < rows.size(); ++i)
-        pos[rows[i]] = static_cast<std::uint32_t>(i);
-    std::vector<MultiKey<N>> items;
-    items.reserve(rows.size());
-    for (int row = 0; row < n; ++row) {
-        if (pos[static_cast<size_t>(row)] == kAbsent)
-            continue;
-        MultiKey<N> item;
-        const WellRecord& rec = table.recordAt(row);
-        for (size_t c = 0; c < N; ++c)
-            item.keys[c] = makeSortKey(rec, static_cast<std::uint32_t>(row), columns[c].field);
-        item.keys[0].pos = pos[static_cast<size_t>(row)];
-        items.push_back(item);
-    }
-    pos = {};
-    int fields[N], directions[N];
-    for (size_t c = 0; c < N; ++c) {
-        fields[c] = columns[c].field;
-        directions[c] = columns[c].order == Qt::DescendingOrder ? -1 : 1;
-    }
-    stableMergeSort(items, [&](const MultiKey<N>& a, const MultiKey<N>& b) {
-        for (size_t c = 0; c < N; ++c) {
-            const int r = fields[c] == fiField_Pt_Name ? compareSortKeys(table, fields[c], a.keys[c], b.keys[c])
-                                                        : compareSortKeysOrdinary(table, fields[c], a.keys[c], b.keys[c]);
-            if (r != 0)
-                return directions[c] * r;
-        }
-        return (a.keys[0].pos > b.keys[0].pos) - (a.keys[0].pos < b.keys[0].pos);
-    });
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = items[i].keys[0].row;
 }
 
 void appendKeyPart(QByteArray& key, const TGridValue& v)
@@ -315,17 +256,7 @@ void TGridRowView::applySort()
     for (const TSortColumn& c : m_sort)
         if (c.field >= 0 && c.field < kWellFieldCount)
             columns.push_back(c);
-    switch (columns.size()) {
-    case 0: break;
-    case 1: sortPass(m_sorted, m_table, columns[0], false, nullptr); break;
-    case 2: sortByColumns<2>(m_sorted, m_table, columns); break;
-    case 3: sortByColumns<3>(m_sorted, m_table, columns); break;
-    default:
-        // Least significant column first; each stable pass keeps the order
-        // of the columns after it among its own ties.
-        for (auto it = columns.rbegin(); it != columns.rend(); ++it)
-            sortPass(m_sorted, m_table, *it, false, nullptr);
-    }
+    sortRowsByColumns(m_sorted, m_table, columns);
     applyGroups();
 }
 
@@ -337,7 +268,7 @@ void TGridRowView::applyGroups()
                     m_groupBy.end());
     m_valueIds.resize(m_groupBy.size());
     for (size_t level = m_groupBy.size(); level-- > 0;)
-        sortPass(m_records, m_table, m_groupBy[level], true, &m_valueIds[level]);
+        groupPass(m_records, m_table, m_groupBy[level], m_valueIds[level]);
     buildGroups();
     m_valueIds.clear();
     buildDisplay();

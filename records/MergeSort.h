@@ -9,9 +9,8 @@
 #include <vector>
 
 // cmp(a, b) < 0 when a must come before b; equal elements keep their order.
-template <typename T, typename Compare> void stableMergeSort(std::vector<T>& items, Compare cmp)
+template <typename T, typename Compare> void stableMergeSort(T* items, std::size_t n, Compare cmp)
 {
-    const std::size_t n = items.size();
     constexpr std::size_t kRun = 24;
     // Short runs by guarded insertion.
     for (std::size_t lo = 0; lo < n; lo += kRun) {
@@ -31,34 +30,37 @@ template <typename T, typename Compare> void stableMergeSort(std::vector<T>& ite
     if (n <= kRun)
         return;
     std::vector<T> buffer(n);
-    std::vector<T>* from = &items;
-    std::vector<T>* to = &buffer;
+    T* from = items;
+    T* to = buffer.data();
     for (std::size_t width = kRun; width < n; width *= 2) {
         for (std::size_t lo = 0; lo < n; lo += 2 * width) {
             const std::size_t mid = std::min(n, lo + width);
             const std::size_t hi = std::min(n, lo + 2 * width);
             std::size_t a = lo, b = mid, out = lo;
             // Already in order: copy the pair of runs as it is.
-            if (mid < hi && !(cmp((*from)[mid], (*from)[mid - 1]) < 0)) {
-                std::move((*from).begin() + static_cast<std::ptrdiff_t>(lo),
-                          (*from).begin() + static_cast<std::ptrdiff_t>(hi),
-                          (*to).begin() + static_cast<std::ptrdiff_t>(lo));
+            if (mid < hi && !(cmp(from[mid], from[mid - 1]) < 0)) {
+                std::move(from + lo, from + hi, to + lo);
                 continue;
             }
             while (a < mid && b < hi) {
                 // Ties take the left run first: stable.
-                if (cmp((*from)[b], (*from)[a]) < 0)
-                    (*to)[out++] = std::move((*from)[b++]);
+                if (cmp(from[b], from[a]) < 0)
+                    to[out++] = std::move(from[b++]);
                 else
-                    (*to)[out++] = std::move((*from)[a++]);
+                    to[out++] = std::move(from[a++]);
             }
             while (a < mid)
-                (*to)[out++] = std::move((*from)[a++]);
+                to[out++] = std::move(from[a++]);
             while (b < hi)
-                (*to)[out++] = std::move((*from)[b++]);
+                to[out++] = std::move(from[b++]);
         }
         std::swap(from, to);
     }
-    if (from != &items)
-        items = std::move(*from);
+    if (from != items)
+        std::move(from, from + n, items);
+}
+
+template <typename T, typename Compare> void stableMergeSort(std::vector<T>& items, Compare cmp)
+{
+    stableMergeSort(items.data(), items.size(), cmp);
 }

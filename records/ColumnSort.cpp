@@ -1,0 +1,335 @@
+#include "records/ColumnSort.h"
+
+#include "records/GridCompare.h"
+#include "records/MergeSort.h"
+#include "records/WellTable.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <future>
+#include <system_error>
+#include <thread>
+
+namespace {
+constexpr std::size_t kLeaf = 32; // shorter ranges are sorted by insertion
+constexpr std::size_t kPrefetch = 16;
+
+int sign(int v)
+{
+    return (v > 0) - (v < 0);
+}
+
+// Stable insertion sort of a short range by the key bytes from `depth` on.
+void insertionByBytes(TSortKey* a, std::size_t n, int depth, int direction)
+{
+    const auto size = static_cast<std::size_t>(TSortKey::kBytes - depth);
+    for (std::size_t i = 1; i < n; ++i) {
+        if (direction * std::memcmp(a[i].bytes + depth, a[i - 1].bytes + depth, size) >= 0)
+            continue;
+        const TSortKey moving = a[i];
+        std::size_t j = i;
+        do {
+            a[j] = a[j - 1];
+            --j;
+        } while (j > 0 && direction * std::memcmp(moving.bytes + depth, a[j - 1].bytes + depth, size) < 0);
+        a[j] = moving;
+    }
+}
+
+// Stable most-significant-byte radix sort: each byte deals the range into
+// buckets in order, and only buckets with more than one key go on. The
+// keys move whole, streaming through memory instead of reaching into it,
+// between the range and a spare range of the same size; `dataIsHome` says
+// whether `data` is the caller's range, where the result must end.
+void radixByBytes(TSortKey* data, TSortKey* spare, bool dataIsHome, std::size_t n, int depth, int direction)
+{
+    while (n > 1 && depth < TSortKey::kBytes) {
+        if (n <= kLeaf) {
+            insertionByBytes(data, n, depth, direction);
+            break;
+        }
+        std::array<std::size_t, 256> count{};
+        for (std::size_t i = 0; i < n; ++i)
+            ++count[data[i].bytes[depth]];
+        if (count[data[0].bytes[depth]] == n) { // one bucket: look at the next byte
+            ++depth;
+            continue;
+        }
+        std::array<std::size_t, 256> start{};
+        std::size_t at = 0;
+        for (int k = 0; k < 256; ++k) {
+            const auto b = static_cast<std::size_t>(direction > 0 ? k : 255 - k);
+            start[b] = at;
+            at += count[b];
+        }
+        std::array<std::size_t, 256> next = start;
+        for (std::size_t i = 0; i < n; ++i)
+            spare[next[data[i].bytes[depth]]++] = data[i];
+        for (std::size_t b = 0; b < 256; ++b) {
+            if (count[b] > 1)
+                radixByBytes(spare + start[b], data + start[b], !dataIsHome, count[b], depth + 1, direction);
+            else if (count[b] == 1 && dataIsHome)
+                data[start[b]] = spare[start[b]];
+        }
+        return;
+    }
+    if (!dataIsHome)
+        std::copy(data, data + n, spare);
+}
+
+bool sameBytes(const TSortKey& a, const TSortKey& b)
+{
+    return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
+}
+
+// Descriptions that begin alike (equal keys, side by side after the
+// radix sort): their whole texts decide.
+void orderDescriptionTies(TSortKey* keys, std::size_t n, const TWellTable& table, int direction)
+{
+    const auto byText = [&](const TSortKey& a, const TSortKey& b) {
+        return direction * sign(compareSortKeysOrdinary(table, fiGW_Meas_Desc, a, b)) < 0;
+    };
+    std::size_t first = 0;
+    for (std::size_t i = 1; i <= n; ++i) {
+        if (i < n && sameBytes(keys[first], keys[i]))
+            continue;
+        if (i - first > 1)
+            std::stable_sort(keys + first, keys + i, byText);
+        first = i;
+    }
+}
+
+// Stable sort of keys[0, n) by one column, ties by their position.
+// Bytes every key begins with: one pass instead of a counting pass each.
+int commonPrefix(const TSortKey* keys, std::size_t n)
+{
+    int prefix = TSortKey::kBytes;
+    for (std::size_t i = 1; i < n && prefix > 0; ++i) {
+        int k = 0;
+        while (k < prefix && keys[i].bytes[k] == keys[0].bytes[k])
+            ++k;
+        prefix = k;
+    }
+    return prefix;
+}
+
+void sortKeyRange(TSortKey* keys, std::size_t n, const TWellTable& table, int field, int direction)
+{
+    if (field != fiField_Pt_Name) {
+        std::vector<TSortKey> buffer(n);
+        radixByBytes(keys, buffer.data(), true, n, commonPrefix(keys, n), direction);
+        if (field == fiGW_Meas_Desc)
+            orderDescriptionTies(keys, n, table, direction);
+        return;
+    }
+    stableMergeSort(keys, n, [&](const TSortKey& a, const TSortKey& b) {
+        const int c = compareSortKeys(table, field, a, b);
+        return c != 0 ? direction * c : (a.pos > b.pos) - (a.pos < b.pos);
+    });
+}
+
+// Runs one job on a second thread and one here; where no thread can be
+// had, both here.
+template <typename A, typename B> void runBoth(A&& first, B&& second)
+{
+    std::future<void> other;
+    try {
+        other = std::async(std::launch::async, std::forward<A>(first));
+    } catch (const std::system_error&) {
+        first();
+        second();
+        return;
+    }
+    second();
+    other.get();
+}
+
+class TColumnSorter {
+public:
+    TColumnSorter(std::vector<std::uint32_t>& rows, const TWellTable& table, const std::vector<TSortColumn>& columns)
+        : m_rows(rows), m_table(table), m_columns(columns)
+    {
+    }
+
+    // Sorts rows[lo, hi) by the columns from `column` on; the range is
+    // already in order by the columns before it and keeps its ties. A
+    // large range is shared with a second thread: each makes and sorts
+    // half of the keys, the halves are merged, and each orders half of
+    // the runs of equal values by the next columns.
+    void sortRange(std::size_t lo, std::size_t hi, std::size_t column, bool shared = false)
+    {
+        if (hi - lo < 2 || column >= m_columns.size())
+            return;
+        if (hi - lo <= kLeaf) {
+            sortShortRange(lo, hi, column);
+            return;
+        }
+        const int field = m_columns[column].field;
+        const int direction = m_columns[column].order == Qt::DescendingOrder ? -1 : 1;
+        const std::size_t n = hi - lo;
+        const std::size_t half = shared ? n / 2 : n;
+        std::vector<TSortKey> keys(n);
+        const auto makeKeys = [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                keys[i] = makeSortKey(m_table.recordAt(static_cast<int>(m_rows[lo + i])), m_rows[lo + i], field);
+                keys[i].pos = static_cast<std::uint32_t>(i);
+            }
+        };
+        // Equal key bytes are equal values, except for descriptions, whose
+        // keys hold only their beginning.
+        const auto allSame = [&] {
+            if (field == fiGW_Meas_Desc)
+                return false;
+            for (std::size_t i = 1; i < n; ++i)
+                if (!sameBytes(keys[0], keys[i]))
+                    return false;
+            return true;
+        };
+        if (shared) {
+            runBoth([&] { makeKeys(0, half); }, [&] { makeKeys(half, n); });
+            if (allSame()) {
+                sortRange(lo, hi, column + 1, shared);
+                return;
+            }
+            runBoth([&] { sortKeyRange(keys.data(), half, m_table, field, direction); },
+                    [&] { sortKeyRange(keys.data() + half, n - half, m_table, field, direction); });
+            mergeHalves(keys, half, field, direction);
+        } else {
+            makeKeys(0, n);
+            if (allSame()) {
+                sortRange(lo, hi, column + 1);
+                return;
+            }
+            sortKeyRange(keys.data(), n, m_table, field, direction);
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            m_rows[lo + i] = keys[i].row;
+        if (column + 1 >= m_columns.size())
+            return;
+        if (!shared) {
+            sortRuns(keys, 0, n, lo, column);
+            return;
+        }
+        // The split falls between two runs.
+        std::size_t split = half;
+        while (split < n && equalValues(field, keys[split - 1], keys[split]))
+            ++split;
+        runBoth([&] { sortRuns(keys, 0, split, lo, column); }, [&] { sortRuns(keys, split, n, lo, column); });
+    }
+
+private:
+    // Runs of equal values among keys[from, to) go on to the next column.
+    void sortRuns(const std::vector<TSortKey>& keys, std::size_t from, std::size_t to, std::size_t lo, std::size_t column)
+    {
+        const int field = m_columns[column].field;
+        std::size_t first = from;
+        for (std::size_t i = from + 1; i <= to; ++i) {
+            // The next columns read the records in this order: ask for them early.
+            if (i + kPrefetch < to)
+                __builtin_prefetch(&m_table.recordAt(static_cast<int>(keys[i + kPrefetch].row)));
+            if (i < to && equalValues(field, keys[i - 1], keys[i]))
+                continue;
+            sortRange(lo + first, lo + i, column + 1);
+            first = i;
+        }
+    }
+
+    // Stable merge of the two sorted halves: ties take the first half. For
+    // a total order one thread merges from the front and the other from
+    // the back, each writing its half of the result.
+    void mergeHalves(std::vector<TSortKey>& keys, std::size_t half, int field, int direction) const
+    {
+        const std::size_t n = keys.size();
+        std::vector<TSortKey> merged(n);
+        const auto before = [&](const TSortKey& x, const TSortKey& y) { // x strictly before y
+            if (field == fiField_Pt_Name)
+                return direction * compareSortKeys(m_table, field, x, y) < 0;
+            if (field == fiGW_Meas_Desc)
+                return direction * compareSortKeysOrdinary(m_table, field, x, y) < 0;
+            return direction * std::memcmp(x.bytes, y.bytes, sizeof x.bytes) < 0;
+        };
+        const auto fromFront = [&](std::size_t count) {
+            std::size_t a = 0, b = half;
+            for (std::size_t out = 0; out < count; ++out) {
+                if (b < n && (a == half || before(keys[b], keys[a])))
+                    merged[out] = keys[b++];
+                else
+                    merged[out] = keys[a++];
+            }
+        };
+        const auto fromBack = [&](std::size_t count) {
+            std::size_t a = half, b = n; // one past the next to take
+            for (std::size_t out = n; out-- > n - count;) {
+                if (a > 0 && (b == half || before(keys[b - 1], keys[a - 1])))
+                    merged[out] = keys[--a];
+                else
+                    merged[out] = keys[--b];
+            }
+        };
+        // The comparison of field point names is not a total order: two
+        // ends could disagree about the middle, so one thread merges them.
+        if (field == fiField_Pt_Name)
+            fromFront(n);
+        else
+            runBoth([&] { fromFront(n / 2); }, [&] { fromBack(n - n / 2); });
+        keys = std::move(merged);
+    }
+
+    bool equalValues(int field, const TSortKey& a, const TSortKey& b) const
+    {
+        switch (field) {
+        case fiGW_Meas_Desc: return compareSortKeysOrdinary(m_table, field, a, b) == 0;
+        case fiField_Pt_Name: return compareSortKeys(m_table, field, a, b) == 0;
+        default: return sameBytes(a, b);
+        }
+    }
+
+    int compareFrom(std::size_t column, std::uint32_t a, std::uint32_t b) const
+    {
+        for (std::size_t c = column; c < m_columns.size(); ++c) {
+            const int field = m_columns[c].field;
+            const int r = cxGrid1DBTableView1DataControllerCompare(field, gridValueAt(m_table, static_cast<int>(a), field),
+                                                                   gridValueAt(m_table, static_cast<int>(b), field));
+            if (r != 0)
+                return m_columns[c].order == Qt::DescendingOrder ? -r : r;
+        }
+        return 0;
+    }
+
+    // Stable insertion by the whole comparison; every loop is bounded by
+    // the range, so a comparison that is not transitive cannot upset it.
+    void sortShortRange(std::size_t lo, std::size_t hi, std::size_t column)
+    {
+        for (std::size_t i = lo + 1; i < hi; ++i) {
+            const std::uint32_t moving = m_rows[i];
+            std::size_t j = i;
+            while (j > lo && compareFrom(column, moving, m_rows[j - 1]) < 0) {
+                m_rows[j] = m_rows[j - 1];
+                --j;
+            }
+            m_rows[j] = moving;
+        }
+    }
+
+    std::vector<std::uint32_t>& m_rows;
+    const TWellTable& m_table;
+    const std::vector<TSortColumn>& m_columns;
+};
+} // namespace
+
+void sortKeysOrdinary(std::vector<TSortKey>& keys, const TWellTable& table, int field, int direction)
+{
+    std::vector<TSortKey> buffer(keys.size());
+    radixByBytes(keys.data(), buffer.data(), true, keys.size(), 0, direction);
+    buffer = {};
+    if (field == fiGW_Meas_Desc)
+        orderDescriptionTies(keys.data(), keys.size(), table, direction);
+}
+
+void sortRowsByColumns(std::vector<std::uint32_t>& rows, const TWellTable& table, const std::vector<TSortColumn>& columns,
+                       std::size_t sharedFrom)
+{
+    const bool shared = rows.size() >= std::max<std::size_t>(sharedFrom, 2 * kLeaf) && std::thread::hardware_concurrency() > 1;
+    TColumnSorter(rows, table, columns).sortRange(0, rows.size(), 0, shared);
+}

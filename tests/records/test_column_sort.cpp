@@ -1,0 +1,145 @@
+#include "records/ColumnSort.h"
+#include "records/GridCompare.h"
+#include "records/WellTable.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+namespace {
+// Values chosen so that the grid's comparison is a strict weak order on
+// them (the numbers of MW-1 .. MW-60 decide): any correct stable sort then
+// gives exactly one answer. Ties, case variants, nulls and descriptions that
+// only their ends tell apart are frequent on purpose.
+void fillTable(TWellTable& table, int count, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char* const ids[] = {"A", "a", "AB", "Ab", "B1", "b1", "\xc9T", "\xe9t", "T0612", "T061", "Z", ""};
+    const char* const statuses[] = {"ACT", "act", "DRY", "INACT", "AB"};
+    const QByteArray common(30, 'w');
+    table.Open();
+    for (int i = 0; i < count; ++i) {
+        table.Append();
+        QByteArray id = ids[pick(12)];
+        if (pick(3) == 0)
+            id += QByteArray::number(pick(50));
+        table.Field(fiGlobal_ID).SetAsString(id);
+        QByteArray name = (pick(4) == 0 ? "mw-" : "MW-") + QByteArray::number(1 + pick(60));
+        table.Field(fiField_Pt_Name).SetAsString(name);
+        table.Field(fiStatus).SetAsString(statuses[pick(5)]);
+        table.Field(fiGW_Meas_Date).SetAsDate(QDate(2000, 1, 1).addDays(pick(400)));
+        if (pick(4))
+            table.Field(fiDTW).SetAsFloat(pick(2000) / 100.0 - 5);
+        if (pick(3))
+            table.Field(fiTot_Depth).SetAsFloat(pick(7) * 10.0);
+        switch (pick(4)) {
+        case 0: break; // no description
+        case 1: table.Field(fiGW_Meas_Desc).SetAsString(QByteArray("clear ") + QByteArray::number(pick(30))); break;
+        case 2: table.Field(fiGW_Meas_Desc).SetAsString(common + char('a' + pick(3))); break;
+        default: table.Field(fiGW_Meas_Desc).SetAsString(common.toUpper() + char('A' + pick(3))); break;
+        }
+        if (pick(2))
+            table.Field(fiSheen).SetAsString(pick(2) ? "Y" : "N");
+        table.Post();
+    }
+}
+
+std::vector<std::uint32_t> referenceOrder(const TWellTable& table, std::vector<std::uint32_t> rows,
+                                          const std::vector<TSortColumn>& columns)
+{
+    std::stable_sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) {
+        for (const TSortColumn& c : columns) {
+            const int r = cxGrid1DBTableView1DataControllerCompare(c.field, gridValueAt(table, int(a), c.field),
+                                                                   gridValueAt(table, int(b), c.field));
+            if (r != 0)
+                return (c.order == Qt::DescendingOrder ? -r : r) < 0;
+        }
+        return false;
+    });
+    return rows;
+}
+
+const std::vector<std::vector<TSortColumn>> kColumnSets = {
+    {{fiGlobal_ID, Qt::AscendingOrder}, {fiField_Pt_Name, Qt::AscendingOrder}, {fiGW_Meas_Date, Qt::AscendingOrder}},
+    {{fiGlobal_ID, Qt::DescendingOrder}},
+    {{fiField_Pt_Name, Qt::AscendingOrder}},
+    {{fiField_Pt_Name, Qt::DescendingOrder}, {fiGlobal_ID, Qt::AscendingOrder}},
+    {{fiStatus, Qt::AscendingOrder}, {fiDTW, Qt::DescendingOrder}, {fiGW_Meas_Desc, Qt::AscendingOrder}},
+    {{fiGW_Meas_Desc, Qt::DescendingOrder}, {fiSheen, Qt::AscendingOrder}},
+    {{fiSheen, Qt::AscendingOrder}, {fiTot_Depth, Qt::AscendingOrder}, {fiGW_Meas_Date, Qt::DescendingOrder}},
+    {{fiGW_Meas_Date, Qt::AscendingOrder}},
+};
+} // namespace
+
+// The radix sort, the merge of two halves sorted on two threads (shared
+// from 64 rows here) and the runs handed to the next column give what a
+// plain stable sort by the comparison gives.
+TEST(ColumnSort, AgreesWithAStableSortByTheComparison)
+{
+    TWellTable table{RegionalSettings("M/d/yyyy", '.', 2016)};
+    fillTable(table, 3000, 1);
+    std::vector<std::uint32_t> all(static_cast<size_t>(table.RecordCount()));
+    std::iota(all.begin(), all.end(), 0u);
+    std::vector<std::uint32_t> some; // as after a filter: a subset in table order
+    for (std::uint32_t r = 0; r < all.size(); r += 3)
+        some.push_back(r);
+    for (size_t set = 0; set < kColumnSets.size(); ++set) {
+        for (const std::vector<std::uint32_t>* rows : {&all, &some}) {
+            const std::vector<std::uint32_t> expected = referenceOrder(table, *rows, kColumnSets[set]);
+            for (const std::size_t sharedFrom : {kSortSharedFrom, std::size_t(64)}) {
+                std::vector<std::uint32_t> got = *rows;
+                sortRowsByColumns(got, table, kColumnSets[set], sharedFrom);
+                ASSERT_EQ(got, expected) << "column set " << set << ", " << rows->size() << " rows, shared from "
+                                         << sharedFrom;
+            }
+        }
+    }
+}
+
+TEST(ColumnSort, ShortAndEmptyRanges)
+{
+    TWellTable table{RegionalSettings("M/d/yyyy", '.', 2016)};
+    fillTable(table, 40, 2);
+    for (const size_t count : {size_t(0), size_t(1), size_t(2), size_t(31), size_t(32), size_t(33), size_t(40)}) {
+        std::vector<std::uint32_t> rows(count);
+        std::iota(rows.begin(), rows.end(), 0u);
+        const auto expected = referenceOrder(table, rows, kColumnSets[0]);
+        sortRowsByColumns(rows, table, kColumnSets[0], 0);
+        EXPECT_EQ(rows, expected) << count << " rows";
+    }
+}
+
+// Names for which the comparison is not transitive (Q8 < A10 < B05 < Q8):
+// whatever order comes out, every row is in it exactly once.
+TEST(ColumnSort, EndsWithAPermutationOnNamesThatDefeatTransitivity)
+{
+    const char* const pool[] = {"Q8", "A10", "B05", "Z9", "C100", "1e5", "X1.5", "-5", "B", "A1",
+                                "MW-10", "MW-100", "MW-19", "7", "10", "P5", "Q10", "e1", "9e9999"};
+    TWellTable table{RegionalSettings("M/d/yyyy", '.', 2016)};
+    table.Open();
+    std::mt19937 rng(9);
+    for (int i = 0; i < 2500; ++i) {
+        table.Append();
+        table.Field(fiGlobal_ID).SetAsString(i % 2 ? "G" : "H");
+        table.Field(fiField_Pt_Name).SetAsString(pool[rng() % std::size(pool)]);
+        table.Field(fiStatus).SetAsString("ACT");
+        table.Field(fiGW_Meas_Date).SetAsDate(QDate(2016, 1, 1).addDays(static_cast<int>(rng() % 9)));
+        table.Post();
+    }
+    std::vector<std::uint32_t> expected(2500);
+    std::iota(expected.begin(), expected.end(), 0u);
+    for (const auto& columns : {std::vector<TSortColumn>{{fiField_Pt_Name, Qt::AscendingOrder}},
+                                std::vector<TSortColumn>{{fiGlobal_ID, Qt::AscendingOrder}, {fiField_Pt_Name, Qt::DescendingOrder},
+                                                         {fiGW_Meas_Date, Qt::AscendingOrder}}}) {
+        for (const std::size_t sharedFrom : {kSortSharedFrom, std::size_t(64)}) {
+            std::vector<std::uint32_t> rows = expected;
+            sortRowsByColumns(rows, table, columns, sharedFrom);
+            std::sort(rows.begin(), rows.end());
+            ASSERT_EQ(rows, expected);
+        }
+    }
+}
