@@ -403,8 +403,10 @@ TEST_F(TableTest, NotificationsPerRowAndOneResetPerBatch)
     QSignalSpy changed(&t, &TWellTable::rowChanged);
     QSignalSpy aboutReset(&t, &TWellTable::aboutToReset);
     QSignalSpy reset(&t, &TWellTable::resetDone);
+    QSignalSpy states(&t, &TWellTable::stateChanged);
     addRecord("A");
     EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(states.count(), 2); // insert, then browse
     t.Edit();
     dm.kbmVANTRELSheen.SetAsString("N");
     t.Post();
@@ -412,12 +414,17 @@ TEST_F(TableTest, NotificationsPerRowAndOneResetPerBatch)
     t.Delete();
     EXPECT_EQ(removed.count(), 1);
 
+    const auto statesBefore = states.count();
     t.DisableControls();
     t.DisableControls();
     t.Close();
     t.Open();
     for (const char* id : {"A", "B", "C"})
         addRecord(id);
+    // The bound grid does not follow each record into the insert state.
+    t.Append();
+    EXPECT_EQ(states.count(), statesBefore);
+    t.Cancel();
     t.EnableControls();
     EXPECT_EQ(reset.count(), 0);
     t.EnableControls();
