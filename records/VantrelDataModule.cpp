@@ -3,10 +3,11 @@
 #include "deliverable/DeliverableArchive.h"
 
 #include "records/Cp1252.h"
+#include "records/DistinctValues.h"
+#include "records/GridCompare.h"
 #include "records/Rounding.h"
 #include "records/VantrelError.h"
 
-#include <QCollator>
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
@@ -376,6 +377,12 @@ void TVantrelDM::GetFieldPtNameList(QStringList& list)
 
 void TVantrelDM::fillDistinctList(int field, QStringList& list)
 {
+    list.clear();
+    list = distinctInCollationOrder(fieldTexts(field));
+}
+
+TColumnTexts TVantrelDM::fieldTexts(int field)
+{
     // The grid does not follow the walk, which ends where it began.
     const TDisabledControls controls(kbmVANTREL);
     struct Return {
@@ -391,33 +398,18 @@ void TVantrelDM::fillDistinctList(int field, QStringList& list)
         }
     } const back{kbmVANTREL, kbmVANTREL.GetBookmark()};
 
-    list.clear();
-    // Exact duplicates first, keeping the order met; then the locale's
-    // case-blind collation decides order and which spellings are equal.
-    QSet<QByteArray> seen;
-    std::vector<QString> distinct;
-    TWellField& f = kbmVANTREL.Field(field);
-    for (kbmVANTREL.First(); !kbmVANTREL.Eof(); kbmVANTREL.Next()) {
-        const QByteArrayView v = f.TextView();
-        const qsizetype before = seen.size();
-        seen.insert(v.toByteArray());
-        if (seen.size() != before)
-            distinct.push_back(cp1252::toUnicode(v));
-    }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    struct Item {
-        QCollatorSortKey key;
-        qsizetype order;
+    // First posts a pending record; the rows are then read in table order
+    // as Next would visit them, without moving the cursor a million times.
+    kbmVANTREL.First();
+    const int count = kbmVANTREL.RecordCount();
+    const auto textAt = [this, field](int row) {
+        const TGridValue v = gridValueAt(kbmVANTREL, row, field);
+        return v.kind == TGridValue::Text ? v.text : QByteArrayView();
     };
-    std::vector<Item> items;
-    items.reserve(distinct.size());
-    for (size_t i = 0; i < distinct.size(); ++i)
-        items.push_back({collator.sortKey(distinct[i]), static_cast<qsizetype>(i)});
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key.compare(b.key) < 0; });
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0 && items[i].key.compare(items[i - 1].key) == 0)
-            continue;
-        list << distinct[static_cast<size_t>(items[i].order)];
-    }
+    // Room for the longest values: pages never written cost nothing.
+    TColumnTexts texts;
+    texts.reserve(count, qsizetype(count) * std::max(kWellFields[static_cast<size_t>(field)].size, 1));
+    for (int row = 0; row < count; ++row)
+        texts.append(textAt(row));
+    return texts;
 }

@@ -4,6 +4,7 @@
 
 #include "deliverable/TextReader.h"
 #include "deliverable/TextWriter.h"
+#include "records/DistinctValues.h"
 #include "records/RegionalSettings.h"
 #include "records/SettingsReader.h"
 #include "records/WellTable.h"
@@ -55,6 +56,10 @@ public:
     void CloseTable();
     void GetGlobalIDList(QStringList& list);
     void GetFieldPtNameList(QStringList& list);
+    // The field's texts of every record, in table order (null as the empty
+    // text), walked as the lists above walk them; for making such a list
+    // elsewhere with distinctInCollationOrder.
+    TColumnTexts fieldTexts(int field);
 
     // What the last read left out or cut, for whoever wants to show it: the
     // details of the first TSMImportFromText::kKeptDetails of each, and the

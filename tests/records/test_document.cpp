@@ -403,17 +403,22 @@ TEST_F(DocumentTest, FailedSavesKeepFileNameAndDirty)
 
 TEST_F(DocumentTest, DistinctListsUseCaseBlindCollation)
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    for (const char* id : {"MW-2", "mw-1", "MW-1", "MW-10"})
+    for (const char* id : {"MW-2", "mw-1", "MW-1", "MW-10", "b", "A"})
         addRecord(id);
-    dm.kbmVANTREL.MoveTo(2);
-    QStringList list{QStringLiteral("stale")};
-    dm.GetGlobalIDList(list);
-    EXPECT_EQ(list, (QStringList{QStringLiteral("mw-1"), QStringLiteral("MW-10"), QStringLiteral("MW-2")}));
-    EXPECT_EQ(dm.kbmVANTREL.CurrentRow(), 2);
-    EXPECT_FALSE(dm.kbmVANTREL.ControlsDisabled());
-    dm.GetFieldPtNameList(list);
-    EXPECT_EQ(list, QStringList{QStringLiteral("MW")});
+    // The C locale too: Qt's own sort keys keep letter case there.
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German), QLocale::c()}) {
+        QLocale::setDefault(locale);
+        dm.kbmVANTREL.MoveTo(2);
+        QStringList list{QStringLiteral("stale")};
+        dm.GetGlobalIDList(list);
+        EXPECT_EQ(list, (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("mw-1"), QStringLiteral("MW-10"),
+                                     QStringLiteral("MW-2")}))
+            << qPrintable(locale.name());
+        EXPECT_EQ(dm.kbmVANTREL.CurrentRow(), 2);
+        EXPECT_FALSE(dm.kbmVANTREL.ControlsDisabled());
+        dm.GetFieldPtNameList(list);
+        EXPECT_EQ(list, QStringList{QStringLiteral("MW")});
+    }
     QLocale::setDefault(QLocale::c());
 }
 
