@@ -1,7 +1,9 @@
 // Shows the well grid on N synthetic records (default 1,000,000) or on a
-// deliverable, and reports how long after the load returned the grid's
-// first screen was painted, and how long scrolling to the end and painting
-// takes. Also the grid's stand-alone harness for looking at it:
+// deliverable, loaded while the grid is on screen as in the editor, and
+// reports how long after the load's records were in the grid's first
+// screen was painted (its view's sort and the pick lists' walk included),
+// when the pick lists were ready, how long a grid made after the load
+// takes to paint, and how long scrolling to the end and painting takes. Also the grid's stand-alone harness for looking at it:
 //   build/release/bench_grid_paint [N | FILE.zip] [--group Status] [--dropdown] [--stay] [--picture OUT.png]
 // --stay keeps the window open (for screenshots); --picture saves the grid
 // as drawn, open drop-down included; otherwise the program ends after the
@@ -67,36 +69,65 @@ int main(int argc, char** argv)
     const QString source = args.value(0, QStringLiteral("1000000"));
 
     TVantrelDM dm(RegionalSettings::fromSystem());
+    // The moment the load's records are in: the table's last reset, before
+    // the grid (connected later) sorts its view.
+    QElapsedTimer clock;
+    QObject::connect(&dm.kbmVANTREL, &TWellTable::resetDone, [&clock] { clock.restart(); });
+
+    // As in the editor: the grid is on screen, empty, when a file is opened.
+    TWellGrid grid(dm.kbmVANTREL);
+    grid.setWindowTitle(QStringLiteral("Vantrel Editor - grid"));
+    PaintWatch watch;
+    watch.clock = &clock;
+    grid.cxGrid1DBTableView1->viewport()->installEventFilter(&watch);
+    grid.resize(1280, 720);
+    clock.start();
+    grid.show();
+    while (watch.firstPaintMs < 0 && clock.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+
     QElapsedTimer load;
     load.start();
     if (QFileInfo::exists(source))
         dm.OpenDeliverable(source);
     else
         dm.OpenDeliverableText(QStringLiteral("bench.zip"), syntheticWellText(source.toInt()));
+    const qint64 loadReturned = clock.elapsed();
     std::printf("records: %d, load: %lld ms\n", dm.kbmVANTREL.RecordCount(), static_cast<long long>(load.elapsed()));
-
-    // From here on: the grid as the window shows it after an open.
-    QElapsedTimer clock;
-    clock.start();
-    TWellGrid grid(dm.kbmVANTREL);
-    grid.setWindowTitle(QStringLiteral("Vantrel Editor - grid"));
-    const qint64 built = clock.elapsed();
-    QStringList ids, names;
-    dm.GetGlobalIDList(ids);
-    dm.GetFieldPtNameList(names);
-    grid.setPickLists(ids, names);
-    const qint64 picked = clock.elapsed();
-    PaintWatch watch;
-    watch.clock = &clock;
-    grid.cxGrid1DBTableView1->viewport()->installEventFilter(&watch);
-    grid.resize(1280, 720);
-    grid.show();
+    // What the window's open does next: the pick lists (their walk here,
+    // their collation on another thread).
+    grid.refillPickLists(dm.fieldTexts(fiGlobal_ID), dm.fieldTexts(fiField_Pt_Name));
+    const qint64 walked = clock.elapsed();
+    watch.firstPaintMs = -1;
     while (watch.firstPaintMs < 0 && clock.elapsed() < 20000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
-    std::printf("after the load returned: grid with its view in the start-up order %lld ms; pick lists of the data "
-                "module %lld ms more; first screen painted at %lld ms (%lld ms after show)\n",
-                static_cast<long long>(built), static_cast<long long>(picked - built),
-                static_cast<long long>(watch.firstPaintMs), static_cast<long long>(watch.firstPaintMs - picked));
+    std::printf("after the load's records were in: grid's view in the start-up order %lld ms; pick lists' walk %lld ms "
+                "more; first screen painted at %lld ms\n",
+                static_cast<long long>(loadReturned), static_cast<long long>(walked - loadReturned),
+                static_cast<long long>(watch.firstPaintMs));
+    QElapsedTimer lists;
+    lists.start();
+    const qsizetype ids = grid.globalIdPickList().items().size();
+    const qsizetype names = grid.fieldPtNamePickList().items().size();
+    std::printf("pick lists ready %lld ms after that (%lld Global_IDs, %lld Field_Pt_Names)\n",
+                static_cast<long long>(lists.elapsed()), static_cast<long long>(ids), static_cast<long long>(names));
+
+    // A grid made after the load, as at a start-up with a file named.
+    {
+        QElapsedTimer cold;
+        cold.start();
+        TWellGrid second(dm.kbmVANTREL);
+        PaintWatch secondWatch;
+        secondWatch.clock = &cold;
+        second.cxGrid1DBTableView1->viewport()->installEventFilter(&secondWatch);
+        second.resize(1280, 720);
+        const qint64 built = cold.elapsed();
+        second.show();
+        while (secondWatch.firstPaintMs < 0 && cold.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::printf("a second grid made on the loaded table: built %lld ms, first screen painted at %lld ms\n",
+                    static_cast<long long>(built), static_cast<long long>(secondWatch.firstPaintMs));
+    }
 
     // Scrolling to the end paints only the rows on screen.
     QElapsedTimer scroll;

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QStringListModel>
 #include <QTableView>
 
 namespace {
@@ -128,7 +129,8 @@ QWidget* TPickListDelegate::createEditor(QWidget* parent, const QStyleOptionView
     auto* combo = new QComboBox(parent);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->addItems(m_list->items());
+    // A model over the shared list: no item is copied, whatever its length.
+    combo->setModel(new QStringListModel(m_list->items(), combo));
     combo->lineEdit()->setMaxLength(m_maxLength);
     if (combo->completer())
         combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);

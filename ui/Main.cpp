@@ -422,11 +422,9 @@ void TMainForm::UpdateCommandStates()
 
 void TMainForm::RefreshPickLists()
 {
-    QStringList globalIds;
-    QStringList fieldPtNames;
-    DM.GetGlobalIDList(globalIds);
-    DM.GetFieldPtNameList(fieldPtNames);
-    cxGrid1->setPickLists(globalIds, fieldPtNames);
+    // The data module's walk here; the collation of a large file's values
+    // goes on while the grid is shown (TPickList).
+    cxGrid1->refillPickLists(DM.fieldTexts(fiGlobal_ID), DM.fieldTexts(fiField_Pt_Name));
 }
 
 void TMainForm::RemoveRecentFile(const QString& path)

@@ -2,15 +2,41 @@
 // One column's pick list (Global_ID or Field_Pt_Name): most recent first.
 // A confirmed value moves to the top (compared ignoring case) or is put
 // there; only a refill replaces the list.
+//
+// A refill from a million records takes seconds of collation, so it can
+// run on a thread of its own at idle priority while the grid is already
+// in use: values confirmed meanwhile are put on top of the list when it
+// arrives, and reading the list before then waits for it. The result is
+// the list an immediate refill would have given.
+
+#include "records/DistinctValues.h"
 
 #include <QStringList>
+#include <atomic>
+#include <future>
+#include <memory>
 
 class TPickList {
 public:
-    void refill(const QStringList& values) { m_items = values; }
+    TPickList() = default;
+    ~TPickList();
+    TPickList(const TPickList&) = delete;
+    TPickList& operator=(const TPickList&) = delete;
+
+    void refill(const QStringList& values);
+    // The distinct values of `texts` in collation order, made on another thread.
+    void refillFrom(TColumnTexts texts);
     void confirm(const QString& value);
-    const QStringList& items() const { return m_items; }
+    // Waits for a refill on its way (with the wait cursor, where the GUI shows one).
+    const QStringList& items() const;
+    bool isFilling() const { return m_filling.valid(); }
 
 private:
-    QStringList m_items;
+    void cancelFilling();
+    void finishFilling() const;
+
+    mutable QStringList m_items;
+    mutable std::future<QStringList> m_filling;
+    mutable QStringList m_confirmedWhileFilling; // in the order confirmed
+    std::shared_ptr<std::atomic<bool>> m_cancel;
 };

@@ -190,6 +190,12 @@ void TWellGrid::setPickLists(const QStringList& globalIds, const QStringList& fi
     m_fieldPtNames->refill(fieldPtNames);
 }
 
+void TWellGrid::refillPickLists(TColumnTexts globalIds, TColumnTexts fieldPtNames)
+{
+    m_globalIds->refillFrom(std::move(globalIds));
+    m_fieldPtNames->refillFrom(std::move(fieldPtNames));
+}
+
 bool TWellGrid::postPending()
 {
     return cxGrid1DBTableView1->postPending();

@@ -30,6 +30,8 @@ public:
     bool newItemRowVisible() const;
     // Refills the Global_ID and Field_Pt_Name pick lists.
     void setPickLists(const QStringList& globalIds, const QStringList& fieldPtNames);
+    // The distinct values of each, made on another thread (TPickList).
+    void refillPickLists(TColumnTexts globalIds, TColumnTexts fieldPtNames);
     const TPickList& globalIdPickList() const { return *m_globalIds; }
     const TPickList& fieldPtNamePickList() const { return *m_fieldPtNames; }
 

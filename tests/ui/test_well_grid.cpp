@@ -330,6 +330,45 @@ private slots:
         QCOMPARE(grid.globalIdPickList().items(), QStringList{QStringLiteral("X")});
     }
 
+    // A refill made on another thread ends as the same refill made at once
+    // would, with the same values confirmed after it: whether the values
+    // came while the list was being made or after.
+    void pickListsMadeOnAnotherThreadEndAsAnImmediateRefill()
+    {
+        TColumnTexts texts;
+        for (int i = 0; i < 60000; ++i)
+            texts.append(QByteArray(i % 3 ? "W-" : "w-") + QByteArray::number(i % 25000));
+        texts.append("");
+        const QStringList values = distinctInCollationOrder(texts);
+        QCOMPARE(values.size(), 25001); // w-3 and W-3 are one value, the first met kept
+        QCOMPARE(values.count(QStringLiteral("w-3")), 1);
+        QCOMPARE(values.count(QStringLiteral("W-3")), 0);
+
+        const QStringList confirmed = {QStringLiteral("zz-new"), QStringLiteral("W-5"), QStringLiteral("W-7"),
+                                       QStringLiteral("zz-new")};
+        TPickList now;
+        now.refill(values);
+        TPickList later;
+        later.refillFrom(texts);
+        for (const QString& v : confirmed) {
+            now.confirm(v);
+            later.confirm(v);
+        }
+        QCOMPARE(later.items(), now.items());
+        QCOMPARE(later.items().first(), QStringLiteral("zz-new"));
+        QVERIFY(!later.isFilling());
+
+        // A refill given while another is on its way wins; a list dropped
+        // while filling stops its thread (ASan watches both).
+        later.refillFrom(texts);
+        later.refill({QStringLiteral("X")});
+        QCOMPARE(later.items(), QStringList{QStringLiteral("X")});
+        auto dropped = std::make_unique<TPickList>();
+        dropped->refillFrom(texts);
+        dropped.reset();
+        QCOMPARE(later.items(), QStringList{QStringLiteral("X")});
+    }
+
     void groupingAndFilteringReachTheSharedView()
     {
         TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
