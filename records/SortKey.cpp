@@ -8,8 +8,8 @@
 namespace {
 constexpr int kShortText = 12; // the longest short text field
 constexpr int kLengthAt = 1 + kShortText;
-constexpr int kRawAt = kLengthAt + 1;
-static_assert(kRawAt + kShortText <= TSortKey::kBytes);
+constexpr int kSmallAt = kLengthAt + 1; // two bytes, the first character's bit highest
+static_assert(kSmallAt + 2 <= TSortKey::kBytes);
 
 void putBigEndian(unsigned char* out, std::uint64_t v)
 {
@@ -35,9 +35,12 @@ int sign(int v)
     return (v > 0) - (v < 0);
 }
 
-const char* rawText(const TSortKey& k)
+// A short text key's upper-case bytes. They serve for numeric endings as
+// well as the stored text: the notation's one letter, the exponent, reads
+// the same in either case.
+const char* foldedText(const TSortKey& k)
 {
-    return reinterpret_cast<const char*>(k.bytes + kRawAt);
+    return reinterpret_cast<const char*>(k.bytes + 1);
 }
 } // namespace
 
@@ -46,6 +49,7 @@ TSortKey makeSortKey(const WellRecord& rec, std::uint32_t row, int field)
     TSortKey key;
     std::memset(key.bytes, 0, sizeof key.bytes);
     key.row = row;
+    key.pos = 0;
     const TGridValue v = gridValueOf(rec, field);
     key.bytes[0] = static_cast<unsigned char>(v.kind);
     switch (v.kind) {
@@ -53,10 +57,16 @@ TSortKey makeSortKey(const WellRecord& rec, std::uint32_t row, int field)
     case TGridValue::Text: {
         const auto n = static_cast<int>(v.text.size());
         if (field != fiGW_Meas_Desc) {
-            for (int i = 0; i < n; ++i)
-                key.bytes[1 + i] = static_cast<unsigned char>(foldCp1252(v.text[i]));
+            unsigned small = 0;
+            for (int i = 0; i < n; ++i) {
+                const char folded = foldCp1252(v.text[i]);
+                key.bytes[1 + i] = static_cast<unsigned char>(folded);
+                if (folded != v.text[i])
+                    small |= 1u << (15 - i);
+            }
             key.bytes[kLengthAt] = static_cast<unsigned char>(n);
-            std::memcpy(key.bytes + kRawAt, v.text.data(), static_cast<size_t>(n));
+            key.bytes[kSmallAt] = static_cast<unsigned char>(small >> 8);
+            key.bytes[kSmallAt + 1] = static_cast<unsigned char>(small & 0xFF);
         } else {
             for (int i = 0; i < n && i < TSortKey::kBytes - 1; ++i)
                 key.bytes[1 + i] = static_cast<unsigned char>(foldCp1252(v.text[i]));
@@ -91,7 +101,7 @@ int compareSortKeys(const TWellTable& table, int field, const TSortKey& a, const
         return compareSortKeysOrdinary(table, field, a, b);
     // The shorter text gives its last character, a number only as a digit.
     const auto lastDigit = [](const TSortKey& k, int length) {
-        const char c = rawText(k)[length - 1];
+        const char c = foldedText(k)[length - 1];
         return (c >= '0' && c <= '9') ? c - '0' : -1;
     };
     double n1, n2;
@@ -99,7 +109,7 @@ int compareSortKeys(const TWellTable& table, int field, const TSortKey& a, const
         const int d = lastDigit(a, l1);
         if (d < 0)
             return compareSortKeysOrdinary(table, field, a, b);
-        const auto ending = numericEndingValue(QByteArrayView(rawText(b) + (l1 - 1), l2 - l1 + 1));
+        const auto ending = numericEndingValue(QByteArrayView(foldedText(b) + (l1 - 1), l2 - l1 + 1));
         if (!ending)
             return compareSortKeysOrdinary(table, field, a, b);
         n1 = d;
@@ -108,7 +118,7 @@ int compareSortKeys(const TWellTable& table, int field, const TSortKey& a, const
         const int d = lastDigit(b, l2);
         if (d < 0)
             return compareSortKeysOrdinary(table, field, a, b);
-        const auto ending = numericEndingValue(QByteArrayView(rawText(a) + (l2 - 1), l1 - l2 + 1));
+        const auto ending = numericEndingValue(QByteArrayView(foldedText(a) + (l2 - 1), l1 - l2 + 1));
         if (!ending)
             return compareSortKeysOrdinary(table, field, a, b);
         n1 = *ending;

@@ -11,14 +11,17 @@ struct WellRecord;
 
 struct TSortKey {
     // Ordinary order as bytes: the kind (no value first), then for a short
-    // text field its upper-case bytes, its length and its bytes; for the
-    // description its first upper-case bytes (the whole texts, read from
-    // the table, decide a tie); for a number or date an order-keeping
-    // encoding.
-    static constexpr int kBytes = 26;
+    // text field its upper-case bytes, its length, and a bit per character
+    // that says it was a small letter (a small letter sorts after its
+    // capital, so these bits order texts that differ only in case as their
+    // bytes do); for the description its first upper-case bytes (the whole
+    // texts, read from the table, decide a tie); for a number or date an
+    // order-keeping encoding. Sixteen bytes, so a million keys stream
+    // through memory quickly.
+    static constexpr int kBytes = 16;
     unsigned char bytes[kBytes];
-    std::uint32_t row = 0; // in the table
-    std::uint32_t pos = 0; // free for the sort's own use (the order before it)
+    std::uint32_t row; // in the table
+    std::uint32_t pos; // free for the sort's own use (the order before it)
 };
 
 TSortKey makeSortKey(const WellRecord& record, std::uint32_t row, int field);

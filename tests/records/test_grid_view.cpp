@@ -128,8 +128,8 @@ TEST_F(GridViewTest, SortKeysAgreeWithTheComparison)
     const char* const numbers[] = {"", "0", "-0", "1.5", "-1.5", "10", "2", "-300.25", "1e10", "0.001"};
     for (int i = 0; i < 160; ++i) {
         table.Append();
-        table.Field(fiGlobal_ID).SetAsString(randomText("aAbB1-\xe9\xc9", 12));
-        table.Field(fiField_Pt_Name).SetAsString(randomText("MWmw-0159.eE+", 10));
+        table.Field(fiGlobal_ID).SetAsString(randomText("aAbB1-\xe9\xc9\x9a\x8a\xff\x9f\xf7\xd7", 12));
+        table.Field(fiField_Pt_Name).SetAsString(randomText("MWmw-0159.eE+\xff\x9f", 10));
         table.Field(fiStatus).SetAsString(randomText("ACTact", 5));
         if (rng() % 3)
             table.Field(fiSheen).SetAsString(randomText("YN", 2));
