@@ -96,7 +96,8 @@ int main(int argc, char** argv)
     std::printf("records: %d, load: %lld ms\n", dm.kbmVANTREL.RecordCount(), static_cast<long long>(load.elapsed()));
     // What the window's open does next: the pick lists (their walk here,
     // their collation on another thread).
-    grid.refillPickLists(dm.fieldTexts(fiGlobal_ID), dm.fieldTexts(fiField_Pt_Name));
+    std::vector<TColumnTexts> texts = dm.fieldTexts({fiGlobal_ID, fiField_Pt_Name});
+    grid.refillPickLists(std::move(texts[0]), std::move(texts[1]));
     const qint64 walked = clock.elapsed();
     watch.firstPaintMs = -1;
     while (watch.firstPaintMs < 0 && clock.elapsed() < 20000)

@@ -378,10 +378,10 @@ void TVantrelDM::GetFieldPtNameList(QStringList& list)
 void TVantrelDM::fillDistinctList(int field, QStringList& list)
 {
     list.clear();
-    list = distinctInCollationOrder(fieldTexts(field));
+    list = distinctInCollationOrder(fieldTexts({field}).front());
 }
 
-TColumnTexts TVantrelDM::fieldTexts(int field)
+std::vector<TColumnTexts> TVantrelDM::fieldTexts(const std::vector<int>& fields)
 {
     // The grid does not follow the walk, which ends where it began.
     const TDisabledControls controls(kbmVANTREL);
@@ -399,17 +399,19 @@ TColumnTexts TVantrelDM::fieldTexts(int field)
     } const back{kbmVANTREL, kbmVANTREL.GetBookmark()};
 
     // First posts a pending record; the rows are then read in table order
-    // as Next would visit them, without moving the cursor a million times.
+    // as Next would visit them, without moving the cursor a million times,
+    // and every field in one pass.
     kbmVANTREL.First();
     const int count = kbmVANTREL.RecordCount();
-    const auto textAt = [this, field](int row) {
-        const TGridValue v = gridValueAt(kbmVANTREL, row, field);
-        return v.kind == TGridValue::Text ? v.text : QByteArrayView();
-    };
-    // Room for the longest values: pages never written cost nothing.
-    TColumnTexts texts;
-    texts.reserve(count, qsizetype(count) * std::max(kWellFields[static_cast<size_t>(field)].size, 1));
-    for (int row = 0; row < count; ++row)
-        texts.append(textAt(row));
+    std::vector<TColumnTexts> texts(fields.size());
+    for (size_t f = 0; f < fields.size(); ++f) // room for the longest values: pages never written cost nothing
+        texts[f].reserve(count, qsizetype(count) * std::max(kWellFields[static_cast<size_t>(fields[f])].size, 1));
+    for (int row = 0; row < count; ++row) {
+        const WellRecord& record = kbmVANTREL.recordAt(row);
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const TGridValue v = gridValueOf(record, fields[f]);
+            texts[f].append(v.kind == TGridValue::Text ? v.text : QByteArrayView());
+        }
+    }
     return texts;
 }

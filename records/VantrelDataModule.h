@@ -56,10 +56,10 @@ public:
     void CloseTable();
     void GetGlobalIDList(QStringList& list);
     void GetFieldPtNameList(QStringList& list);
-    // The field's texts of every record, in table order (null as the empty
+    // Each field's texts of every record, in table order (null as the empty
     // text), walked as the lists above walk them; for making such a list
     // elsewhere with distinctInCollationOrder.
-    TColumnTexts fieldTexts(int field);
+    std::vector<TColumnTexts> fieldTexts(const std::vector<int>& fields);
 
     // What the last read left out or cut, for whoever wants to show it: the
     // details of the first TSMImportFromText::kKeptDetails of each, and the

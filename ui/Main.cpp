@@ -424,7 +424,8 @@ void TMainForm::RefreshPickLists()
 {
     // The data module's walk here; the collation of a large file's values
     // goes on while the grid is shown (TPickList).
-    cxGrid1->refillPickLists(DM.fieldTexts(fiGlobal_ID), DM.fieldTexts(fiField_Pt_Name));
+    std::vector<TColumnTexts> texts = DM.fieldTexts({fiGlobal_ID, fiField_Pt_Name});
+    cxGrid1->refillPickLists(std::move(texts[0]), std::move(texts[1]));
 }
 
 void TMainForm::RemoveRecentFile(const QString& path)
