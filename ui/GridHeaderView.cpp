@@ -7,6 +7,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionHeader>
 
 TGridHeaderView::TGridHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
 {
@@ -17,6 +20,105 @@ TGridHeaderView::TGridHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, 
     setSortIndicator(-1, Qt::AscendingOrder);
     setTextElideMode(Qt::ElideRight);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A narrower column may need more lines: the header's height follows.
+    connect(this, &QHeaderView::sectionResized, this, [this] {
+        if (orientation() == Qt::Horizontal && count() > 0) {
+            headerDataChanged(Qt::Horizontal, 0, count() - 1); // forgets the height it had
+            // The view places its header by the header's size hint.
+            if (parentWidget())
+                QMetaObject::invokeMethod(parentWidget(), "updateGeometries", Qt::QueuedConnection);
+        }
+    });
+}
+
+QStringList wrapHeaderCaption(const QString& caption, const QFontMetrics& metrics, int width)
+{
+    // Pieces that end after a break opportunity.
+    QStringList pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'_' || caption[i] == u' ') {
+            pieces << caption.mid(start, i + 1 - start);
+            start = i + 1;
+        }
+    }
+    if (start < caption.size())
+        pieces << caption.mid(start);
+    QStringList lines;
+    QString line;
+    for (const QString& piece : std::as_const(pieces)) {
+        if (line.isEmpty() || metrics.horizontalAdvance(line + piece) <= width) {
+            line += piece;
+        } else {
+            lines << line;
+            line = piece;
+        }
+        // A piece wider than the whole width is cut where it must be.
+        while (line.size() > 1 && metrics.horizontalAdvance(line) > width) {
+            qsizetype fit = 1;
+            while (fit + 1 < line.size() && metrics.horizontalAdvance(line.left(fit + 1)) <= width)
+                ++fit;
+            lines << line.left(fit);
+            line = line.mid(fit);
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
+}
+
+QRect TGridHeaderView::captionRect(int logicalIndex, const QRect& section) const
+{
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    initStyleOptionForIndex(&opt, logicalIndex);
+    opt.rect = section;
+    return style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
+}
+
+void TGridHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    if (orientation() != Qt::Horizontal || !rect.isValid()) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    // The style draws the section and its sort arrow; the caption is drawn
+    // here, on as many lines as it needs.
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    initStyleOptionForIndex(&opt, logicalIndex);
+    opt.rect = rect;
+    const QString caption = opt.text;
+    opt.text.clear();
+    // The painter goes on to other sections and the style may clip it:
+    // its state comes back after each.
+    struct Restore {
+        QPainter* p;
+        explicit Restore(QPainter* painter) : p(painter) { p->save(); }
+        ~Restore() { p->restore(); }
+    };
+    {
+        const Restore restore(painter);
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    }
+    const Restore restore(painter);
+    const QRect textRect = captionRect(logicalIndex, rect);
+    const QStringList lines = wrapHeaderCaption(caption, painter->fontMetrics(), textRect.width());
+    painter->setPen(opt.palette.color(QPalette::ButtonText));
+    painter->drawText(textRect, int(opt.textAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                      lines.join(QLatin1Char('\n')));
+}
+
+QSize TGridHeaderView::sectionSizeFromContents(int logicalIndex) const
+{
+    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    if (orientation() != Qt::Horizontal || !model())
+        return size;
+    const QString caption = model()->headerData(logicalIndex, Qt::Horizontal).toString();
+    const QRect section(0, 0, sectionSize(logicalIndex), size.height());
+    const int lines = int(wrapHeaderCaption(caption, fontMetrics(), captionRect(logicalIndex, section).width()).size());
+    size.setHeight(size.height() + (lines - 1) * fontMetrics().lineSpacing());
+    return size;
 }
 
 QMenu* TGridHeaderView::buildMenu(int logical, QWidget* parent)

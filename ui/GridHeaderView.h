@@ -1,12 +1,21 @@
 #pragma once
 // The grid's column header: a click sorts by the column (a second click
 // descending), right-click opens the column menu, and a header dragged down
-// out of the header can be dropped on the group-by box.
+// out of the header can be dropped on the group-by box. A caption wider
+// than its column wraps (after "_" where it can) and the header grows in
+// height to show it whole.
 
 #include <QHeaderView>
 #include <QPoint>
+#include <QStringList>
 
+class QFontMetrics;
 class QMenu;
+
+// The lines of a caption within `width` pixels: breaks after "_" or a
+// blank where the line still fits, anywhere else only inside a word that
+// is wider than the whole width.
+QStringList wrapHeaderCaption(const QString& caption, const QFontMetrics& metrics, int width);
 
 class TGridHeaderView : public QHeaderView {
     Q_OBJECT
@@ -31,11 +40,16 @@ signals:
     void bestFitAllRequested();
 
 protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    QSize sectionSizeFromContents(int logicalIndex) const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // Where the caption goes in a section of the given rectangle.
+    QRect captionRect(int logicalIndex, const QRect& section) const;
+
     QPoint m_pressPos;
     int m_pressSection = -1;
     bool m_groupByBoxShown = false;

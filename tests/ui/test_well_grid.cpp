@@ -95,6 +95,44 @@ private slots:
         QVERIFY(!grid.model()->index(0, column(fiDTW)).data(TWellGridModel::SortRole).isValid());
     }
 
+    void captionsWrapAfterUnderscoresFirst()
+    {
+        const QFontMetrics fm(QApplication::font());
+        const auto w = [&fm](const char* text) { return fm.horizontalAdvance(QString::fromLatin1(text)); };
+        const struct {
+            const char* caption;
+            int width;
+            QStringList lines;
+        } cases[] = {
+            {"GW_Meas_Date", w("GW_Meas_Date"), {"GW_Meas_Date"}},
+            {"GW_Meas_Date", w("GW_Meas_Date") - 1, {"GW_Meas_", "Date"}},
+            {"GW_Meas_Date", w("GW_Meas_"), {"GW_Meas_", "Date"}},
+            {"GW_Meas_Desc", w("Meas_"), {"GW_", "Meas_", "Desc"}},
+            // A word wider than the column is cut where it must be.
+            {"Tot_Depth", w("Dep"), {"Tot_", "Dep", "th"}},
+            {"Sheen", 1, {"S", "h", "e", "e", "n"}},
+            {"", 50, {""}},
+        };
+        for (const auto& c : cases)
+            QCOMPARE(wrapHeaderCaption(QString::fromLatin1(c.caption), fm, c.width), c.lines);
+    }
+
+    void theHeaderGrowsToShowANarrowColumnsCaption()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        TWellGrid grid(dm.kbmVANTREL);
+        grid.resize(900, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QHeaderView* header = grid.header();
+        const int oneLine = header->height();
+        header->resizeSection(column(fiGW_Meas_Date), header->fontMetrics().horizontalAdvance(QStringLiteral("Meas_")) + 12);
+        QTRY_VERIFY(header->height() >= oneLine + header->fontMetrics().lineSpacing());
+        header->resizeSection(column(fiGW_Meas_Date), 400);
+        QTRY_COMPARE(header->height(), oneLine);
+    }
+
     void headerClicksSortAscendingThenDescending()
     {
         TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
