@@ -351,6 +351,8 @@ void TMainForm::OpenFile(const QString& path)
                 m_saveNeedsName = true;
         }
     }
+    if (!failed)
+        cxGrid1->showFirstRow(); // an opened file is seen from its beginning
     if (failed)
         m_dialogs->showInformation(this, QStringLiteral("The file ") + path +
                                              QStringLiteral(" could not be opened.  It appears to be an invalid Vantrel file."));

@@ -431,6 +431,19 @@ void TWellGrid::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, &TWellGrid::applyProportionalWidths);
 }
 
+void TWellGrid::showFirstRow()
+{
+    cxGrid1DBTableView1->scrollToTop();
+    const int column = std::max(0, m_header->logicalIndex(0));
+    for (int r = 0; r < std::min(m_model->rowCount(), 3); ++r) {
+        const auto kind = m_model->rowKind(r);
+        if (kind == TWellGridModel::RecordRow || kind == TWellGridModel::GroupRow) {
+            cxGrid1DBTableView1->setCurrentIndex(m_model->index(r, column));
+            return;
+        }
+    }
+}
+
 void TWellGrid::ensureCurrent()
 {
     if (cxGrid1DBTableView1->currentIndex().isValid() || m_model->rowCount() == 0)

@@ -32,6 +32,8 @@ public:
     void setPickLists(const QStringList& globalIds, const QStringList& fieldPtNames);
     // The distinct values of each, made on another thread (TPickList).
     void refillPickLists(TColumnTexts globalIds, TColumnTexts fieldPtNames);
+    // Focuses the first row, scrolled to the top.
+    void showFirstRow();
     const TPickList& globalIdPickList() const { return *m_globalIds; }
     const TPickList& fieldPtNamePickList() const { return *m_fieldPtNames; }
 

@@ -18,6 +18,7 @@
 #include "ui/OpenReport.h"
 #include "ui/Ribbon.h"
 #include "ui/WellGrid.h"
+#include "ui/WellGridModel.h"
 #include "ui/WellGridView.h"
 
 #include <QAbstractButton>
@@ -31,6 +32,7 @@
 #include <QTabBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -454,6 +456,7 @@ private slots:
         openInForm(QStringLiteral("wells.zip"), {"A", "B", "C"});
         QTableView* view = form().cxGrid1->cxGrid1DBTableView1;
         view->setSelectionMode(QAbstractItemView::MultiSelection);
+        view->clearSelection(); // the open focused the first row
         view->selectRow(0);
         view->selectRow(2);
         QCOMPARE(view->selectionModel()->selectedRows().size(), 2);
@@ -883,6 +886,29 @@ private slots:
                                       QStringLiteral("False"));
         form().UpdateCommandStates();
         QVERIFY(!form().cxGrid1->newItemRowVisible());
+    }
+
+    void anOpenedFileIsSeenFromItsFirstRow()
+    {
+        makeForm();
+        form().resize(900, 500);
+        form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        // Read last, the record "A" sorts first; the read leaves the table
+        // on the last record it read.
+        QByteArrayList ids;
+        for (int i = 300; i > 0; --i)
+            ids << "W" + QByteArray::number(i).rightJustified(3, '0');
+        ids << "A";
+        openInForm(QStringLiteral("many.zip"), ids);
+        QApplication::processEvents();
+        TWellGridView* view = form().cxGrid1->cxGrid1DBTableView1;
+        const QModelIndex current = view->currentIndex();
+        QVERIFY(current.isValid());
+        const int tableRow = form().cxGrid1->model()->tableRowOf(current.row());
+        QVERIFY(tableRow >= 0);
+        QCOMPARE(dm().kbmVANTREL.asStringAt(tableRow, fiGlobal_ID), QByteArray("A"));
+        QCOMPARE(view->verticalScrollBar()->value(), 0);
     }
 
     void anOpenRefillsTheGridsPickListsAndNewLeavesThem()
