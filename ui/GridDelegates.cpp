@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QSizeGrip>
 #include <QStringListModel>
 #include <QTableView>
 
@@ -60,6 +61,20 @@ QString TLookupDelegate::codeFor(const QString& text) const
     return {};
 }
 
+TLookupListView::TLookupListView(QWidget* parent) : QTableView(parent), m_grip(new QSizeGrip(this))
+{
+    m_grip->setObjectName(QStringLiteral("lookupSizeGrip"));
+}
+
+void TLookupListView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    // The grip sits in the bottom right corner and resizes the drop-down.
+    const QSize size = m_grip->sizeHint();
+    m_grip->setGeometry(width() - size.width(), height() - size.height(), size.width(), size.height());
+    m_grip->raise();
+}
+
 QWidget* TLookupDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
 {
     auto* combo = new QComboBox(parent);
@@ -71,7 +86,7 @@ QWidget* TLookupDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     combo->setModel(model);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    auto* view = new QTableView(combo);
+    auto* view = new TLookupListView(combo);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->horizontalHeader()->hide();
     view->verticalHeader()->hide();
@@ -82,6 +97,7 @@ QWidget* TLookupDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     view->setColumnWidth(1, kDescriptionWidth);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    view->horizontalHeader()->setStretchLastSection(true); // a wider drop-down shows more description
     // The drop-down takes the width of its two columns.
     view->setMinimumWidth(kCodeWidth + kDescriptionWidth + 4);
     // Typing narrows the list to matching codes, ignoring case.

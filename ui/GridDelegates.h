@@ -4,6 +4,7 @@
 // with its calendar. Depth and description cells keep the plain text editor.
 
 #include <QStyledItemDelegate>
+#include <QTableView>
 #include <memory>
 #include <span>
 
@@ -20,6 +21,20 @@ public:
 protected:
     void commitOnEnter(class QComboBox* combo) const;
     bool eventFilter(QObject* object, QEvent* event) override;
+};
+
+// The list of a code list drop-down, with a grip in its corner that lets
+// the user make the drop-down larger than its content asks.
+class TLookupListView : public QTableView {
+    Q_OBJECT
+public:
+    explicit TLookupListView(QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    class QSizeGrip* m_grip;
 };
 
 // A drop-down over a code list: two columns, Code (60) and Description

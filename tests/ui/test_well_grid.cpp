@@ -1,6 +1,7 @@
 #include "records/VantrelDataModule.h"
 #include "ui/FilterBar.h"
 #include "ui/FilterDialog.h"
+#include "ui/GridDelegates.h"
 #include "ui/GridHeaderView.h"
 #include "ui/GridNavigator.h"
 #include "ui/PickList.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSizeGrip>
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
@@ -131,6 +133,69 @@ private slots:
         QTRY_VERIFY(header->height() >= oneLine + header->fontMetrics().lineSpacing());
         header->resizeSection(column(fiGW_Meas_Date), 400);
         QTRY_COMPARE(header->height(), oneLine);
+    }
+
+    void theStatusDropDownTakesListCodesOnlyAndCanBeMadeLarger()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        add(dm, {"MW-03", "P1", "act", "", "N"}); // read in other letter case
+        TWellGrid grid(dm.kbmVANTREL);
+        grid.resize(900, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        TWellGridView* view = grid.cxGrid1DBTableView1;
+        const QModelIndex target = grid.model()->index(grid.model()->rowOfTableRow(3), column(fiStatus));
+        const auto editCell = [&]() -> QComboBox* {
+            view->setCurrentIndex(target);
+            view->edit(target);
+            return view->findChild<QComboBox*>();
+        };
+        QComboBox* combo = editCell();
+        QVERIFY(combo);
+        QCOMPARE(combo->currentText(), QStringLiteral("act")); // shown as stored
+        QCOMPARE(combo->model()->columnCount(), 2);
+        QStringList codes;
+        for (int r = 0; r < combo->model()->rowCount(); ++r)
+            codes << combo->model()->index(r, 0).data().toString();
+        QStringList sorted = codes;
+        sorted.sort();
+        QCOMPARE(codes, sorted);
+        QVERIFY(codes.contains(QStringLiteral("DRY")));
+
+        // A code typed in other case is the list's code; other text is refused.
+        combo->setEditText(QStringLiteral("dry"));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QVERIFY(grid.postPending());
+        QCOMPARE(target.data().toString(), QStringLiteral("DRY"));
+        combo = editCell();
+        QVERIFY(combo);
+        combo->setEditText(QStringLiteral("XYZ"));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QCOMPARE(target.data().toString(), QStringLiteral("DRY"));
+
+        // The grip in the list's corner makes the drop-down larger.
+        combo = editCell();
+        QVERIFY(combo);
+        combo->showPopup();
+        auto* list = combo->findChild<TLookupListView*>();
+        QVERIFY(list);
+        QWidget* popup = list->window();
+        QTRY_VERIFY(popup->isVisible());
+        auto* grip = list->findChild<QSizeGrip*>();
+        QVERIFY(grip && grip->isVisible());
+        const QSize before = popup->size();
+        const QPoint from = grip->mapToGlobal(grip->rect().center());
+        const QPoint to = from + QPoint(80, 40);
+        QMouseEvent press(QEvent::MouseButtonPress, grip->rect().center(), from, Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(grip, &press);
+        QMouseEvent move(QEvent::MouseMove, grip->mapFromGlobal(to), to, Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(grip, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, grip->mapFromGlobal(to), to, Qt::LeftButton, {}, {});
+        QApplication::sendEvent(grip, &release);
+        QTRY_VERIFY(popup->width() >= before.width() + 60);
+        QVERIFY(popup->height() >= before.height() + 20);
+        combo->hidePopup();
     }
 
     void headerClicksSortAscendingThenDescending()
