@@ -11,12 +11,15 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 
 namespace {
-// More group rows than this are not spanned: spans cost per row.
-constexpr int kMaxSpans = 2000;
+// Group rows are spanned around the rows on screen only (spans cost per
+// span on every paint); this many rows on each side are ready before a
+// scroll reaches them.
+constexpr int kSpanMargin = 64;
 } // namespace
 
 TWellGridView::TWellGridView(QWidget* parent) : QTableView(parent)
@@ -49,6 +52,13 @@ void TWellGridView::setGridModel(TWellGridModel* model)
     connect(model, &QAbstractItemModel::rowsInserted, this, spans);
     connect(model, &QAbstractItemModel::rowsRemoved, this, spans);
     connect(model, &QAbstractItemModel::dataChanged, this, spans);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TWellGridView::updateSpans);
+    updateSpans();
+}
+
+void TWellGridView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
     updateSpans();
 }
 
@@ -61,10 +71,13 @@ void TWellGridView::updateSpans()
     const int rows = m_model->rowCount();
     if (m_model->newItemRowVisible() && rows > 0 && m_model->rowKind(0) == TWellGridModel::NewItemRow)
         setSpan(0, 0, 1, columns);
-    const std::vector<TViewGroup>& groups = m_model->view().groups();
-    if (groups.empty() || static_cast<int>(groups.size()) > kMaxSpans)
+    if (m_model->view().groups().empty() || rows == 0)
         return;
-    for (int r = 0; r < rows; ++r)
+    const int top = rowAt(0);
+    const int bottom = rowAt(viewport()->height() - 1);
+    const int first = std::max(0, (top < 0 ? 0 : top) - kSpanMargin);
+    const int last = std::min(rows - 1, (bottom < 0 ? rows - 1 : bottom) + kSpanMargin);
+    for (int r = first; r <= last; ++r)
         if (m_model->rowKind(r) == TWellGridModel::GroupRow)
             setSpan(r, 0, 1, columns);
 }

@@ -39,7 +39,8 @@ public:
     void toggleGroup(int row);
     // Commits and closes the cell editor that is open, if any.
     void commitOpenEditor();
-    // Keeps the group rows and the empty new item row spanning the grid.
+    // Keeps the group rows and the empty new item row spanning the grid
+    // (group rows on and near the screen).
     void updateSpans();
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
@@ -50,6 +51,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:

@@ -198,6 +198,27 @@ private slots:
         combo->hidePopup();
     }
 
+    void groupRowsSpanTheGridWhereverItIsScrolled()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        for (int i = 0; i < 3000; ++i)
+            add(dm, {qPrintable(QStringLiteral("W%1").arg(i, 4, 10, QLatin1Char('0'))), "P1", "DRY", "", ""});
+        TWellGrid grid(dm.kbmVANTREL);
+        grid.resize(900, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.groupByColumn(column(fiGlobal_ID)); // 3,000 groups, collapsed
+        TWellGridView* view = grid.cxGrid1DBTableView1;
+        const int columns = grid.model()->columnCount();
+        const int last = grid.model()->rowCount() - 1;
+        QCOMPARE(grid.model()->rowKind(last), TWellGridModel::GroupRow);
+        QTRY_COMPARE(view->columnSpan(0, 0), columns);
+        view->scrollToBottom();
+        QTRY_COMPARE(view->columnSpan(last, 0), columns);
+        view->scrollTo(grid.model()->index(1500, 0), QAbstractItemView::PositionAtCenter);
+        QTRY_COMPARE(view->columnSpan(1500, 0), columns);
+    }
+
     void headerClicksSortAscendingThenDescending()
     {
         TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
