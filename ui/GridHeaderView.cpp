@@ -121,6 +121,13 @@ QSize TGridHeaderView::sectionSizeFromContents(int logicalIndex) const
     return size;
 }
 
+QMimeData* TGridHeaderView::dragData(int logicalIndex)
+{
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kFieldMimeType), QByteArray::number(logicalIndex));
+    return mime;
+}
+
 QMenu* TGridHeaderView::buildMenu(int logical, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
@@ -183,10 +190,8 @@ void TGridHeaderView::mouseMoveEvent(QMouseEvent* event)
         event->position().y() > height() + QApplication::startDragDistance()) {
         const int section = m_pressSection;
         m_pressSection = -1;
-        auto* mime = new QMimeData;
-        mime->setData(QString::fromLatin1(kFieldMimeType), QByteArray::number(section));
         auto* drag = new QDrag(this);
-        drag->setMimeData(mime);
+        drag->setMimeData(dragData(section));
         drag->exec(Qt::CopyAction);
         return;
     }

@@ -24,6 +24,9 @@ public:
 
     explicit TGridHeaderView(QWidget* parent = nullptr);
 
+    // What a section dragged out of the header carries (kFieldMimeType).
+    static class QMimeData* dragData(int logicalIndex);
+
     // The menu for a column (logical index), as right-click shows it.
     QMenu* buildMenu(int logicalIndex, QWidget* parent);
     void setGroupByBoxShown(bool shown) { m_groupByBoxShown = shown; }

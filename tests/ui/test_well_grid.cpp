@@ -4,6 +4,7 @@
 #include "ui/GridDelegates.h"
 #include "ui/GridHeaderView.h"
 #include "ui/GridNavigator.h"
+#include "ui/GroupByBox.h"
 #include "ui/PickList.h"
 #include "ui/WellGrid.h"
 #include "ui/WellGridModel.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDrag>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -217,6 +219,57 @@ private slots:
         QTRY_COMPARE(view->columnSpan(last, 0), columns);
         view->scrollTo(grid.model()->index(1500, 0), QAbstractItemView::PositionAtCenter);
         QTRY_COMPARE(view->columnSpan(1500, 0), columns);
+    }
+
+    void aHeaderDroppedOnTheGroupByBoxGroupsByItsColumn()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        TWellGrid grid(dm.kbmVANTREL);
+        grid.resize(900, 300);
+        grid.show();
+        grid.setGroupByBoxVisible(true);
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QWidget* box = grid.groupByBox();
+        const QPoint at = box->rect().center();
+
+        // Something else dragged over the box is not taken.
+        QMimeData text;
+        text.setText(QStringLiteral("Status"));
+        QDragEnterEvent foreign(at, Qt::CopyAction, &text, Qt::LeftButton, {});
+        QApplication::sendEvent(box, &foreign);
+        QVERIFY(!foreign.isAccepted());
+
+        // Pressed on the Status header and pulled down out of the header:
+        // a drag starts that carries the column.
+        QHeaderView* headerView = grid.header();
+        const QPoint press(headerView->sectionViewportPosition(column(fiStatus)) + 5, headerView->height() / 2);
+        QByteArray carried;
+        QTimer::singleShot(0, &grid, [&] {
+            if (auto* drag = headerView->findChild<QDrag*>())
+                carried = drag->mimeData()->data(QString::fromLatin1(TGridHeaderView::kFieldMimeType));
+            QDrag::cancel();
+        });
+        QTest::mousePress(headerView->viewport(), Qt::LeftButton, {}, press);
+        QMouseEvent pull(QEvent::MouseMove, press + QPoint(0, headerView->height() + 40),
+                         headerView->viewport()->mapToGlobal(press + QPoint(0, headerView->height() + 40)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(headerView->viewport(), &pull);
+        if (carried.isEmpty())
+            if (auto* drag = headerView->findChild<QDrag*>())
+                carried = drag->mimeData()->data(QString::fromLatin1(TGridHeaderView::kFieldMimeType));
+        QTest::mouseRelease(headerView->viewport(), Qt::LeftButton, {}, press);
+        QCOMPARE(carried, QByteArray::number(column(fiStatus)));
+
+        std::unique_ptr<QMimeData> header(TGridHeaderView::dragData(column(fiStatus)));
+        QDragEnterEvent enter(at, Qt::CopyAction, header.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(box, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, header.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(box, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(grid.model()->rowKind(0), TWellGridModel::GroupRow);
+        QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("Status: ACT (2)"));
     }
 
     void headerClicksSortAscendingThenDescending()
