@@ -59,6 +59,9 @@ int main(int argc, char** argv)
         return " (" + QByteArray::number(view->rowCount()) + " rows)";
     });
     view->setGroupColumns({});
+    timed("best fit's candidates: the 32 longest DTW display texts", [&] {
+        return " (" + QByteArray::number(qulonglong(rowsWithLongestText(t, view->records(), fiDTW, 32).size())) + " rows)";
+    });
     TGridFilter filter;
     filter.conditions = {{fiGW_Meas_Desc, TFilterOperator::Contains, "turbid"}};
     timed("filter GW_Meas_Desc contains 'turbid' (and sort what passes)", [&] {

@@ -452,3 +452,31 @@ bool TGridRowView::allExpanded() const
             return false;
     return true;
 }
+
+std::vector<std::uint32_t> rowsWithLongestText(const TWellTable& table, const std::vector<std::uint32_t>& rows,
+                                               int field, std::size_t count)
+{
+    // A heap of the longest so far, the shortest of them on top.
+    using Entry = std::pair<qsizetype, std::uint32_t>;
+    const auto longer = [](const Entry& a, const Entry& b) { return a.first > b.first; };
+    std::vector<Entry> heap;
+    QByteArray text;
+    for (const std::uint32_t row : rows) {
+        text.clear();
+        table.appendDisplayTextAt(text, static_cast<int>(row), field);
+        if (heap.size() < count) {
+            heap.emplace_back(text.size(), row);
+            std::push_heap(heap.begin(), heap.end(), longer);
+        } else if (count > 0 && text.size() > heap.front().first) {
+            std::pop_heap(heap.begin(), heap.end(), longer);
+            heap.back() = {text.size(), row};
+            std::push_heap(heap.begin(), heap.end(), longer);
+        }
+    }
+    std::sort_heap(heap.begin(), heap.end(), longer);
+    std::vector<std::uint32_t> out;
+    out.reserve(heap.size());
+    for (const Entry& e : heap)
+        out.push_back(e.second);
+    return out;
+}

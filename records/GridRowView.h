@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QSet>
 #include <Qt>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -122,3 +123,9 @@ private:
     bool m_expandedByDefault = false;
     QSet<QByteArray> m_toggled;
 };
+
+// Up to `count` of the given table rows whose display text of the field is
+// longest (most characters first): the candidates a best fit measures, so
+// it sees every row without measuring a million texts.
+std::vector<std::uint32_t> rowsWithLongestText(const TWellTable& table, const std::vector<std::uint32_t>& rows,
+                                               int field, std::size_t count);

@@ -1,7 +1,9 @@
 #include "ui/WellGrid.h"
 
 #include "output/GridViewSource.h"
+#include "records/BusyScope.h"
 #include "records/CodeLists.h"
+#include "records/Cp1252.h"
 #include "records/WellTable.h"
 #include "ui/ErrorGuard.h"
 #include "ui/FilterBar.h"
@@ -22,6 +24,11 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+// A best fit measures the texts of this many rows with the most characters.
+constexpr std::size_t kBestFitCandidates = 32;
+} // namespace
 
 TWellGrid::TWellGrid(TWellTable& table, QWidget* parent)
     : QWidget(parent), m_table(table), m_view(table), m_layout(TColumnLayout::startup())
@@ -379,9 +386,15 @@ void TWellGrid::setColumnAlignment(int logical, Qt::Alignment alignment)
 
 void TWellGrid::bestFit(int logical)
 {
-    // The widest text among the header and the rows on screen.
+    // The widest text among the header, the rows on screen and the rows
+    // with the longest texts of all the grid's records.
+    const BusyScope busy;
     const QFontMetrics fm = cxGrid1DBTableView1->fontMetrics();
     int width = fm.horizontalAdvance(m_model->headerData(logical, Qt::Horizontal).toString()) + 24;
+    const int field = TWellGridModel::fieldOfColumn(logical);
+    for (const std::uint32_t row : rowsWithLongestText(m_table, m_view.records(), field, kBestFitCandidates))
+        width = std::max(width,
+                         fm.horizontalAdvance(cp1252::toUnicode(m_table.displayTextAt(static_cast<int>(row), field))) + 12);
     const int first = std::max(0, cxGrid1DBTableView1->rowAt(0));
     int last = cxGrid1DBTableView1->rowAt(cxGrid1DBTableView1->viewport()->height() - 1);
     if (last < 0)
@@ -391,7 +404,7 @@ void TWellGrid::bestFit(int logical)
             continue;
         width = std::max(width, fm.horizontalAdvance(m_model->index(r, logical).data().toString()) + 12);
     }
-    m_layout.setWidth(TWellGridModel::fieldOfColumn(logical), width);
+    m_layout.setWidth(field, width);
     applyProportionalWidths();
 }
 

@@ -587,4 +587,27 @@ TEST_F(GridViewTest, GroupsOfManyAndOfFewValues)
                   view.groupText(int(&outer - view.groups().data())).mid(11, 4));
     }
 }
+TEST_F(GridViewTest, RowsWithTheLongestTextsForABestFit)
+{
+    add({"A", "P1", "INACT", "1/1/2016", "1", "short"});
+    add({"B", "P1", "INACT", "1/1/2016", "100.5", "the longest text of all"});
+    add({"C", "P1", "INACT", "1/1/2016", "", nullptr});
+    add({"D", "P1", "INACT", "1/1/2016", "22", "a longer text"});
+    const std::vector<std::uint32_t> all = {0, 1, 2, 3};
+    const struct {
+        std::vector<std::uint32_t> rows;
+        int field;
+        std::size_t count;
+        std::vector<std::uint32_t> expected;
+    } cases[] = {
+        {all, fiGW_Meas_Desc, 2, {1, 3}},
+        {all, fiGW_Meas_Desc, 10, {1, 3, 0, 2}},
+        {{0, 2, 3}, fiGW_Meas_Desc, 1, {3}}, // only the rows given
+        {all, fiDTW, 1, {1}},               // display texts: "100.50"
+        {all, fiGW_Meas_Desc, 0, {}},
+        {{}, fiGW_Meas_Desc, 3, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rowsWithLongestText(table, c.rows, c.field, c.count), c.expected);
+}
 } // namespace

@@ -272,6 +272,29 @@ private slots:
         QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("Status: ACT (2)"));
     }
 
+    void bestFitMeasuresRowsOffScreenToo()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        for (int i = 0; i < 300; ++i)
+            add(dm, {qPrintable(QStringLiteral("W%1").arg(i, 3, 10, QLatin1Char('0'))), "P1", "DRY", "", ""});
+        // Sorted last, far below the screen.
+        add(dm, {"ZZZZZZZZZZZZ", "P1", "DRY", "", ""});
+        TWellGrid grid(dm.kbmVANTREL);
+        grid.resize(900, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(grid.cxGrid1DBTableView1->rowAt(grid.cxGrid1DBTableView1->viewport()->height() - 1) < 290);
+        grid.bestFit(column(fiGlobal_ID));
+        const auto widthOf = [&grid](int field) {
+            for (const TGridColumn& c : grid.columnLayout().columns())
+                if (c.field == field)
+                    return c.width;
+            return -1;
+        };
+        const QFontMetrics fm = grid.cxGrid1DBTableView1->fontMetrics();
+        QVERIFY(widthOf(fiGlobal_ID) >= fm.horizontalAdvance(QStringLiteral("ZZZZZZZZZZZZ")));
+    }
+
     void headerClicksSortAscendingThenDescending()
     {
         TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
