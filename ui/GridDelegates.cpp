@@ -103,9 +103,20 @@ QWidget* TLookupDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     // Typing narrows the list to matching codes, ignoring case.
     auto* completer = new QCompleter(model, combo);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
     completer->setCompletionColumn(0);
     combo->setCompleter(completer);
+    // The narrowed list shows both columns, as the drop-down does.
+    auto* matches = new QTableView;
+    matches->setSelectionBehavior(QAbstractItemView::SelectRows);
+    matches->horizontalHeader()->hide();
+    matches->verticalHeader()->hide();
+    matches->setShowGrid(false);
+    matches->setWordWrap(false);
+    matches->horizontalHeader()->setStretchLastSection(true);
+    completer->setPopup(matches); // the completer owns it from here
+    matches->setColumnWidth(0, kCodeWidth);
+    matches->setMinimumWidth(kCodeWidth + kDescriptionWidth + 4);
     commitOnEnter(combo);
     return combo;
 }

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDrag>
 #include <QLineEdit>
 #include <QMenu>
@@ -164,6 +165,17 @@ private slots:
         sorted.sort();
         QCOMPARE(codes, sorted);
         QVERIFY(codes.contains(QStringLiteral("DRY")));
+
+        // Typing narrows the list to the codes it begins, ignoring case.
+        combo->lineEdit()->clear();
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("d"));
+        QCompleter* completer = combo->completer();
+        QVERIFY(completer);
+        QCOMPARE(completer->completionCount(), 2); // DEST, DRY
+        QTRY_VERIFY(completer->popup()->isVisible());
+        QCOMPARE(completer->popup()->model()->rowCount(), 2);
+        QCOMPARE(completer->popup()->model()->columnCount(), 2);
+        completer->popup()->hide();
 
         // A code typed in other case is the list's code; other text is refused.
         combo->setEditText(QStringLiteral("dry"));
