@@ -75,6 +75,13 @@ private:
         add(dm, {"MW-02", "P9", "ACT", "0.5", "Y"});
     }
     static int column(int field) { return TWellGridModel::columnOfField(field); }
+    // Shows the grid at a fixed size; true once it is on screen.
+    static bool showGrid(TWellGrid& grid)
+    {
+        grid.resize(900, 300);
+        grid.show();
+        return QTest::qWaitForWindowExposed(&grid);
+    }
     static QString cell(TWellGrid& grid, int row, int field)
     {
         return grid.model()->index(row, column(field)).data().toString();
@@ -127,9 +134,7 @@ private slots:
         TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
         fill(dm);
         TWellGrid grid(dm.kbmVANTREL);
-        grid.resize(900, 300);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(showGrid(grid));
         QHeaderView* header = grid.header();
         const int oneLine = header->height();
         header->resizeSection(column(fiGW_Meas_Date), header->fontMetrics().horizontalAdvance(QStringLiteral("Meas_")) + 12);
@@ -144,9 +149,7 @@ private slots:
         fill(dm);
         add(dm, {"MW-03", "P1", "act", "", "N"}); // read in other letter case
         TWellGrid grid(dm.kbmVANTREL);
-        grid.resize(900, 300);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(showGrid(grid));
         TWellGridView* view = grid.cxGrid1DBTableView1;
         const QModelIndex target = grid.model()->index(grid.model()->rowOfTableRow(3), column(fiStatus));
         const auto editCell = [&]() -> QComboBox* {
@@ -218,9 +221,7 @@ private slots:
         for (int i = 0; i < 3000; ++i)
             add(dm, {qPrintable(QStringLiteral("W%1").arg(i, 4, 10, QLatin1Char('0'))), "P1", "DRY", "", ""});
         TWellGrid grid(dm.kbmVANTREL);
-        grid.resize(900, 300);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(showGrid(grid));
         grid.groupByColumn(column(fiGlobal_ID)); // 3,000 groups, collapsed
         TWellGridView* view = grid.cxGrid1DBTableView1;
         const int columns = grid.model()->columnCount();
@@ -238,10 +239,8 @@ private slots:
         TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
         fill(dm);
         TWellGrid grid(dm.kbmVANTREL);
-        grid.resize(900, 300);
-        grid.show();
         grid.setGroupByBoxVisible(true);
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(showGrid(grid));
         QWidget* box = grid.groupByBox();
         const QPoint at = box->rect().center();
 
@@ -292,9 +291,7 @@ private slots:
         // Sorted last, far below the screen.
         add(dm, {"ZZZZZZZZZZZZ", "P1", "DRY", "", ""});
         TWellGrid grid(dm.kbmVANTREL);
-        grid.resize(900, 300);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(showGrid(grid));
         QVERIFY(grid.cxGrid1DBTableView1->rowAt(grid.cxGrid1DBTableView1->viewport()->height() - 1) < 290);
         grid.bestFit(column(fiGlobal_ID));
         const auto widthOf = [&grid](int field) {
@@ -326,9 +323,7 @@ private slots:
         TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
         fill(dm);
         TWellGrid grid(dm.kbmVANTREL);
-        grid.resize(900, 300);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(showGrid(grid));
         TWellGridView* view = grid.cxGrid1DBTableView1;
         view->setCurrentIndex(grid.model()->index(0, 0));
         view->selectionModel()->select(grid.model()->index(2, 0),
@@ -386,9 +381,7 @@ private slots:
         TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
         fill(dm);
         TWellGrid grid(dm.kbmVANTREL);
-        grid.resize(900, 300);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(showGrid(grid));
         TWellGridView* view = grid.cxGrid1DBTableView1;
         TWellGridModel* model = grid.model();
         // MW-01 (row 0) becomes ACT with an empty Sheen: the Sheen rule refuses it.
@@ -436,9 +429,7 @@ private slots:
         TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
         fill(dm);
         TWellGrid grid(dm.kbmVANTREL);
-        grid.resize(900, 300);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(showGrid(grid));
         const QModelIndex target = grid.model()->index(0, column(fiDTW));
         grid.cxGrid1DBTableView1->setCurrentIndex(target);
         QVERIFY(grid.cxGrid1DBTableView1->edit(target, QAbstractItemView::AllEditTriggers, nullptr));
@@ -504,9 +495,7 @@ private slots:
         TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
         fill(dm);
         TWellGrid grid(dm.kbmVANTREL);
-        grid.resize(900, 300);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(showGrid(grid));
         QStringList ids, names;
         dm.GetGlobalIDList(ids);
         dm.GetFieldPtNameList(names);
@@ -669,9 +658,7 @@ private slots:
         TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
         fill(dm);
         TWellGrid grid(dm.kbmVANTREL);
-        grid.resize(900, 300);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(showGrid(grid));
         TWellGridView* view = grid.cxGrid1DBTableView1;
         const int last = column(fiGW_Meas_Desc);
         view->setCurrentIndex(grid.model()->index(0, last));
