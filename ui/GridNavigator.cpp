@@ -1,5 +1,6 @@
 #include "ui/GridNavigator.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -146,6 +147,15 @@ TGridNavigator::TGridNavigator(QWidget* parent) : QWidget(parent)
             layout->addSpacing(6);
     }
     layout->addStretch();
+}
+
+void TGridNavigator::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A new skin brings new colours: the icons are drawn again in them.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        for (int i = 0; i < kButtonCount; ++i)
+            m_buttons[static_cast<size_t>(i)]->setIcon(drawnIcon(static_cast<Button>(i), palette()));
 }
 
 void TGridNavigator::setEnabled(Button b, bool enabled)

@@ -38,6 +38,9 @@ public:
 signals:
     void clicked(TGridNavigator::Button button);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     std::array<QToolButton*, kButtonCount> m_buttons{};
 };

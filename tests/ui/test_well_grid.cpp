@@ -120,9 +120,9 @@ private slots:
             {"GW_Meas_Date", w("GW_Meas_Date") - 1, {"GW_Meas_", "Date"}},
             {"GW_Meas_Date", w("GW_Meas_"), {"GW_Meas_", "Date"}},
             {"GW_Meas_Desc", w("Meas_"), {"GW_", "Meas_", "Desc"}},
-            // A word wider than the column is cut where it must be.
-            {"Tot_Depth", w("Dep"), {"Tot_", "Dep", "th"}},
-            {"Sheen", 1, {"S", "h", "e", "e", "n"}},
+            // A piece wider than the column ends in an ellipsis.
+            {"Tot_Depth", w("Tot_"), {"Tot_", fm.elidedText(QStringLiteral("Depth"), Qt::ElideRight, w("Tot_"))}},
+            {"Status", w("Stat"), {fm.elidedText(QStringLiteral("Status"), Qt::ElideRight, w("Stat"))}},
             {"", 50, {""}},
         };
         for (const auto& c : cases)
@@ -302,6 +302,27 @@ private slots:
         };
         const QFontMetrics fm = grid.cxGrid1DBTableView1->fontMetrics();
         QVERIFY(widthOf(fiGlobal_ID) >= fm.horizontalAdvance(QStringLiteral("ZZZZZZZZZZZZ")));
+    }
+
+    void navigatorIconsTakeTheColoursOfANewSkin()
+    {
+        TGridNavigator navigator;
+        const auto inkOf = [&navigator](TGridNavigator::Button b) {
+            const QImage image = navigator.button(b)->icon().pixmap(16, 16).toImage();
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) == 255)
+                        return QColor(image.pixel(x, y));
+            return QColor();
+        };
+        QPalette light = navigator.palette();
+        light.setColor(QPalette::ButtonText, Qt::red);
+        navigator.setPalette(light);
+        QCOMPARE(inkOf(TGridNavigator::Next), QColor(Qt::red));
+        QPalette dark = navigator.palette();
+        dark.setColor(QPalette::ButtonText, Qt::white);
+        navigator.setPalette(dark);
+        QCOMPARE(inkOf(TGridNavigator::Next), QColor(Qt::white));
     }
 
     void headerClicksSortAscendingThenDescending()
