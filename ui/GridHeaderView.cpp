@@ -49,21 +49,17 @@ QStringList wrapHeaderCaption(const QString& caption, const QFontMetrics& metric
     for (const QString& piece : std::as_const(pieces)) {
         if (line.isEmpty() || metrics.horizontalAdvance(line + piece) <= width) {
             line += piece;
-        } else {
-            lines << line;
-            line = piece;
+            continue;
         }
-        // A piece wider than the whole width is cut where it must be.
-        while (line.size() > 1 && metrics.horizontalAdvance(line) > width) {
-            qsizetype fit = 1;
-            while (fit + 1 < line.size() && metrics.horizontalAdvance(line.left(fit + 1)) <= width)
-                ++fit;
-            lines << line.left(fit);
-            line = line.mid(fit);
-        }
+        lines << line;
+        line = piece;
     }
     if (!line.isEmpty() || lines.isEmpty())
         lines << line;
+    // A piece wider than the whole column ends in an ellipsis, as cells do.
+    for (QString& l : lines)
+        if (metrics.horizontalAdvance(l) > width)
+            l = metrics.elidedText(l, Qt::ElideRight, width);
     return lines;
 }
 

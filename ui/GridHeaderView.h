@@ -2,8 +2,8 @@
 // The grid's column header: a click sorts by the column (a second click
 // descending), right-click opens the column menu, and a header dragged down
 // out of the header can be dropped on the group-by box. A caption wider
-// than its column wraps (after "_" where it can) and the header grows in
-// height to show it whole.
+// than its column wraps after "_" or a blank, and the header grows in
+// height to show every line.
 
 #include <QHeaderView>
 #include <QPoint>
@@ -13,8 +13,8 @@ class QFontMetrics;
 class QMenu;
 
 // The lines of a caption within `width` pixels: breaks after "_" or a
-// blank where the line still fits, anywhere else only inside a word that
-// is wider than the whole width.
+// blank where the line still fits; a piece wider than the whole width ends
+// in an ellipsis.
 QStringList wrapHeaderCaption(const QString& caption, const QFontMetrics& metrics, int width);
 
 class TGridHeaderView : public QHeaderView {
