@@ -48,8 +48,8 @@ QFile::Permissions newFilePermissions()
 
 } // namespace
 
-TExportFile::TExportFile(const QString& path)
-    : m_path(path)
+TExportFile::TExportFile(const QString& path, const QString& failureText)
+    : m_path(path), m_failureText(failureText)
 {
     QFileInfo info(path);
     // Through a link, write the file it names; renaming over the link would
@@ -82,7 +82,7 @@ TExportFile::~TExportFile() = default;
 
 void TExportFile::fail(const QString& reason) const
 {
-    throw EVantrelError(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(m_path), reason));
+    throw EVantrelError(m_failureText.arg(QDir::toNativeSeparators(m_path), reason));
 }
 
 void TExportFile::writeNumber(qint64 value)
@@ -128,4 +128,17 @@ void TExportFile::commit()
     if (::rename(QFile::encodeName(m_work->fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)
         fail(systemMessage(errno));
     m_work->setAutoRemove(false); // it is the export now
+}
+
+qint64 TExportFileDevice::writeData(const char* data, qint64 size)
+{
+    if (!m_error.isEmpty())
+        return -1;
+    try {
+        m_file.write(QByteArrayView(data, size));
+    } catch (const EVantrelError& e) {
+        m_error = e.message();
+        return -1;
+    }
+    return size;
 }

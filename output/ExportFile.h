@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 #include <cstring>
 #include <memory>
@@ -23,8 +24,9 @@ QString exportTitle(const QString& path);
 class TExportFile {
 public:
     // Creates the work file beside path; raises EVantrelError with the
-    // system's message when the target cannot be created or replaced.
-    explicit TExportFile(const QString& path);
+    // system's message when the target cannot be created or replaced. The
+    // message is failureText with %1 the path and %2 the system's reason.
+    explicit TExportFile(const QString& path, const QString& failureText = QStringLiteral("Cannot create file \"%1\". %2"));
     ~TExportFile(); // removes the work file unless committed
     TExportFile(const TExportFile&) = delete;
     TExportFile& operator=(const TExportFile&) = delete;
@@ -68,9 +70,29 @@ private:
     [[noreturn]] void fail(const QString& reason) const;
 
     QString m_path;   // as the user will see it
+    QString m_failureText;
     QString m_target; // the file actually replaced (a link's target)
     bool m_exists = false;
     std::unique_ptr<QTemporaryFile> m_work;
     std::unique_ptr<char[]> m_buffer;
     qsizetype m_used = 0;
+};
+
+// A TExportFile as a QIODevice, for writers that want one (the PDF report).
+// A failed write is kept, not thrown, since the writer is Qt's code: check
+// error() once the writer is done.
+class TExportFileDevice : public QIODevice {
+public:
+    explicit TExportFileDevice(TExportFile& file) : m_file(file) { open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+    // The first failure's message, or empty.
+    const QString& error() const { return m_error; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    TExportFile& m_file;
+    QString m_error;
 };

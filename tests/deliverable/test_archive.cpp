@@ -1,6 +1,7 @@
 #include "deliverable/AtomicFile.h"
 #include "deliverable/DeliverableArchive.h"
 #include "records/VantrelError.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -608,33 +609,6 @@ TEST_F(ArchiveTest, ReadOnlyFileIsNotWritten)
     EXPECT_FALSE(QFileInfo(file).permissions().testFlag(QFileDevice::WriteOwner));
     EXPECT_EQ(listing(), QStringList{QStringLiteral("read-only.zip")});
 }
-
-// Lowers the file size limit so that writing the new archive fails half-way;
-// this works for root too, unlike permission tricks.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_active = false;
-};
 
 TEST_F(ArchiveTest, FailedSaveLeavesOldFileAndNoTemporaryFile)
 {

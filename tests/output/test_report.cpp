@@ -3,7 +3,10 @@
 #include "output/ReportDocument.h"
 #include "output/ReportRenderer.h"
 #include "records/VantrelError.h"
+#include "tests/support/FileSizeLimit.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPageSize>
@@ -199,6 +202,42 @@ private slots:
         const int pages = pdfInfo(path, QStringLiteral("Pages")).toInt();
         QVERIFY(pages > 1);
         QVERIFY(pdfPageText(path, pages).contains(QStringLiteral("Page %1 of %1").arg(pages)));
+    }
+
+    // The report goes to a work file renamed into place: a print that fails
+    // half-way leaves the earlier PDF as it was, and nothing else.
+    void aFailedPrintLeavesTheEarlierPdf()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kept.pdf"));
+        writeReportPdf(wellGrid(3), path);
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        const QByteArray before = earlier.readAll();
+        earlier.close();
+        {
+            FileSizeLimit limit(4096);
+            QVERIFY(limit.active());
+            QVERIFY_THROWS_EXCEPTION(EVantrelError, writeReportPdf(wellGrid(400), path));
+        }
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.pdf")});
+        // Once it can, the print replaces it.
+        writeReportPdf(wellGrid(400), path);
+        QVERIFY(pdfInfo(path, QStringLiteral("Pages")).toInt() > 1);
+    }
+
+    void printingThroughALinkWritesTheLinkedFile()
+    {
+        QTemporaryDir dir;
+        const QString real = dir.filePath(QStringLiteral("real.pdf"));
+        const QString link = dir.filePath(QStringLiteral("link.pdf"));
+        writeReportPdf(wellGrid(1), real);
+        QVERIFY(QFile::link(real, link));
+        writeReportPdf(wellGrid(200), link);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(pdfInfo(real, QStringLiteral("Pages")).toInt() > 1);
     }
 
     void unwritablePathRaises()
