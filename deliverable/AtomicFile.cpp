@@ -271,75 +271,98 @@ int atomicFile::removeStaleWorkFiles(const QString& folder)
     return removeStale(dirFd.get(), folder);
 }
 
-void atomicFile::replace(const QString& target, QByteArrayView data, WorkFile kind)
-{
-    const QFileInfo info(target);
-    const QString folder = info.absolutePath();
-    const QByteArray base = QFile::encodeName(info.fileName());
-
-    const FileDescriptor dirFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.get() < 0)
-        fail(errno);
-    removeStale(dirFd.get(), folder);
-
+struct atomicFile::Writer::State {
+    FileDescriptor dirFd;
+    QByteArray base;
     struct stat old {};
     bool exists = false;
-    if (::fstatat(dirFd.get(), base.constData(), &old, 0) == 0)
-        exists = true;
-    else if (errno != ENOENT)
-        fail(errno);
-
     SaveSignals guard;
     FileDescriptor fd;
     std::unique_ptr<NamedWorkFile> named;
+};
+
+atomicFile::Writer::Writer(const QString& target, WorkFile kind) : m_state(std::make_unique<State>())
+{
+    State& s = *m_state;
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    s.base = QFile::encodeName(info.fileName());
+
+    s.dirFd.reset(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (s.dirFd.get() < 0)
+        fail(errno);
+    removeStale(s.dirFd.get(), folder);
+
+    if (::fstatat(s.dirFd.get(), s.base.constData(), &s.old, 0) == 0)
+        s.exists = true;
+    else if (errno != ENOENT)
+        fail(errno);
+
     if (kind == WorkFile::Automatic)
-        fd.reset(::openat(dirFd.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-    if (fd.get() < 0) {
-        for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
+        s.fd.reset(::openat(s.dirFd.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (s.fd.get() < 0) {
+        for (int attempt = 0; attempt < 100 && s.fd.get() < 0; ++attempt) {
             const QByteArray name = newWorkFileName();
-            guard.arm(dirFd.get(), name);
-            fd.reset(::openat(dirFd.get(), name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600));
-            if (fd.get() >= 0)
-                named = std::make_unique<NamedWorkFile>(dirFd.get(), name);
+            s.guard.arm(s.dirFd.get(), name);
+            s.fd.reset(::openat(s.dirFd.get(), name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600));
+            if (s.fd.get() >= 0)
+                s.named = std::make_unique<NamedWorkFile>(s.dirFd.get(), name);
             else if (errno != EEXIST)
                 fail(errno);
         }
-        if (fd.get() < 0)
+        if (s.fd.get() < 0)
             fail(EEXIST);
     }
     // Held until the process ends or the file is renamed: tells the next save
     // that this file is still being written.
-    ::flock(fd.get(), LOCK_EX | LOCK_NB);
+    ::flock(s.fd.get(), LOCK_EX | LOCK_NB);
+}
 
-    writeAll(fd.get(), data);
-    if (exists) {
+atomicFile::Writer::~Writer() = default;
+
+void atomicFile::Writer::write(QByteArrayView data)
+{
+    writeAll(m_state->fd.get(), data);
+}
+
+void atomicFile::Writer::commit()
+{
+    State& s = *m_state;
+    if (s.exists) {
         // Root saving a user's file gives it back to the user; others can at
         // least keep the group when they belong to it.
-        if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0)
-            (void)::fchown(fd.get(), uid_t(-1), old.st_gid);
+        if (::fchown(s.fd.get(), s.old.st_uid, s.old.st_gid) != 0)
+            (void)::fchown(s.fd.get(), uid_t(-1), s.old.st_gid);
     }
-    if (::fchmod(fd.get(), exists ? old.st_mode & 07777 : newFileMode()) != 0)
+    if (::fchmod(s.fd.get(), s.exists ? s.old.st_mode & 07777 : newFileMode()) != 0)
         fail(errno);
-    if (::fsync(fd.get()) != 0)
+    if (::fsync(s.fd.get()) != 0)
         fail(errno);
 
-    if (!named) {
+    if (!s.named) {
         // The unnamed file gets a name only for the moment before the rename.
         const QByteArray name = newWorkFileName();
-        guard.arm(dirFd.get(), name);
-        bool linked = ::linkat(fd.get(), "", dirFd.get(), name.constData(), AT_EMPTY_PATH) == 0;
+        s.guard.arm(s.dirFd.get(), name);
+        bool linked = ::linkat(s.fd.get(), "", s.dirFd.get(), name.constData(), AT_EMPTY_PATH) == 0;
         if (!linked) {
-            const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd.get());
-            linked = ::linkat(AT_FDCWD, proc.constData(), dirFd.get(), name.constData(), AT_SYMLINK_FOLLOW) == 0;
+            const QByteArray proc = "/proc/self/fd/" + QByteArray::number(s.fd.get());
+            linked = ::linkat(AT_FDCWD, proc.constData(), s.dirFd.get(), name.constData(), AT_SYMLINK_FOLLOW) == 0;
         }
         if (!linked)
             fail(errno);
-        named = std::make_unique<NamedWorkFile>(dirFd.get(), name);
+        s.named = std::make_unique<NamedWorkFile>(s.dirFd.get(), name);
     }
-    if (::renameat(dirFd.get(), named->name().constData(), dirFd.get(), base.constData()) != 0)
+    if (::renameat(s.dirFd.get(), s.named->name().constData(), s.dirFd.get(), s.base.constData()) != 0)
         fail(errno);
-    named->release();
-    guard.disarm();
+    s.named->release();
+    s.guard.disarm();
     // The rename itself reaches the disk with the folder.
-    ::fsync(dirFd.get());
+    ::fsync(s.dirFd.get());
+}
+
+void atomicFile::replace(const QString& target, QByteArrayView data, WorkFile kind)
+{
+    Writer writer(target, kind);
+    writer.write(data);
+    writer.commit();
 }

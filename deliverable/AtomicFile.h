@@ -12,6 +12,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <memory>
 #include <sys/types.h>
 
 namespace atomicFile {
@@ -26,6 +27,26 @@ enum class WorkFile {
 // process may set them. Throws EVantrelError whose message is the system's
 // reason alone ("No space left on device"); the target is then unchanged.
 void replace(const QString& target, QByteArrayView data, WorkFile kind = WorkFile::Automatic);
+
+// The same in steps, for contents written as they are made (exports): the
+// work file is made at construction, filled by write, and put in place by
+// commit; destroyed before commit, it leaves nothing and the target as it
+// was. Each step throws as replace does. One at a time: the signal handler
+// knows one work file.
+class Writer {
+public:
+    explicit Writer(const QString& target, WorkFile kind = WorkFile::Automatic);
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void write(QByteArrayView data);
+    void commit();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 // The mode a new file gets: 0666 less the process's umask.
 mode_t newFileMode();

@@ -5,12 +5,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 QString exportFileName(const QString& chosenPath, const QString& extension)
 {
@@ -33,19 +30,6 @@ namespace {
 
 QString systemMessage(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-QFile::Permissions newFilePermissions()
-{
-    const mode_t mode = atomicFile::newFileMode();
-    QFile::Permissions p;
-    if (mode & S_IRUSR) p |= QFile::ReadOwner | QFile::ReadUser;
-    if (mode & S_IWUSR) p |= QFile::WriteOwner | QFile::WriteUser;
-    if (mode & S_IRGRP) p |= QFile::ReadGroup;
-    if (mode & S_IWGRP) p |= QFile::WriteGroup;
-    if (mode & S_IROTH) p |= QFile::ReadOther;
-    if (mode & S_IWOTH) p |= QFile::WriteOther;
-    return p;
-}
-
 } // namespace
 
 TExportFile::TExportFile(const QString& path, const QString& failureText)
@@ -56,24 +40,19 @@ TExportFile::TExportFile(const QString& path, const QString& failureText)
     // replace the link itself.
     m_target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
     info = QFileInfo(m_target);
-    m_exists = info.exists();
-    if (m_exists && info.isDir())
+    if (info.exists() && info.isDir())
         fail(systemMessage(EISDIR));
     // Renaming over a read-only file would succeed; its own bits decide.
-    if (m_exists && (!info.permissions().testFlag(QFileDevice::WriteOwner) || !info.isWritable()))
+    if (info.exists() && (!info.permissions().testFlag(QFileDevice::WriteOwner) || !info.isWritable()))
         fail(systemMessage(EACCES));
-    const QString folder = info.absolutePath();
-    if (!QFileInfo(folder).isDir())
-        fail(systemMessage(ENOENT));
-
-    // The work file has no name where the file system allows it; elsewhere it
-    // is named as the deliverable saves name theirs, so one left by a killed
-    // export is tidied by the next save or export into the folder.
-    atomicFile::removeStaleWorkFiles(folder);
-    m_work = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.vantrel-%1-XXXXXX.tmp").arg(::getpid()));
-    if (!m_work->open()) {
-        const int error = errno;
-        fail(error != 0 ? systemMessage(error) : m_work->errorString());
+    // The deliverable save's work file: unnamed where the file system allows
+    // it, otherwise named so that one left by a killed export is tidied by
+    // the next save or export into the folder; the target keeps its mode,
+    // owner and group.
+    try {
+        m_work = std::make_unique<atomicFile::Writer>(m_target);
+    } catch (const EVantrelError& e) {
+        fail(e.message());
     }
     m_buffer = std::make_unique<char[]>(size_t(kCapacity));
 }
@@ -110,24 +89,21 @@ void TExportFile::flushBuffer()
 
 void TExportFile::writeThrough(QByteArrayView bytes)
 {
-    if (m_work->write(bytes.data(), bytes.size()) != bytes.size())
-        fail(m_work->errorString());
+    try {
+        m_work->write(bytes);
+    } catch (const EVantrelError& e) {
+        fail(e.message());
+    }
 }
 
 void TExportFile::commit()
 {
     flushBuffer();
-    if (!m_work->flush())
-        fail(m_work->errorString());
-    const QFile::Permissions permissions = m_exists ? QFileInfo(m_target).permissions() : newFilePermissions();
-    if (!m_work->setPermissions(permissions))
-        fail(m_work->errorString());
-    if (::fsync(m_work->handle()) != 0)
-        fail(systemMessage(errno));
-    m_work->close();
-    if (::rename(QFile::encodeName(m_work->fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)
-        fail(systemMessage(errno));
-    m_work->setAutoRemove(false); // it is the export now
+    try {
+        m_work->commit();
+    } catch (const EVantrelError& e) {
+        fail(e.message());
+    }
 }
 
 qint64 TExportFileDevice::writeData(const char* data, qint64 size)

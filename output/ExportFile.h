@@ -10,7 +10,9 @@
 #include <cstring>
 #include <memory>
 
-class QTemporaryFile;
+namespace atomicFile {
+class Writer;
+}
 
 // The path with its extension replaced by "." + extension (lower case), or
 // the extension appended when the file name has none: data.CSV and data.xcsv
@@ -72,8 +74,7 @@ private:
     QString m_path;   // as the user will see it
     QString m_failureText;
     QString m_target; // the file actually replaced (a link's target)
-    bool m_exists = false;
-    std::unique_ptr<QTemporaryFile> m_work;
+    std::unique_ptr<atomicFile::Writer> m_work;
     std::unique_ptr<char[]> m_buffer;
     qsizetype m_used = 0;
 };

@@ -2,6 +2,7 @@
 // replacing files, and failures that leave nothing behind.
 
 #include "FakeGrid.h"
+#include "deliverable/AtomicFile.h"
 #include "output/ExportFile.h"
 #include "output/GridExport.h"
 #include "records/VantrelError.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -177,4 +179,39 @@ TEST(ExportFiles, AnUncommittedFileLeavesNothing)
         // the export fails here: no commit
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(ExportFiles, AnExportByRootKeepsTheFilesOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another owner needs root";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("owned.csv"));
+    exportGrid(TExportKind::Csv, path, smallGrid());
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(::chown(name.constData(), 4321, 8765), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+
+    exportGrid(TExportKind::Csv, path, smallGrid());
+    struct stat st {};
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 8765u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// While an export is written its work file has no name where the file
+// system allows it (a killed export then leaves nothing at all); elsewhere
+// it bears the name the next save or export tidies away.
+TEST(ExportFiles, AWorkFileInProgressIsUnnamedOrOurs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("busy.csv"));
+    TExportFile out(path);
+    out.write(QByteArray(3 << 20, 'x'));
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_TRUE(atomicFile::isWorkFileName(QFile::encodeName(name))) << name.toStdString();
+    out.commit();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("busy.csv")});
+    EXPECT_EQ(QFileInfo(path).size(), qint64(3 << 20));
 }
