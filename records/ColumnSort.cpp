@@ -100,7 +100,6 @@ void orderDescriptionTies(TSortKey* keys, std::size_t n, const TWellTable& table
     }
 }
 
-// Stable sort of keys[0, n) by one column, ties by their position.
 // Bytes every key begins with: one pass instead of a counting pass each.
 int commonPrefix(const TSortKey* keys, std::size_t n)
 {
@@ -114,6 +113,7 @@ int commonPrefix(const TSortKey* keys, std::size_t n)
     return prefix;
 }
 
+// Stable sort of keys[0, n) by one column, ties by their position.
 void sortKeyRange(TSortKey* keys, std::size_t n, const TWellTable& table, int field, int direction)
 {
     if (field != fiField_Pt_Name) {
