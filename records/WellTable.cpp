@@ -227,9 +227,9 @@ void TWellTable::setState(TableState state)
     if (m_state == state)
         return;
     m_state = state;
-    // Bound controls that are disabled learn the state with the rest at
-    // EnableControls: a read must not make the grid follow each record.
-    if (notifying())
+    // Bound controls that are disabled learn the state at EnableControls: a
+    // read must not make the grid follow each record into the insert state.
+    if (m_disableCount == 0)
         emit stateChanged(state);
 }
 
@@ -246,16 +246,22 @@ bool TWellTable::notifying()
 
 void TWellTable::DisableControls()
 {
-    ++m_disableCount;
+    if (m_disableCount++ == 0)
+        m_stateBeforeBatch = m_state;
 }
 
 void TWellTable::EnableControls()
 {
     if (m_disableCount == 0)
         return;
-    if (--m_disableCount == 0 && m_batchChanged) {
+    if (--m_disableCount != 0)
+        return;
+    if (m_batchChanged) {
+        // The reset stands for every change, the state's too.
         m_batchChanged = false;
         emit resetDone();
+    } else if (m_state != m_stateBeforeBatch) {
+        emit stateChanged(m_state);
     }
 }
 

@@ -134,7 +134,8 @@ signals:
     void rowChanged(int row);
     void aboutToReset();
     void resetDone();
-    // Not while controls are disabled: the reset at EnableControls stands for it.
+    // Not while controls are disabled: EnableControls sends the state then
+    // if it differs (or a reset when records changed).
     void stateChanged(TableState state);
     // A field of the pending record was set or cleared.
     void pendingFieldChanged(int field);
@@ -187,6 +188,7 @@ private:
     bool m_modified = false;
     int m_disableCount = 0;
     bool m_batchChanged = false;
+    TableState m_stateBeforeBatch = TableState::Browse; // as DisableControls found it
     std::uint32_t m_nextId = 1;
 };
 

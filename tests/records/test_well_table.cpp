@@ -435,7 +435,23 @@ TEST_F(TableTest, NotificationsPerRowAndOneResetPerBatch)
     // A batch without changes sends nothing.
     t.DisableControls();
     t.First();
+    t.Append();
+    t.Cancel();
     t.EnableControls();
     EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(states.count(), statesBefore);
+
+    // A batch that only changed the state sends the state it ended in.
+    t.DisableControls();
+    t.Append();
+    t.EnableControls();
+    EXPECT_EQ(reset.count(), 1);
+    ASSERT_EQ(states.count(), statesBefore + 1);
+    EXPECT_EQ(states.last().at(0).value<TableState>(), TableState::Insert);
+    t.DisableControls();
+    t.Cancel();
+    t.EnableControls();
+    ASSERT_EQ(states.count(), statesBefore + 2);
+    EXPECT_EQ(states.last().at(0).value<TableState>(), TableState::Browse);
 }
 } // namespace
