@@ -9,6 +9,18 @@
 #include <QDate>
 
 namespace {
+// Whether a comparison's sign satisfies one of the comparing operators.
+bool comparisonHolds(TFilterOperator op, int cmp)
+{
+    switch (op) {
+    case TFilterOperator::Equals: return cmp == 0;
+    case TFilterOperator::NotEquals: return cmp != 0;
+    case TFilterOperator::Less: return cmp < 0;
+    case TFilterOperator::Greater: return cmp > 0;
+    default: return false;
+    }
+}
+
 // Position of the folded needle in the haystack, ignoring letter case.
 bool containsFolded(QByteArrayView haystack, QByteArrayView foldedNeedle, bool atStartOnly)
 {
@@ -130,14 +142,7 @@ bool TFilterMatcher::test(const Compiled& c, const WellRecord& rec) const
     if (c.byValue) {
         if (v.kind == TGridValue::Null)
             return c.op == TFilterOperator::NotEquals;
-        const int cmp = OrdinaryCompare(v, c.typed);
-        switch (c.op) {
-        case TFilterOperator::Equals: return cmp == 0;
-        case TFilterOperator::NotEquals: return cmp != 0;
-        case TFilterOperator::Less: return cmp < 0;
-        case TFilterOperator::Greater: return cmp > 0;
-        default: return false;
-        }
+        return comparisonHolds(c.op, OrdinaryCompare(v, c.typed));
     }
     // Texts as displayed, ignoring letter case; a null shows as the empty text.
     QByteArray shown;
@@ -164,13 +169,7 @@ bool TFilterMatcher::test(const Compiled& c, const WellRecord& rec) const
         else if (text.size() != c.folded.size())
             cmp = text.size() < c.folded.size() ? -1 : 1;
     }
-    switch (c.op) {
-    case TFilterOperator::Equals: return cmp == 0;
-    case TFilterOperator::NotEquals: return cmp != 0;
-    case TFilterOperator::Less: return cmp < 0;
-    case TFilterOperator::Greater: return cmp > 0;
-    default: return false;
-    }
+    return comparisonHolds(c.op, cmp);
 }
 
 bool TFilterMatcher::matches(const WellRecord& rec) const
