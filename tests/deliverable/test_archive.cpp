@@ -2,6 +2,7 @@
 #include "deliverable/DeliverableArchive.h"
 #include "records/VantrelError.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,14 +134,6 @@ QByteArray buildArchive(const QList<RawEntry>& entries)
 }
 
 // --- Files and tools -------------------------------------------------------
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
 
 void writeAll(const QString& path, const QByteArray& data)
 {
@@ -293,7 +286,7 @@ TEST_F(ArchiveTest, EntryNamesForTestAndRead)
     for (const auto& c : cases) {
         const QString file = path(QStringLiteral("names.zip"));
         writeAll(file, buildArchive({{"other.txt", "other", 8}, {c.name, text, 8}}));
-        const QByteArray before = readAll(file);
+        const QByteArray before = fileBytes(file);
 
         EXPECT_EQ(TDeliverableArchive::HasEntry(file), c.test) << c.name;
         if (c.atRoot)
@@ -301,7 +294,7 @@ TEST_F(ArchiveTest, EntryNamesForTestAndRead)
         else
             expectError([&] { TDeliverableArchive::ReadEntry(file); }, {QStringLiteral("no entry GEO_WELL.txt")},
                         c.name);
-        EXPECT_EQ(readAll(file), before) << c.name << ": the file was changed";
+        EXPECT_EQ(fileBytes(file), before) << c.name << ": the file was changed";
     }
 }
 
@@ -344,7 +337,7 @@ TEST_F(ArchiveTest, NonArchivesFailAndStayUnchanged)
         EXPECT_FALSE(TDeliverableArchive::HasEntry(file)) << c.what;
         expectError([&] { TDeliverableArchive::ReadEntry(file); }, {QString::fromLatin1(c.message)}, c.what);
         expectError([&] { TDeliverableArchive::WriteEntry(file, "new"); }, {QString::fromLatin1(c.message)}, c.what);
-        EXPECT_EQ(readAll(file), c.content) << c.what << ": the file was changed";
+        EXPECT_EQ(fileBytes(file), c.content) << c.what << ": the file was changed";
         EXPECT_EQ(listing(), QStringList{QStringLiteral("bad.zip")}) << c.what << ": stray files";
     }
 }
@@ -407,7 +400,7 @@ TEST_F(ArchiveTest, WriteCreatesDeliverableOtherToolsRead)
 
         // The archive ends with a plain end record (no comment), not preceded by
         // a ZIP64 end locator.
-        const QByteArray raw = readAll(file);
+        const QByteArray raw = fileBytes(file);
         ASSERT_GT(raw.size(), 42) << c.what;
         EXPECT_EQ(raw.mid(raw.size() - 22, 4), QByteArray("PK\x05\x06")) << c.what;
         EXPECT_NE(raw.mid(raw.size() - 42, 4), QByteArray("PK\x06\x07")) << c.what;
@@ -600,12 +593,12 @@ TEST_F(ArchiveTest, ReadOnlyFileIsNotWritten)
 {
     const QString file = path(QStringLiteral("read-only.zip"));
     TDeliverableArchive::WriteEntry(file, "kept");
-    const QByteArray before = readAll(file);
+    const QByteArray before = fileBytes(file);
     ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
 
     expectError([&] { TDeliverableArchive::WriteEntry(file, "lost"); }, {QStringLiteral("read-only")}, "0444");
 
-    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(fileBytes(file), before);
     EXPECT_FALSE(QFileInfo(file).permissions().testFlag(QFileDevice::WriteOwner));
     EXPECT_EQ(listing(), QStringList{QStringLiteral("read-only.zip")});
 }
@@ -614,7 +607,7 @@ TEST_F(ArchiveTest, FailedSaveLeavesOldFileAndNoTemporaryFile)
 {
     const QString file = path(QStringLiteral("kept.zip"));
     pythonArchive(file, true, {{QStringLiteral("GEO_WELL.txt"), "old text\r\n"}, {QStringLiteral("readme.pdf"), "pdf"}});
-    const QByteArray before = readAll(file);
+    const QByteArray before = fileBytes(file);
 
     // Random bytes do not compress: the new archive outgrows the limit.
     QByteArray text(256 * 1024, '\0');
@@ -626,7 +619,7 @@ TEST_F(ArchiveTest, FailedSaveLeavesOldFileAndNoTemporaryFile)
         expectError([&] { TDeliverableArchive::WriteEntry(file, text); },
                     {QStringLiteral("kept.zip"), QString::fromLocal8Bit(std::strerror(EFBIG))}, "size limit");
     }
-    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(fileBytes(file), before);
     EXPECT_EQ(listing(), QStringList{QStringLiteral("kept.zip")});
     EXPECT_EQ(TDeliverableArchive::ReadEntry(file), QByteArray("old text\r\n"));
 
@@ -697,7 +690,7 @@ TEST_F(ArchiveTest, SaveOntoFullDiskNamesTheCauseAndKeepsTheFile)
     const std::string result = inChildWithSmallDisk(disk, "size=256k", [&]() -> std::string {
         const QString file = disk + QStringLiteral("/full.zip");
         TDeliverableArchive::WriteEntry(file, "old text\r\n");
-        const QByteArray before = readAll(file);
+        const QByteArray before = fileBytes(file);
         // Random bytes do not compress: 400 KiB cannot fit in 256 KiB.
         QByteArray text(400 * 1024, '\0');
         for (qsizetype i = 0; i < text.size(); ++i)
@@ -711,7 +704,7 @@ TEST_F(ArchiveTest, SaveOntoFullDiskNamesTheCauseAndKeepsTheFile)
             if (e.message() != expected)
                 return "message: " + e.message().toStdString();
         }
-        if (readAll(file) != before)
+        if (fileBytes(file) != before)
             return "the file changed";
         const QStringList left = QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         if (left != QStringList{QStringLiteral("full.zip")})
@@ -731,7 +724,7 @@ TEST_F(ArchiveTest, SaveKilledAtAnyPointLeavesOldOrNewFileWhole)
 {
     const QString file = path(QStringLiteral("killed.zip"));
     pythonArchive(file, true, {{QStringLiteral("GEO_WELL.txt"), "old text\r\n"}, {QStringLiteral("readme.pdf"), "pdf"}});
-    const QByteArray before = readAll(file);
+    const QByteArray before = fileBytes(file);
     QByteArray text;
     std::uint32_t state = 7;
     while (text.size() < 6 * 1024 * 1024) {
@@ -754,7 +747,7 @@ TEST_F(ArchiveTest, SaveKilledAtAnyPointLeavesOldOrNewFileWhole)
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        const QByteArray now = readAll(file);
+        const QByteArray now = fileBytes(file);
         if (now == before) {
             ++sawOld;
         } else {
@@ -881,7 +874,7 @@ TEST_F(ArchiveTest, DamagedCentralDirectoryIsRefused)
         writeAll(file, c.content);
         (void)TDeliverableArchive::HasEntry(file); // may go either way; must not crash
         expectError([&] { TDeliverableArchive::ReadEntry(file); }, {QStringLiteral("directory.zip")}, c.what);
-        EXPECT_EQ(readAll(file), c.content) << c.what;
+        EXPECT_EQ(fileBytes(file), c.content) << c.what;
     }
 }
 

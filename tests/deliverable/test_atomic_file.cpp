@@ -1,5 +1,6 @@
 #include "deliverable/AtomicFile.h"
 #include "records/VantrelError.h"
+#include "tests/support/FileBytes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,12 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 void touch(const QString& path)
 {
@@ -105,7 +100,7 @@ TEST_F(AtomicFileTest, ReplaceRemovesOnlyWorkFilesOfEndedProcesses)
     QStringList expected{QStringLiteral("target.zip"), mine, init, notOurs, odd, locked};
     expected.sort();
     EXPECT_EQ(listing(), expected);
-    EXPECT_EQ(readAll(path(QStringLiteral("target.zip"))), QByteArray("new"));
+    EXPECT_EQ(fileBytes(path(QStringLiteral("target.zip"))), QByteArray("new"));
 
     ::close(lockFd);
     EXPECT_EQ(atomicFile::removeStaleWorkFiles(m_dir.path()), 1); // the lock is gone now
@@ -118,7 +113,7 @@ TEST_F(AtomicFileTest, BothKindsOfWorkFileReplaceAndLeaveNothing)
     for (auto kind : {atomicFile::WorkFile::Automatic, atomicFile::WorkFile::Named}) {
         atomicFile::replace(target, "first", kind);
         atomicFile::replace(target, "second", kind);
-        EXPECT_EQ(readAll(target), QByteArray("second"));
+        EXPECT_EQ(fileBytes(target), QByteArray("second"));
         EXPECT_EQ(listing(), QStringList{QStringLiteral("data.bin")});
         QFile::remove(target);
     }
@@ -205,7 +200,7 @@ TEST_F(AtomicFileTest, FileSizeLimitFailsTheSaveInsteadOfKillingTheProcess)
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: another message, 3: no limit";
-    EXPECT_EQ(readAll(target), QByteArray("old"));
+    EXPECT_EQ(fileBytes(target), QByteArray("old"));
     EXPECT_EQ(listing(), QStringList{QStringLiteral("limited.bin")});
 }
 

@@ -6,6 +6,7 @@
 #include "output/ExportFile.h"
 #include "output/GridExport.h"
 #include "records/VantrelError.h"
+#include "tests/support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,12 +25,6 @@ FakeGrid smallGrid()
     g.addRecord({text("MW-01"), text("P1"), text("ACT"), date("1/15/2024", QDate(2024, 1, 15)), noValue(),
                  depth(".50", 0.5), depth("3.00", 3), noValue(), text("N"), text("clear")});
     return g;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -81,7 +76,7 @@ TEST(ExportFiles, EveryFormatReplacesAnExistingFileAndLeavesNoWorkFile)
         }
         const TExportResult result = exportGrid(kind, path, grid);
         EXPECT_EQ(result.fileName, path);
-        const QByteArray written = readAll(path);
+        const QByteArray written = fileBytes(path);
         EXPECT_FALSE(written.contains("old contents")) << path.toStdString();
         EXPECT_GT(written.size(), 100) << path.toStdString();
     }
@@ -120,8 +115,8 @@ TEST(ExportFiles, AnExportThroughALinkWritesTheLinkedFile)
     ASSERT_TRUE(QFile::link(real, link));
     exportGrid(TExportKind::Csv, link, smallGrid());
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_NE(readAll(real), QByteArray("old"));
-    EXPECT_EQ(readAll(real), readAll(link));
+    EXPECT_NE(fileBytes(real), QByteArray("old"));
+    EXPECT_EQ(fileBytes(real), fileBytes(link));
 }
 
 TEST(ExportFiles, AMissingFolderFailsWithTheSystemsMessage)
@@ -161,7 +156,7 @@ TEST(ExportFiles, AReadOnlyTargetStaysAsItWas)
                 }
             },
             EVantrelError);
-        EXPECT_EQ(readAll(path), QByteArray("keep me"));
+        EXPECT_EQ(fileBytes(path), QByteArray("keep me"));
     }
     // Neither work files nor half-written exports remain.
     QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);

@@ -5,6 +5,7 @@
 #include "ReaderRun.h"
 #include "output/GridExport.h"
 #include "output/XmlExport.h"
+#include "tests/support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Three columns, the awkward texts of real descriptions, a group row.
 FakeGrid threeColumns()
@@ -72,12 +67,12 @@ TEST(DelimitedExport, WritesQuotedFieldsOnlyWhereAReaderNeedsThem)
 {
     QTemporaryDir dir;
     const QString csv = exportGrid(TExportKind::Csv, dir.filePath("wells.CSV"), threeColumns()).fileName;
-    EXPECT_EQ(readAll(csv), QByteArray("Field_Pt_Name,DTW,GW_Meas_Desc\r\n"
+    EXPECT_EQ(fileBytes(csv), QByteArray("Field_Pt_Name,DTW,GW_Meas_Desc\r\n"
                                        "Status: ACT (2),,\r\n"
                                        "MW-1,.50,\"silt, then clay\"\r\n"
                                        "MW-2,,\"say \"\"hi\"\"\r\nnext line\"\r\n"));
     const QString tab = exportGrid(TExportKind::Tab, dir.filePath("wells.tab"), threeColumns()).fileName;
-    EXPECT_EQ(readAll(tab), QByteArray("Field_Pt_Name\tDTW\tGW_Meas_Desc\r\n"
+    EXPECT_EQ(fileBytes(tab), QByteArray("Field_Pt_Name\tDTW\tGW_Meas_Desc\r\n"
                                        "Status: ACT (2)\t\t\r\n"
                                        "MW-1\t.50\tsilt, then clay\r\n"
                                        "MW-2\t\t\"say \"\"hi\"\"\r\nnext line\"\r\n"));
@@ -134,7 +129,7 @@ TEST(HtmlExport, WritesTheExactPage)
           "<TD ALIGN=\"LEFT\" CLASS=\"Style1\" HEIGHT=\"19px\">say &quot;hi&quot;<BR>next line</TD>\r\n"
           "</TR>\r\n"
           "</TABLE>\r\n</BODY>\r\n</HTML>";
-    EXPECT_EQ(readAll(path), expected);
+    EXPECT_EQ(fileBytes(path), expected);
 }
 
 TEST(HtmlExport, AParserFindsTheCellTexts)
@@ -185,8 +180,8 @@ TEST(XmlExport, WritesTheDataFileAndNamesItsStylesheet)
     grid.skin.header.bold = true;
     const QString path = exportGrid(TExportKind::Xml, dir.filePath("report.XML"), grid).fileName;
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("report.xml"));
-    EXPECT_EQ(readAll(dir.filePath("report.xsl")), xmlStylesheet());
-    const QByteArray xml = readAll(path);
+    EXPECT_EQ(fileBytes(dir.filePath("report.xsl")), xmlStylesheet());
+    const QByteArray xml = fileBytes(path);
     EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\"?>\r\n<?xml-stylesheet type=\"text/xsl\" href=\"report.xsl\"?>\r\n"
                                "<CACHE>\r\n<TITLE>report</TITLE>\r\n<STYLES>\r\n<STYLE Id=\"0\" Align=\"left\" "));
     EXPECT_TRUE(xml.contains("<BORDER_LEFT IsDefault=\"False\" Width=\"1\" Color=\"#C0C0C0\"/>\r\n"
@@ -239,5 +234,5 @@ TEST(XmlExport, XsltprocRendersOneTableRowPerExportedRow)
             cell.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         EXPECT_EQ(jsonRow(rows[qsizetype(i) + 1]), want) << "row " << i;
     }
-    EXPECT_TRUE(readAll(html).contains("<title>wells</title>") || readAll(html).contains("<TITLE>wells</TITLE>"));
+    EXPECT_TRUE(fileBytes(html).contains("<title>wells</title>") || fileBytes(html).contains("<TITLE>wells</TITLE>"));
 }

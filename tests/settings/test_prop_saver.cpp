@@ -3,18 +3,13 @@
 #include "records/VantrelError.h"
 #include "settings/rsStorage.h"
 #include "settings/rsXMLData.h"
+#include "tests/support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no file)");
-}
 
 QByteArray fixture(const char* name)
 {

@@ -1,4 +1,5 @@
 #include "ui/HelpWindow.h"
+#include "tests/support/WriteFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,17 +10,6 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
-
-namespace {
-void writeFile(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
-
-} // namespace
 
 class TestHelpWindow : public QObject {
     Q_OBJECT

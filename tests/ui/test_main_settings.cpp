@@ -3,6 +3,8 @@
 // and the skins change, what the recent files list keeps, what is written.
 
 #include "MainFormFixture.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/WriteFile.h"
 
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
@@ -35,19 +37,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no file)");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // A settings file with one section and its keys.
 QByteArray settingsFile(const char* section, const QList<std::pair<const char*, QByteArray>>& keys)

@@ -5,6 +5,8 @@
 #include "settings/rsPropSaver.h"
 #include "settings/rsStorage.h"
 #include "settings/rsXMLData.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/WriteFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,19 +21,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no file)");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QByteArray preferencesFile(const char* useNewItemRow)
 {

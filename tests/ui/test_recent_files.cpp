@@ -3,6 +3,7 @@
 #include "settings/rsXMLData.h"
 #include "ui/RecentDocumentsPane.h"
 #include "ui/RecentFiles.h"
+#include "tests/support/FileBytes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,12 +21,6 @@ void touch(const QString& path)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no file)");
 }
 
 // A main window as far as the recent list's persistence goes: the list
