@@ -5,6 +5,7 @@
 #include "output/GridExport.h"
 #include "output/GridViewSource.h"
 #include "records/WellTable.h"
+#include "tests/support/WellRows.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -21,23 +22,10 @@ protected:
     ExportViewTest()
     {
         table.Open();
-        add("MW-01", "P2", "DRY", "4/6/2016", "", "dry well");
-        add("MW-02", "P10", "ACT", "4/5/2016", "0.5", "clear, calm");
-        add("MW-02", "P9", "ACT", "4/4/2016", "12.345", "");
-        add("MW-03", "P1", "INACT", "1/2/1900", "7", "old");
-    }
-    void add(const char* id, const char* name, const char* status, const char* date, const char* dtw, const char* desc)
-    {
-        table.Append();
-        table.Field(fiGlobal_ID).SetAsString(id);
-        table.Field(fiField_Pt_Name).SetAsString(name);
-        table.Field(fiStatus).SetAsString(status);
-        table.Field(fiGW_Meas_Date).SetAsString(date);
-        table.Field(fiDTW).SetAsString(dtw);
-        if (*desc)
-            table.Field(fiGW_Meas_Desc).SetAsString(desc);
-        table.Field(fiSheen).SetAsString("N");
-        table.Post();
+        appendWell(table, {"MW-01", "P2", "DRY", "4/6/2016", "", "dry well"});
+        appendWell(table, {"MW-02", "P10", "ACT", "4/5/2016", "0.5", "clear, calm"});
+        appendWell(table, {"MW-02", "P9", "ACT", "4/4/2016", "12.345"});
+        appendWell(table, {"MW-03", "P1", "INACT", "1/2/1900", "7", "old"});
     }
     QByteArray csvOf(const IGridSource& grid)
     {

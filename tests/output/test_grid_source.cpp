@@ -1,5 +1,6 @@
 #include "output/GridViewSource.h"
 #include "records/WellTable.h"
+#include "tests/support/WellRows.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -12,23 +13,9 @@ protected:
     GridSourceTest()
     {
         table.Open();
-        add("MW-02", "P10", "ACT", "4/5/2016", "0.5", "clear", "N");
-        add("MW-01", "P2", "DRY", "4/6/2016", "", "", "");
-        add("MW-02", "P9", "ACT", "4/4/2016", "12.345", "turbid", "Y");
-    }
-    void add(const char* id, const char* name, const char* status, const char* date, const char* dtw,
-             const char* desc, const char* sheen)
-    {
-        table.Append();
-        table.Field(fiGlobal_ID).SetAsString(id);
-        table.Field(fiField_Pt_Name).SetAsString(name);
-        table.Field(fiStatus).SetAsString(status);
-        table.Field(fiGW_Meas_Date).SetAsString(date);
-        table.Field(fiDTW).SetAsString(dtw);
-        if (*desc)
-            table.Field(fiGW_Meas_Desc).SetAsString(desc);
-        table.Field(fiSheen).SetAsString(sheen);
-        table.Post();
+        appendWell(table, {"MW-02", "P10", "ACT", "4/5/2016", "0.5", "clear", "N"});
+        appendWell(table, {"MW-01", "P2", "DRY", "4/6/2016", "", nullptr, ""});
+        appendWell(table, {"MW-02", "P9", "ACT", "4/4/2016", "12.345", "turbid", "Y"});
     }
 };
 

@@ -5,6 +5,7 @@
 #include "records/SortKey.h"
 #include "records/VantrelError.h"
 #include "records/WellTable.h"
+#include "tests/support/WellRows.h"
 #include "ui/zrUtils.h"
 
 #include <gtest/gtest.h>
@@ -15,35 +16,13 @@
 #include <random>
 
 namespace {
-struct Row {
-    const char* id;
-    const char* name;
-    const char* status;
-    const char* date; // M/d/yyyy
-    const char* dtw = "";
-    const char* desc = nullptr;
-    const char* sheen = "N";
-};
-
 class GridViewTest : public ::testing::Test {
 protected:
     TWellTable table{RegionalSettings("M/d/yyyy", '.', 2016)};
 
     GridViewTest() { table.Open(); }
 
-    void add(const Row& r)
-    {
-        table.Append();
-        table.Field(fiGlobal_ID).SetAsString(r.id);
-        table.Field(fiField_Pt_Name).SetAsString(r.name);
-        table.Field(fiStatus).SetAsString(r.status);
-        table.Field(fiGW_Meas_Date).SetAsString(r.date);
-        table.Field(fiDTW).SetAsString(r.dtw);
-        if (r.desc)
-            table.Field(fiGW_Meas_Desc).SetAsString(r.desc);
-        table.Field(fiSheen).SetAsString(r.sheen);
-        table.Post();
-    }
+    void add(const WellRow& r) { appendWell(table, r); }
     // One field of every display row; group rows show as "[group text]".
     std::vector<QByteArray> column(const TGridRowView& view, int field) const
     {
