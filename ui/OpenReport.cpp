@@ -1,13 +1,13 @@
 #include "ui/OpenReport.h"
 
 #include "records/Cp1252.h"
+#include "ui/zrUtils.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
@@ -17,14 +17,9 @@
 
 namespace {
 
-QString grouped(qint64 n)
-{
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(n);
-}
-
 QString counted(qint64 n, const char* one, const char* many)
 {
-    return grouped(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+    return groupedCount(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -68,6 +69,11 @@ std::optional<double> numericValue(QByteArrayView text)
 bool IsNumeric(QByteArrayView text)
 {
     return numericValue(text).has_value();
+}
+
+QString groupedCount(qint64 n)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(n);
 }
 
 bool IsNumeric(QStringView text)

@@ -18,6 +18,9 @@ bool IsNumeric(QStringView text);
 // is not numeric or its value lies outside the range of a double.
 std::optional<double> numericValue(QByteArrayView text);
 
+// Counts for people to read: 2999000 as "2,999,000", whatever the locale.
+QString groupedCount(qint64 n);
+
 // ---- File version --------------------------------------------------------
 // The build stamps the program's version (major.minor.release.build) into
 // the executable, in the ELF section below. These read it back from the

@@ -5,6 +5,7 @@
 #include "records/Cp1252.h"
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
+#include "ui/zrUtils.h"
 
 #include <QFileInfo>
 
@@ -13,7 +14,6 @@
 
 #include <QGuiApplication>
 #endif
-#include <QLocale>
 
 namespace {
 const char* const kUsage =
@@ -58,12 +58,6 @@ bool openAsEditor(TVantrelDM& dm, const QString& path, std::FILE* err)
     return true;
 }
 
-// 2999000 as 2,999,000: long counts stay readable.
-QString grouped(qint64 n)
-{
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(n);
-}
-
 int usageError(const QString& problem, std::FILE* err)
 {
     printLine(err, QStringLiteral("vantrel-cli: %1").arg(problem));
@@ -98,20 +92,20 @@ int check(const QStringList& paths, const RegionalSettings& regional, const CliS
         const auto& leftOut = dm.leftOutRecords();
         const auto& cut = dm.cutValues();
         printLine(s.out, QStringLiteral("%1: %2 records, %3 left out, %4 values cut")
-                             .arg(path, grouped(dm.kbmVANTREL.RecordCount()), grouped(dm.leftOutCount()),
-                                  grouped(dm.cutValueCount())));
+                             .arg(path, groupedCount(dm.kbmVANTREL.RecordCount()), groupedCount(dm.leftOutCount()),
+                                  groupedCount(dm.cutValueCount())));
         for (const LeftOutRecord& r : leftOut)
             printLine(s.out, QStringLiteral("  left out: record %1, line %2: %3").arg(r.recordNo).arg(r.line).arg(r.message));
         // Only the first records' details are kept; the count is exact.
         if (const qsizetype more = dm.leftOutCount() - qsizetype(leftOut.size()); more > 0)
-            printLine(s.out, QStringLiteral("  ... and %1 more left out").arg(grouped(more)));
+            printLine(s.out, QStringLiteral("  ... and %1 more left out").arg(groupedCount(more)));
         for (const CutValue& c : cut)
             printLine(s.out, QStringLiteral("  cut: record %1, line %2, %3: %4")
                                  .arg(c.recordNo)
                                  .arg(c.line)
                                  .arg(QString::fromLatin1(c.field), cp1252::toUnicode(c.value)));
         if (const qsizetype more = dm.cutValueCount() - qsizetype(cut.size()); more > 0)
-            printLine(s.out, QStringLiteral("  ... and %1 more values cut").arg(grouped(more)));
+            printLine(s.out, QStringLiteral("  ... and %1 more values cut").arg(groupedCount(more)));
         if ((dm.leftOutCount() > 0 || dm.cutValueCount() > 0) && status == 0)
             status = 1;
     }
