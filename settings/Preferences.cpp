@@ -1,6 +1,7 @@
 #include "settings/Preferences.h"
 
 #include "settings/Skins.h"
+#include "settings/WidgetPlacement.h"
 #include "settings/rsPropSaver.h"
 #include "settings/rsStorage.h"
 
@@ -114,10 +115,7 @@ void TPreferencesForm::showEvent(QShowEvent* event)
     QRect area = owner ? owner->frameGeometry() : QRect();
     if (area.isEmpty() && screen())
         area = screen()->availableGeometry();
-    if (!area.isEmpty()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(area.center());
-        move(frame.topLeft());
-    }
+    if (!area.isEmpty())
+        centreWindowOn(*this, area);
     QDialog::showEvent(event);
 }

@@ -54,3 +54,10 @@ void TWidgetPlacement::setWindowState(TrsWindowState state)
         s |= Qt::WindowMaximized;
     m_widget.setWindowState(s);
 }
+
+void centreWindowOn(QWidget& window, const QRect& area)
+{
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(area.center());
+    window.move(frame.topLeft());
+}

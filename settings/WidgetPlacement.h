@@ -5,7 +5,11 @@
 
 #include "settings/rsPropSaver.h"
 
+class QRect;
 class QWidget;
+
+// Moves a window, frame included, so that its middle is the area's middle.
+void centreWindowOn(QWidget& window, const QRect& area);
 
 class TWidgetPlacement : public IFormPlacement {
 public:

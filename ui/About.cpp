@@ -1,5 +1,6 @@
 #include "ui/About.h"
 
+#include "settings/WidgetPlacement.h"
 #include "ui/zrUtils.h"
 
 #include <QDesktopServices>
@@ -101,9 +102,6 @@ void TAboutBox::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    if (screen)
+        centreWindowOn(*this, screen->availableGeometry());
 }

@@ -1,5 +1,7 @@
 #include "ui/HelpWindow.h"
 
+#include "settings/WidgetPlacement.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -127,11 +129,8 @@ bool TApplicationHelp::ShowContents(QWidget* parent)
     if (!m_window) {
         m_window = new THelpWindow(m_helpFile, parent);
         // First shown over the middle of the window it was asked from.
-        if (parent && parent->isVisible()) {
-            QRect frame = m_window->frameGeometry();
-            frame.moveCenter(parent->frameGeometry().center());
-            m_window->move(frame.topLeft());
-        }
+        if (parent && parent->isVisible())
+            centreWindowOn(*m_window, parent->frameGeometry());
     } else
         m_window->showContents();
     m_window->show();
