@@ -444,32 +444,35 @@ void TWellGrid::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, &TWellGrid::applyProportionalWidths);
 }
 
+int TWellGrid::firstFocusableRow() const
+{
+    // Past the new item row and a record being inserted above the rows.
+    for (int r = 0; r < std::min(m_model->rowCount(), 3); ++r) {
+        const auto kind = m_model->rowKind(r);
+        if (kind == TWellGridModel::RecordRow || kind == TWellGridModel::GroupRow)
+            return r;
+    }
+    return -1;
+}
+
+void TWellGrid::focusRow(int row)
+{
+    if (row >= 0)
+        cxGrid1DBTableView1->setCurrentIndex(m_model->index(row, std::max(0, m_header->logicalIndex(0))));
+}
+
 void TWellGrid::showFirstRow()
 {
     cxGrid1DBTableView1->scrollToTop();
-    const int column = std::max(0, m_header->logicalIndex(0));
-    for (int r = 0; r < std::min(m_model->rowCount(), 3); ++r) {
-        const auto kind = m_model->rowKind(r);
-        if (kind == TWellGridModel::RecordRow || kind == TWellGridModel::GroupRow) {
-            cxGrid1DBTableView1->setCurrentIndex(m_model->index(r, column));
-            return;
-        }
-    }
+    focusRow(firstFocusableRow());
 }
 
 void TWellGrid::ensureCurrent()
 {
     if (cxGrid1DBTableView1->currentIndex().isValid() || m_model->rowCount() == 0)
         return;
-    const int column = std::max(0, m_header->logicalIndex(0));
-    int row = m_table.Active() ? m_model->rowOfTableRow(m_table.CurrentRow()) : -1;
-    for (int r = 0; row < 0 && r < std::min(m_model->rowCount(), 3); ++r) {
-        const auto kind = m_model->rowKind(r);
-        if (kind == TWellGridModel::RecordRow || kind == TWellGridModel::GroupRow)
-            row = r;
-    }
-    if (row >= 0)
-        cxGrid1DBTableView1->setCurrentIndex(m_model->index(row, column));
+    const int row = m_table.Active() ? m_model->rowOfTableRow(m_table.CurrentRow()) : -1;
+    focusRow(row >= 0 ? row : firstFocusableRow());
 }
 
 void TWellGrid::focusPendingRow()

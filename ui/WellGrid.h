@@ -91,6 +91,8 @@ private:
     void showGrouping();
     void focusPendingRow();
     void ensureCurrent();
+    int firstFocusableRow() const; // -1 when there is none
+    void focusRow(int row);         // in the first visible column; none for -1
     // Runs a change of the view keeping the current record current.
     template <typename Change> void changeView(Change&& change);
 
