@@ -21,13 +21,19 @@ TGridHeaderView::TGridHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, 
     setTextElideMode(Qt::ElideRight);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // A narrower column may need more lines: the header's height follows.
+    // Sections resized together (the grid's proportional widths) ask once.
     connect(this, &QHeaderView::sectionResized, this, [this] {
-        if (orientation() == Qt::Horizontal && count() > 0) {
-            headerDataChanged(Qt::Horizontal, 0, count() - 1); // forgets the height it had
+        if (orientation() != Qt::Horizontal || m_heightPending)
+            return;
+        m_heightPending = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_heightPending = false;
+            if (count() > 0)
+                headerDataChanged(Qt::Horizontal, 0, count() - 1); // forgets the height it had
             // The view places its header by the header's size hint.
             if (parentWidget())
-                QMetaObject::invokeMethod(parentWidget(), "updateGeometries", Qt::QueuedConnection);
-        }
+                QMetaObject::invokeMethod(parentWidget(), "updateGeometries");
+        }, Qt::QueuedConnection);
     });
 }
 

@@ -56,4 +56,5 @@ private:
     QPoint m_pressPos;
     int m_pressSection = -1;
     bool m_groupByBoxShown = false;
+    bool m_heightPending = false; // a new height is asked for once the resizing is over
 };
