@@ -3,6 +3,7 @@
 #include "records/GridCompare.h"
 #include "records/WellTable.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -99,30 +100,20 @@ int compareSortKeys(const TWellTable& table, int field, const TSortKey& a, const
     const int l2 = b.bytes[kLengthAt];
     if (l1 == 0 || l2 == 0 || l1 == l2)
         return compareSortKeysOrdinary(table, field, a, b);
-    // The shorter text gives its last character, a number only as a digit.
-    const auto lastDigit = [](const TSortKey& k, int length) {
-        const char c = foldedText(k)[length - 1];
-        return (c >= '0' && c <= '9') ? c - '0' : -1;
-    };
-    double n1, n2;
-    if (l1 < l2) {
-        const int d = lastDigit(a, l1);
-        if (d < 0)
-            return compareSortKeysOrdinary(table, field, a, b);
-        const auto ending = numericEndingValue(QByteArrayView(foldedText(b) + (l1 - 1), l2 - l1 + 1));
-        if (!ending)
-            return compareSortKeysOrdinary(table, field, a, b);
-        n1 = d;
-        n2 = *ending;
-    } else {
-        const int d = lastDigit(b, l2);
-        if (d < 0)
-            return compareSortKeysOrdinary(table, field, a, b);
-        const auto ending = numericEndingValue(QByteArrayView(foldedText(a) + (l2 - 1), l1 - l2 + 1));
-        if (!ending)
-            return compareSortKeysOrdinary(table, field, a, b);
-        n1 = *ending;
-        n2 = d;
-    }
-    return (n1 > n2) - (n1 < n2);
+    // The shorter text gives its last character, a number only as a digit;
+    // the longer one its ending from that position on.
+    const bool aShorter = l1 < l2;
+    const TSortKey& shorter = aShorter ? a : b;
+    const TSortKey& longer = aShorter ? b : a;
+    const int ls = std::min(l1, l2);
+    const int ll = std::max(l1, l2);
+    const char last = foldedText(shorter)[ls - 1];
+    if (last < '0' || last > '9')
+        return compareSortKeysOrdinary(table, field, a, b);
+    const auto ending = numericEndingValue(QByteArrayView(foldedText(longer) + (ls - 1), ll - ls + 1));
+    if (!ending)
+        return compareSortKeysOrdinary(table, field, a, b);
+    const double digit = last - '0';
+    const int shorterFirst = (digit > *ending) - (digit < *ending);
+    return aShorter ? shorterFirst : -shorterFirst;
 }
