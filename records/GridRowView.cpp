@@ -427,22 +427,23 @@ void TGridRowView::setExpanded(int group, bool expanded)
     buildDisplay();
 }
 
-void TGridRowView::expandAll()
+void TGridRowView::setAllExpanded(bool expanded)
 {
-    m_expandedByDefault = true;
+    m_expandedByDefault = expanded;
     m_toggled.clear();
     for (TViewGroup& g : m_groups)
-        g.expanded = true;
+        g.expanded = expanded;
     buildDisplay();
+}
+
+void TGridRowView::expandAll()
+{
+    setAllExpanded(true);
 }
 
 void TGridRowView::collapseAll()
 {
-    m_expandedByDefault = false;
-    m_toggled.clear();
-    for (TViewGroup& g : m_groups)
-        g.expanded = false;
-    buildDisplay();
+    setAllExpanded(false);
 }
 
 bool TGridRowView::allExpanded() const

@@ -92,6 +92,7 @@ public:
 private:
     void applyFilter();
     void applySort();
+    void setAllExpanded(bool expanded);
     void applyGroups();
     void buildGroups();
     void buildDisplay();
