@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     }
     t.EnableControls();
     const qint64 ms = timer.elapsed();
-    std::printf("records: %d\nappend+post: %lld ms\nbytes per record: %.1f (record %zu + descriptions)\n", n,
-                static_cast<long long>(ms), double(t.storageBytes()) / n, sizeof(WellRecord));
+    std::printf("records: %d\nappend+post: %lld ms\nbytes per record: %.1f (packed record and its %zu-byte slot)\n", n,
+                static_cast<long long>(ms), double(t.storageBytes()) / n, TRecordStore::kSlotBytes);
     return 0;
 }

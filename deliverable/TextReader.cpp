@@ -309,7 +309,7 @@ int TSMImportFromText::tableRoomFor(QByteArrayView text)
         ++lineFeeds;
         ++p;
     }
-    const qsizetype byText = 2 * text.size() / qsizetype(sizeof(WellRecord));
+    const qsizetype byText = 2 * text.size() / qsizetype(TRecordStore::kSlotBytes);
     return static_cast<int>(std::min({lineFeeds + 1, byText, qsizetype(INT_MAX / 2)}));
 }
 

@@ -81,7 +81,7 @@ QByteArray TSMExportToText::WriteToText()
         if (out.size() - used < rowRoom)
             out.resize(qMax(out.size() * 3 / 2, used + rowRoom));
         char* p = out.data() + used;
-        const WellRecord& rec = t.recordAt(row);
+        const WellRecord rec = t.recordAt(row);
         for (int f = 0; f < kWellFieldCount; ++f) {
             if (f > 0)
                 *p++ = Separator;

@@ -96,7 +96,7 @@ QVariant TGridViewSource::cellValue(int row, int c) const
     const int field = column(c).field;
     if (table.isNullAt(v, field))
         return {};
-    const WellRecord& rec = table.recordAt(v);
+    const WellRecord rec = table.recordAt(v);
     const FieldDef& d = kWellFields[static_cast<size_t>(field)];
     switch (d.type) {
     case FieldType::Date: return QDate::fromJulianDay(rec.julianDay);

@@ -172,7 +172,9 @@ public:
         std::vector<TSortKey> keys(n);
         const auto makeKeys = [&](std::size_t from, std::size_t to) {
             for (std::size_t i = from; i < to; ++i) {
-                keys[i] = makeSortKey(m_table.recordAt(static_cast<int>(m_rows[lo + i])), m_rows[lo + i], field);
+                if (i + kPrefetch < to)
+                    m_table.prefetchRecord(static_cast<int>(m_rows[lo + i + kPrefetch]));
+                keys[i] = makeSortKey(m_table, m_rows[lo + i], field);
                 keys[i].pos = static_cast<std::uint32_t>(i);
             }
         };
@@ -227,7 +229,7 @@ private:
         for (std::size_t i = from + 1; i <= to; ++i) {
             // The next columns read the records in this order: ask for them early.
             if (i + kPrefetch < to)
-                __builtin_prefetch(&m_table.recordAt(static_cast<int>(keys[i + kPrefetch].row)));
+                m_table.prefetchRecord(static_cast<int>(keys[i + kPrefetch].row));
             if (i < to && equalValues(field, keys[i - 1], keys[i]))
                 continue;
             sortRange(lo + first, lo + i, column + 1);

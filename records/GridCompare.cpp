@@ -111,5 +111,14 @@ TGridValue gridValueOf(const WellRecord& rec, int field)
 
 TGridValue gridValueAt(const TWellTable& table, int row, int field)
 {
-    return gridValueOf(table.recordAt(row), field);
+    // Field by field: a whole record copied here would leave its texts behind.
+    const TStoredField value = table.fieldAt(row, field);
+    if (value.null)
+        return TGridValue::null();
+    switch (kWellFields[static_cast<size_t>(field)].type) {
+    case FieldType::Text: return TGridValue::ofText(value.text);
+    case FieldType::Date: return TGridValue::ofDate(value.julianDay);
+    case FieldType::Float: return TGridValue::ofNumber(value.number);
+    }
+    return TGridValue::null();
 }

@@ -122,19 +122,15 @@ TFilterMatcher::TFilterMatcher(const TGridFilter& filter, const RegionalSettings
     }
 }
 
-QByteArray TFilterMatcher::displayText(const WellRecord& rec, int field) const
+QByteArray TFilterMatcher::displayText(const TGridValue& v) const
 {
-    const FieldDef& d = kWellFields[static_cast<size_t>(field)];
-    if (rec.isNull(field))
-        return {};
-    if (d.type == FieldType::Date)
-        return m_regional->formatDate(QDate::fromJulianDay(rec.julianDay));
-    return formatTwoDecimals(rec.meas[d.slot], m_regional->decimalSeparator());
+    if (v.kind == TGridValue::Date)
+        return m_regional->formatDate(QDate::fromJulianDay(v.day));
+    return formatTwoDecimals(v.number, m_regional->decimalSeparator());
 }
 
-bool TFilterMatcher::test(const Compiled& c, const WellRecord& rec) const
+bool TFilterMatcher::test(const Compiled& c, const TGridValue& v) const
 {
-    const TGridValue v = gridValueOf(rec, c.field);
     if (c.op == TFilterOperator::IsBlank || c.op == TFilterOperator::IsNotBlank) {
         const bool blank = v.kind == TGridValue::Null || (v.kind == TGridValue::Text && v.text.isEmpty());
         return blank == (c.op == TFilterOperator::IsBlank);
@@ -150,7 +146,7 @@ bool TFilterMatcher::test(const Compiled& c, const WellRecord& rec) const
     if (v.kind == TGridValue::Text) {
         text = v.text;
     } else if (v.kind != TGridValue::Null) {
-        shown = displayText(rec, c.field);
+        shown = displayText(v);
         text = shown;
     }
     switch (c.op) {
@@ -172,12 +168,12 @@ bool TFilterMatcher::test(const Compiled& c, const WellRecord& rec) const
     return comparisonHolds(c.op, cmp);
 }
 
-bool TFilterMatcher::matches(const WellRecord& rec) const
+bool TFilterMatcher::matches(const TWellTable& table, int row) const
 {
     if (m_conditions.empty())
         return true;
     for (const Compiled& c : m_conditions) {
-        const bool hit = test(c, rec);
+        const bool hit = test(c, gridValueAt(table, row, c.field));
         if (m_any && hit)
             return true;
         if (!m_any && !hit)

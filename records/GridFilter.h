@@ -8,7 +8,6 @@
 #include <vector>
 
 class RegionalSettings;
-struct WellRecord;
 
 enum class TFilterOperator { Equals, NotEquals, Less, Greater, Contains, BeginsWith, IsBlank, IsNotBlank };
 
@@ -46,7 +45,7 @@ public:
     TFilterMatcher(const TGridFilter& filter, const RegionalSettings& regional);
 
     bool passesAll() const { return m_conditions.empty(); }
-    bool matches(const WellRecord& record) const;
+    bool matches(const TWellTable& table, int row) const;
 
 private:
     struct Compiled {
@@ -56,8 +55,9 @@ private:
         TGridValue typed;  // number or date when compared as such
         bool byValue;      // compare typed values, not display texts
     };
-    bool test(const Compiled& c, const WellRecord& record) const;
-    QByteArray displayText(const WellRecord& record, int field) const;
+    bool test(const Compiled& c, const TGridValue& value) const;
+    // A date or measurement as the grid shows it.
+    QByteArray displayText(const TGridValue& value) const;
 
     std::vector<Compiled> m_conditions;
     bool m_any = false;

@@ -24,18 +24,25 @@ bool groupFewValues(std::vector<std::uint32_t>& rows, const TWellTable& table, c
         return false;
     std::vector<TSortKey> values;
     std::vector<std::uint8_t> idOfRow(static_cast<size_t>(table.RecordCount()), 0);
-    for (std::uint32_t row : rows) {
-        const TSortKey key = makeSortKey(table.recordAt(static_cast<int>(row)), row, field);
+    bool fewValues = true;
+    table.forEachRow(rows, [&](std::uint32_t row) {
+        if (!fewValues)
+            return;
+        const TSortKey key = makeSortKey(table, row, field);
         size_t id = 0;
         while (id < values.size() && std::memcmp(values[id].bytes, key.bytes, sizeof key.bytes) != 0)
             ++id;
         if (id == values.size()) {
-            if (values.size() == kMaxValues)
-                return false;
+            if (values.size() == kMaxValues) {
+                fewValues = false;
+                return;
+            }
             values.push_back(key);
         }
         idOfRow[row] = static_cast<std::uint8_t>(id);
-    }
+    });
+    if (!fewValues)
+        return false;
     // Order of the values; their rank becomes each row's value number.
     std::vector<std::uint32_t> order(values.size());
     for (size_t i = 0; i < order.size(); ++i)
@@ -83,7 +90,7 @@ void groupPass(std::vector<std::uint32_t>& rows, const TWellTable& table, const 
     for (int row = 0; row < n; ++row) {
         const std::uint32_t at = pos[static_cast<size_t>(row)];
         if (at != kAbsent)
-            items[at] = makeSortKey(table.recordAt(row), static_cast<std::uint32_t>(row), field);
+            items[at] = makeSortKey(table, static_cast<std::uint32_t>(row), field);
     }
     pos = {};
     sortKeysOrdinary(items, table, field, column.order == Qt::DescendingOrder ? -1 : 1);
@@ -202,7 +209,7 @@ void TGridRowView::recordChanged(int tableRow)
         m_sorted.erase(it);
     if (tableRow >= 0 && tableRow < m_table.RecordCount()) {
         const TFilterMatcher matcher(m_filter, m_table.regional());
-        if (matcher.matches(m_table.recordAt(tableRow)))
+        if (matcher.matches(m_table, tableRow))
             placeRecord(row);
     }
     regroup();
@@ -242,7 +249,7 @@ void TGridRowView::applyFilter()
                 m_filtered.push_back(static_cast<std::uint32_t>(row));
         } else {
             for (int row = 0; row < n; ++row)
-                if (matcher.matches(m_table.recordAt(row)))
+                if (matcher.matches(m_table, row))
                     m_filtered.push_back(static_cast<std::uint32_t>(row));
         }
     }
@@ -462,7 +469,7 @@ std::vector<std::uint32_t> rowsWithLongestText(const TWellTable& table, const st
     const auto longer = [](const Entry& a, const Entry& b) { return a.first > b.first; };
     std::vector<Entry> heap;
     QByteArray text;
-    for (const std::uint32_t row : rows) {
+    table.forEachRow(rows, [&](std::uint32_t row) {
         text.clear();
         table.appendDisplayTextAt(text, static_cast<int>(row), field);
         if (heap.size() < count) {
@@ -473,7 +480,7 @@ std::vector<std::uint32_t> rowsWithLongestText(const TWellTable& table, const st
             heap.back() = {text.size(), row};
             std::push_heap(heap.begin(), heap.end(), longer);
         }
-    }
+    });
     std::sort_heap(heap.begin(), heap.end(), longer);
     std::vector<std::uint32_t> out;
     out.reserve(heap.size());

@@ -45,13 +45,13 @@ const char* foldedText(const TSortKey& k)
 }
 } // namespace
 
-TSortKey makeSortKey(const WellRecord& rec, std::uint32_t row, int field)
+TSortKey makeSortKey(const TWellTable& table, std::uint32_t row, int field)
 {
     TSortKey key;
     std::memset(key.bytes, 0, sizeof key.bytes);
     key.row = row;
     key.pos = 0;
-    const TGridValue v = gridValueOf(rec, field);
+    const TGridValue v = gridValueAt(table, static_cast<int>(row), field);
     key.bytes[0] = static_cast<unsigned char>(v.kind);
     switch (v.kind) {
     case TGridValue::Null: break;

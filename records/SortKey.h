@@ -7,7 +7,6 @@
 #include <cstdint>
 
 class TWellTable;
-struct WellRecord;
 
 struct TSortKey {
     // Ordinary order as bytes: the kind (no value first), then for a short
@@ -24,7 +23,7 @@ struct TSortKey {
     std::uint32_t pos; // free for the sort's own use (the order before it)
 };
 
-TSortKey makeSortKey(const WellRecord& record, std::uint32_t row, int field);
+TSortKey makeSortKey(const TWellTable& table, std::uint32_t row, int field);
 // Same sign as cxGrid1DBTableView1DataControllerCompare on the field's values.
 int compareSortKeys(const TWellTable& table, int field, const TSortKey& a, const TSortKey& b);
 // Same sign as OrdinaryCompare: a total order, for grouping.

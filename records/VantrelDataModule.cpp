@@ -4,7 +4,6 @@
 
 #include "records/Cp1252.h"
 #include "records/DistinctValues.h"
-#include "records/GridCompare.h"
 #include "records/Rounding.h"
 #include "records/VantrelError.h"
 
@@ -407,11 +406,8 @@ std::vector<TColumnTexts> TVantrelDM::fieldTexts(const std::vector<int>& fields)
     for (size_t f = 0; f < fields.size(); ++f) // room for the longest values: pages never written cost nothing
         texts[f].reserve(count, qsizetype(count) * std::max(kWellFields[static_cast<size_t>(fields[f])].size, 1));
     for (int row = 0; row < count; ++row) {
-        const WellRecord& record = kbmVANTREL.recordAt(row);
-        for (size_t f = 0; f < fields.size(); ++f) {
-            const TGridValue v = gridValueOf(record, fields[f]);
-            texts[f].append(v.kind == TGridValue::Text ? v.text : QByteArrayView());
-        }
+        for (size_t f = 0; f < fields.size(); ++f)
+            texts[f].append(kbmVANTREL.fieldAt(row, fields[f]).text);
     }
     return texts;
 }

@@ -122,7 +122,9 @@ QByteArray TWellField::AsString() const
 {
     if (IsNull())
         return {};
-    return m_table->plainText(*m_table->activeRecord(), TextView(), m_index);
+    const WellRecord& rec = *m_table->activeRecord();
+    return m_table->plainText(TextView(), rec.julianDay, def().type == FieldType::Float ? rec.meas[def().slot] : 0,
+                              m_index);
 }
 
 QByteArrayView TWellField::TextView() const
@@ -272,8 +274,7 @@ void TWellTable::Open()
     const bool notify = notifying();
     if (notify)
         emit aboutToReset();
-    m_rows.clear();
-    m_pool.clear();
+    m_store.clear(false);
     m_cur = -1;
     m_eof = m_bof = true;
     m_modified = false;
@@ -291,9 +292,7 @@ void TWellTable::Close()
     const bool notify = notifying();
     if (notify)
         emit aboutToReset();
-    m_rows.clear();
-    m_rows.shrink_to_fit();
-    m_pool.clear();
+    m_store.clear(true);
     m_pending = Pending{};
     m_cur = -1;
     m_eof = m_bof = true;
@@ -338,13 +337,13 @@ void TWellTable::Edit()
     checkActive();
     if (IsPending())
         return;
-    if (m_rows.empty()) {
+    if (m_store.empty()) {
         Insert();
         return;
     }
     if (BeforeEdit)
         BeforeEdit();
-    const WellRecord& rec = m_rows[static_cast<size_t>(m_cur)];
+    const WellRecord rec = m_store.record(m_cur);
     m_pending = Pending{};
     m_pending.rec = rec;
     if (rec.descLen != WellRecord::kNullDesc)
@@ -367,23 +366,19 @@ void TWellTable::Post()
             throw EVantrelError(QStringLiteral("Field '%1' must have a value").arg(fieldName(i)));
         }
     }
+    // The pending description is always the record's own copy (Edit takes one).
     WellRecord rec = m_pending.rec;
-    if (m_state == TableState::Insert || m_pending.descChanged) {
-        rec.desc = rec.descLen == WellRecord::kNullDesc
-                       ? nullptr
-                       : m_pool.store(m_pending.desc.data(), m_pending.desc.size());
-    }
+    rec.desc = rec.descLen == WellRecord::kNullDesc ? nullptr : m_pending.desc.data();
     if (m_state == TableState::Insert) {
-        rec.id = m_nextId++;
         const bool notify = notifying();
         if (notify)
             emit rowsAboutToBeInserted(m_insertRow, m_insertRow);
-        m_rows.insert(m_rows.begin() + m_insertRow, rec);
+        m_store.insert(m_insertRow, rec, m_nextId++);
         m_cur = m_insertRow;
         if (notify)
             emit rowsInserted(m_insertRow, m_insertRow);
     } else {
-        m_rows[static_cast<size_t>(m_cur)] = rec;
+        m_store.replace(m_cur, rec);
         if (notifying())
             emit rowChanged(m_cur);
     }
@@ -413,7 +408,7 @@ void TWellTable::Delete()
         Cancel();
         return;
     }
-    if (m_rows.empty())
+    if (m_store.empty())
         throw EVantrelError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     if (m_state == TableState::Edit) {
         m_pending = Pending{};
@@ -424,10 +419,10 @@ void TWellTable::Delete()
     const bool notify = notifying();
     if (notify)
         emit rowsAboutToBeRemoved(row, row);
-    m_rows.erase(m_rows.begin() + row);
+    m_store.erase(row);
     if (m_cur >= RecordCount())
         m_cur = RecordCount() - 1;
-    m_eof = m_bof = m_rows.empty();
+    m_eof = m_bof = m_store.empty();
     if (notify)
         emit rowsRemoved(row, row);
     if (AfterDelete)
@@ -453,18 +448,9 @@ void TWellTable::DeleteRows(std::vector<int> rows)
     const bool notify = notifying();
     if (notify)
         emit aboutToReset();
-    size_t out = static_cast<size_t>(rows.front());
-    size_t next = 0;
-    for (size_t in = out; in < m_rows.size(); ++in) {
-        if (next < rows.size() && static_cast<size_t>(rows[next]) == in) {
-            ++next;
-            continue;
-        }
-        m_rows[out++] = m_rows[in];
-    }
-    m_rows.resize(out);
+    m_store.eraseRows(rows);
     m_cur = std::min(rows.front(), RecordCount() - 1);
-    m_eof = m_bof = m_rows.empty();
+    m_eof = m_bof = m_store.empty();
     if (notify)
         emit resetDone();
     if (AfterDelete)
@@ -485,9 +471,9 @@ void TWellTable::First()
 {
     checkActive();
     CheckBrowseMode();
-    m_cur = m_rows.empty() ? -1 : 0;
+    m_cur = m_store.empty() ? -1 : 0;
     m_bof = true;
-    m_eof = m_rows.empty();
+    m_eof = m_store.empty();
 }
 
 void TWellTable::Last()
@@ -496,7 +482,7 @@ void TWellTable::Last()
     CheckBrowseMode();
     m_cur = RecordCount() - 1;
     m_eof = true;
-    m_bof = m_rows.empty();
+    m_bof = m_store.empty();
 }
 
 void TWellTable::Next()
@@ -539,18 +525,18 @@ TBookmark TWellTable::GetBookmark() const
 {
     if (m_cur < 0)
         return {};
-    return {m_rows[static_cast<size_t>(m_cur)].id, m_cur};
+    return {m_store.id(m_cur), m_cur};
 }
 
 int TWellTable::findRow(const TBookmark& bookmark) const
 {
     if (!bookmark.isValid())
         return -1;
-    if (bookmark.hint >= 0 && bookmark.hint < RecordCount() && m_rows[static_cast<size_t>(bookmark.hint)].id == bookmark.id)
+    if (bookmark.hint >= 0 && bookmark.hint < RecordCount() && m_store.id(bookmark.hint) == bookmark.id)
         return bookmark.hint;
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].id == bookmark.id)
-            return static_cast<int>(i);
+    for (int i = 0; i < RecordCount(); ++i)
+        if (m_store.id(i) == bookmark.id)
+            return i;
     return -1;
 }
 
@@ -586,8 +572,10 @@ const WellRecord* TWellTable::activeRecord() const
 {
     if (IsPending())
         return &m_pending.rec;
-    if (m_cur >= 0)
-        return &m_rows[static_cast<size_t>(m_cur)];
+    if (m_cur >= 0) {
+        m_current = m_store.record(m_cur);
+        return &m_current;
+    }
     return nullptr;
 }
 
@@ -625,7 +613,6 @@ void TWellTable::setText(int field, QByteArrayView text)
     if (field == fiGW_Meas_Desc) {
         m_pending.desc.assign(text.data(), static_cast<size_t>(n));
         m_pending.rec.descLen = static_cast<std::uint16_t>(n);
-        m_pending.descChanged = true;
     } else {
         const int slot = kWellFields[field].slot;
         if (n > 0)
@@ -643,7 +630,6 @@ void TWellTable::clearField(int field)
     if (field == fiGW_Meas_Desc) {
         rec.descLen = WellRecord::kNullDesc;
         m_pending.desc.clear();
-        m_pending.descChanged = true;
     } else if (d.type == FieldType::Text) {
         rec.len[d.slot] = WellRecord::kNullLen;
     } else if (d.type == FieldType::Date) {
@@ -676,18 +662,18 @@ void TWellTable::setDate(int field, QDate date)
 
 bool TWellTable::isNullAt(int row, int field) const
 {
-    return recordAt(row).isNull(field);
+    return m_store.isNull(row, field);
 }
 
-QByteArray TWellTable::plainText(const WellRecord& rec, QByteArrayView text, int field) const
+QByteArray TWellTable::plainText(QByteArrayView text, std::int32_t julianDay, double number, int field) const
 {
     const FieldDef& d = kWellFields[field];
     switch (d.type) {
     case FieldType::Text: return text.toByteArray();
-    case FieldType::Date: return m_regional.formatDate(QDate::fromJulianDay(rec.julianDay));
+    case FieldType::Date: return m_regional.formatDate(QDate::fromJulianDay(julianDay));
     case FieldType::Float: {
         QByteArray out;
-        appendNumber15(out, rec.meas[d.slot]);
+        appendNumber15(out, number);
         return out;
     }
     }
@@ -696,14 +682,10 @@ QByteArray TWellTable::plainText(const WellRecord& rec, QByteArrayView text, int
 
 QByteArray TWellTable::asStringAt(int row, int field) const
 {
-    if (isNullAt(row, field))
+    const TStoredField value = fieldAt(row, field);
+    if (value.null)
         return {};
-    const WellRecord& rec = recordAt(row);
-    const int slot = kWellFields[field].slot;
-    const QByteArrayView text = field == fiGW_Meas_Desc ? QByteArrayView(rec.desc, rec.descLen)
-                                : kWellFields[field].type == FieldType::Text ? QByteArrayView(rec.shortText(slot), rec.len[slot])
-                                                                              : QByteArrayView();
-    return plainText(rec, text, field);
+    return plainText(value.text, value.julianDay, value.number, field);
 }
 
 QByteArray TWellTable::displayTextAt(int row, int field) const
@@ -715,21 +697,17 @@ QByteArray TWellTable::displayTextAt(int row, int field) const
 
 void TWellTable::appendDisplayTextAt(QByteArray& out, int row, int field) const
 {
-    if (isNullAt(row, field))
+    const TStoredField value = fieldAt(row, field);
+    if (value.null)
         return;
-    const WellRecord& rec = recordAt(row);
-    const FieldDef& d = kWellFields[field];
-    switch (d.type) {
-    case FieldType::Float: appendTwoDecimals(out, rec.meas[d.slot], m_regional.decimalSeparator()); return;
-    case FieldType::Date: m_regional.appendDate(out, QDate::fromJulianDay(rec.julianDay)); return;
-    case FieldType::Text:
-        out.append(field == fiGW_Meas_Desc ? QByteArrayView(rec.desc, rec.descLen)
-                                           : QByteArrayView(rec.shortText(d.slot), rec.len[d.slot]));
-        return;
+    switch (kWellFields[field].type) {
+    case FieldType::Float: appendTwoDecimals(out, value.number, m_regional.decimalSeparator()); return;
+    case FieldType::Date: m_regional.appendDate(out, QDate::fromJulianDay(value.julianDay)); return;
+    case FieldType::Text: out.append(value.text); return;
     }
 }
 
 std::size_t TWellTable::storageBytes() const
 {
-    return m_rows.capacity() * sizeof(WellRecord) + m_pool.bytesReserved();
+    return m_store.bytesReserved();
 }

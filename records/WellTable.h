@@ -3,7 +3,7 @@
 // and change notifications that a QAbstractTableModel can sit on directly.
 
 #include "records/RegionalSettings.h"
-#include "records/TextPool.h"
+#include "records/RecordStore.h"
 #include "records/WellRecord.h"
 
 #include <QByteArray>
@@ -93,9 +93,9 @@ public:
     void Last();
     bool Eof() const { return m_eof; }
     bool Bof() const { return m_bof; }
-    int RecordCount() const { return static_cast<int>(m_rows.size()); }
+    int RecordCount() const { return m_store.size(); }
     // Room for this many records in all, so a large read does not regrow.
-    void reserve(int records) { m_rows.reserve(static_cast<size_t>(records)); }
+    void reserve(int records) { m_store.reserve(static_cast<size_t>(records)); }
     // Row of the current record (0-based), -1 when the table is empty.
     int CurrentRow() const { return m_cur; }
     void MoveTo(int row);
@@ -115,8 +115,30 @@ public:
 
     const RegionalSettings& regional() const { return m_regional; }
 
-    // Direct read access to stored rows, for views and the writer.
-    const WellRecord& recordAt(int row) const { return m_rows[static_cast<size_t>(row)]; }
+    // Direct read access to stored rows, for views and the writer. The
+    // record is a copy; its description points into the table and is valid
+    // until the next change.
+    WellRecord recordAt(int row) const { return m_store.record(row); }
+    std::uint32_t idAt(int row) const { return m_store.id(row); }
+    // One field of a stored row without copying the record; a text is valid
+    // until the next change.
+    TStoredField fieldAt(int row, int field) const { return m_store.fieldAt(row, field); }
+    void prefetchRecord(int row) const { m_store.prefetch(row); }
+    // Calls f(row) for each of rows, asking for records a few rows ahead:
+    // rows in a view's order lie anywhere in memory.
+    template <class F>
+    void forEachRow(const std::vector<std::uint32_t>& rows, F&& f) const
+    {
+        constexpr std::size_t kSlotAhead = 16, kRecordAhead = 8;
+        const std::size_t n = rows.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kSlotAhead < n)
+                m_store.prefetchSlot(static_cast<int>(rows[i + kSlotAhead]));
+            if (i + kRecordAhead < n)
+                m_store.prefetch(static_cast<int>(rows[i + kRecordAhead]));
+            f(rows[i]);
+        }
+    }
     bool isNullAt(int row, int field) const;
     QByteArray asStringAt(int row, int field) const;
     QByteArray displayTextAt(int row, int field) const;
@@ -147,7 +169,6 @@ private:
     struct Pending {
         WellRecord rec;
         std::string desc;
-        bool descChanged = false;
     };
 
     void checkActive() const;
@@ -157,8 +178,8 @@ private:
     bool activeIsNull(int field) const;
     const WellRecord* activeRecord() const;
     QByteArrayView activeText(int field) const;
-    // Plain text of a non-null field, given the text of a text field.
-    QByteArray plainText(const WellRecord& rec, QByteArrayView text, int field) const;
+    // Plain text of a non-null field from its value (the one its type uses).
+    QByteArray plainText(QByteArrayView text, std::int32_t julianDay, double number, int field) const;
     void markModified(int field)
     {
         m_modified = true;
@@ -175,8 +196,9 @@ private:
     bool notifying();
 
     RegionalSettings m_regional;
-    std::vector<WellRecord> m_rows;
-    TextPool m_pool;
+    TRecordStore m_store;
+    // The current record as activeRecord() last read it.
+    mutable WellRecord m_current;
     std::vector<TWellField> m_fields;
     Pending m_pending;
     TableState m_state = TableState::Inactive;

@@ -530,12 +530,12 @@ void TWellGrid::navigate(int button)
     case B::SaveBookmark: {
         const int tableRow = cur.isValid() ? m_model->tableRowOf(cur.row()) : -1;
         if (tableRow >= 0)
-            m_bookmarkId = m_table.recordAt(tableRow).id;
+            m_bookmarkId = m_table.idAt(tableRow);
         break;
     }
     case B::GotoBookmark:
         for (int r = 0; r < m_table.RecordCount(); ++r) {
-            if (m_table.recordAt(r).id == m_bookmarkId) {
+            if (m_table.idAt(r) == m_bookmarkId) {
                 const int row = m_model->rowOfTableRow(r);
                 if (row >= 0) {
                     v->setCurrentIndex(m_model->index(row, column));
@@ -576,7 +576,7 @@ void TWellGrid::updateNavigator()
     bool bookmarkExists = false;
     if (m_bookmarkId != 0)
         for (int r = 0; r < m_table.RecordCount() && !bookmarkExists; ++r)
-            bookmarkExists = m_table.recordAt(r).id == m_bookmarkId;
+            bookmarkExists = m_table.idAt(r) == m_bookmarkId;
     m_navigator->setEnabled(B::GotoBookmark, bookmarkExists);
     m_navigator->setEnabled(B::Filter, m_table.Active());
 }

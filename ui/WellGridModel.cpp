@@ -153,7 +153,7 @@ QVariant TWellGridModel::cellData(int row, int field, int role) const
         if (kWellFields[static_cast<size_t>(field)].type == FieldType::Date) {
             if (isNull)
                 return QDate();
-            return pending ? f.AsDate() : QDate::fromJulianDay(m_table.recordAt(tableRow).julianDay);
+            return pending ? f.AsDate() : QDate::fromJulianDay(m_table.fieldAt(tableRow, field).julianDay);
         }
         return cp1252::toUnicode(pending ? f.DisplayText() : m_table.displayTextAt(tableRow, field));
     case SortRole: {
@@ -161,9 +161,9 @@ QVariant TWellGridModel::cellData(int row, int field, int role) const
             return {};
         const FieldDef& d = kWellFields[static_cast<size_t>(field)];
         if (d.type == FieldType::Date)
-            return pending ? f.AsDate() : QDate::fromJulianDay(m_table.recordAt(tableRow).julianDay);
+            return pending ? f.AsDate() : QDate::fromJulianDay(m_table.fieldAt(tableRow, field).julianDay);
         if (d.type == FieldType::Float)
-            return pending ? f.AsFloat() : m_table.recordAt(tableRow).meas[d.slot];
+            return pending ? f.AsFloat() : m_table.fieldAt(tableRow, field).number;
         return cp1252::toUnicode(pending ? f.AsString() : m_table.asStringAt(tableRow, field));
     }
     default: return {};
@@ -242,13 +242,13 @@ bool TWellGridModel::beginEditAt(int row)
         if (m_table.State() == TableState::Edit && m_table.CurrentRow() == tableRow)
             return;
         // Another pending record is posted first; it may move rows about.
-        const std::uint32_t id = m_table.recordAt(tableRow).id;
+        const std::uint32_t id = m_table.idAt(tableRow);
         m_table.CheckBrowseMode();
         int target = tableRow;
-        if (target >= m_table.RecordCount() || m_table.recordAt(target).id != id) {
+        if (target >= m_table.RecordCount() || m_table.idAt(target) != id) {
             target = -1;
             for (int r = 0; r < m_table.RecordCount(); ++r)
-                if (m_table.recordAt(r).id == id) {
+                if (m_table.idAt(r) == id) {
                     target = r;
                     break;
                 }

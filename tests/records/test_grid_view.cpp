@@ -134,7 +134,7 @@ TEST_F(GridViewTest, SortKeysAgreeWithTheComparison)
     for (int field = 0; field < kWellFieldCount; ++field) {
         std::vector<TSortKey> keys;
         for (int r = 0; r < n; ++r)
-            keys.push_back(makeSortKey(table.recordAt(r), static_cast<std::uint32_t>(r), field));
+            keys.push_back(makeSortKey(table, static_cast<std::uint32_t>(r), field));
         for (int a = 0; a < n; ++a) {
             for (int b = 0; b < n; ++b) {
                 const TGridValue va = gridValueAt(table, a, field), vb = gridValueAt(table, b, field);

@@ -1,0 +1,95 @@
+#pragma once
+// The table's stored rows, packed: each record takes only the bytes its
+// values need (a null or empty field takes none), in an arena of chunks, and
+// a row is an 8-byte slot that points at its record. A million of the
+// shortest records take about 16 MB instead of 88 MB as fixed rows.
+//
+// Records are read back as WellRecord values; the description of one points
+// into the arena and stays valid until the store changes.
+
+#include "records/WellRecord.h"
+
+#include <QByteArrayView>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A field of a stored record: a text field's bytes in the store (valid
+// until it changes), a date's Julian day, or a measurement.
+struct TStoredField {
+    bool null = true;
+    QByteArrayView text;
+    std::int32_t julianDay = WellRecord::kNullDate;
+    double number = 0;
+};
+
+class TRecordStore {
+public:
+    // The arena is addressed by 32-bit offsets; a store that reaches
+    // arenaLimit bytes moves its live records into a new arena (replaced
+    // records leave their old bytes behind until then).
+    static constexpr std::size_t kMaxArenaBytes = std::size_t(1) << 32;
+    explicit TRecordStore(std::size_t arenaLimit = kMaxArenaBytes);
+    // Bytes a row takes besides its packed record.
+    static constexpr std::size_t kSlotBytes = 8;
+
+    int size() const { return static_cast<int>(m_slots.size()); }
+    bool empty() const { return m_slots.empty(); }
+    void reserve(std::size_t rows) { m_slots.reserve(rows); }
+    // Drops every row; release also gives back the memory of the slots.
+    void clear(bool release);
+
+    WellRecord record(int row) const;
+    std::uint32_t id(int row) const { return m_slots[static_cast<std::size_t>(row)].id; }
+    bool isNull(int row, int field) const;
+    // One field without unpacking the record.
+    TStoredField fieldAt(int row, int field) const;
+    // Hints that row's record is wanted soon (sorts read rows out of order);
+    // its slot is read for that, so ask for the slot earlier still.
+    void prefetch(int row) const { __builtin_prefetch(bytesAt(m_slots[static_cast<std::size_t>(row)].offset)); }
+    void prefetchSlot(int row) const { __builtin_prefetch(&m_slots[static_cast<std::size_t>(row)]); }
+
+    // record's id is ignored: the store keeps the id given here.
+    void insert(int row, const WellRecord& record, std::uint32_t id);
+    void replace(int row, const WellRecord& record);
+    void erase(int row);
+    // rows ascending, without repeats, all in range.
+    void eraseRows(const std::vector<int>& rows);
+
+    std::size_t bytesReserved() const;
+
+private:
+    struct Slot {
+        std::uint32_t offset;
+        std::uint32_t id;
+    };
+    static_assert(sizeof(Slot) == kSlotBytes);
+    static constexpr int kChunkBits = 18;
+    static constexpr std::size_t kChunkSize = std::size_t(1) << kChunkBits;
+
+    const unsigned char* bytesAt(std::uint32_t offset) const
+    {
+        return m_chunks[offset >> kChunkBits].get() + (offset & (kChunkSize - 1));
+    }
+    // Where field's bytes start in row's record, and how many there are;
+    // nullptr when the field is null.
+    const unsigned char* locate(int row, int field, std::size_t& size) const;
+    // Packs record into the arena; its offset.
+    std::uint32_t store(const WellRecord& record);
+    // Copies packed bytes to the arena's end; false when the arena is full.
+    bool appendBytes(const unsigned char* packed, std::size_t size, std::uint32_t& offset);
+    // Moves the live records into a fresh arena.
+    void compact();
+
+    std::vector<Slot> m_slots;
+    std::vector<std::unique_ptr<unsigned char[]>> m_chunks;
+    std::size_t m_used = kChunkSize; // in the last chunk
+    std::size_t m_arenaLimit;
+};
+
+// The packed form, for the store and its tests: at most kMaxPackedSize bytes.
+inline constexpr std::size_t kMaxPackedSize = 2 + 1 + 29 + 4 + 32 + 3 + 0xFFFE;
+std::size_t packRecord(const WellRecord& record, unsigned char* out);
+// Fills every field of out but its id; returns the packed size.
+std::size_t unpackRecord(const unsigned char* packed, WellRecord& out);
