@@ -1,6 +1,6 @@
 #pragma once
-// The well record: its ten fields and the compact form in which the table
-// stores a million of them without a heap allocation per short text.
+// The well record: its ten fields, and the record as the table hands it out
+// and edits it (the table stores records packed, see RecordStore.h).
 
 #include <array>
 #include <cstddef>
@@ -45,8 +45,9 @@ inline constexpr std::array<FieldDef, kWellFieldCount> kWellFields = {{
 
 inline constexpr bool isMeasurement(int field) { return field >= fiDTFProd && field <= fiTot_Depth; }
 
-// Stored row. Short texts live inline; the description points into the
-// table's text pool. Null is kept apart from the empty text by the lengths.
+// A record unpacked. Short texts live inline; the description points into
+// the table (or the pending record's own copy). Null is kept apart from the
+// empty text by the lengths.
 struct WellRecord {
     static constexpr std::uint8_t kNullLen = 0xFF;
     static constexpr std::uint16_t kNullDesc = 0xFFFF;

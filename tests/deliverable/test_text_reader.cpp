@@ -417,6 +417,23 @@ TEST_F(ReaderTest, NoLimitOnRecordLength)
     EXPECT_EQ(r[0][fiSheen], "N");
 }
 
+
+// The table's share of an open's memory: the shortest records cost little
+// more than their text, whatever the line count (fixed rows of 88 bytes
+// took 5.5 times the text).
+TEST_F(ReaderTest, TableHoldsShortRecordsInLittleMoreThanTheirText)
+{
+    constexpr int kRecords = 200000;
+    const QByteArray text = QByteArray("A\tB\tC\t4/5/2016\r\n").repeated(kRecords);
+    read(text);
+    const TWellTable& t = dm.kbmVANTREL;
+    ASSERT_EQ(t.RecordCount(), kRecords);
+    EXPECT_LE(t.storageBytes(), std::size_t(text.size()) * 5 / 4);
+    EXPECT_EQ(t.asStringAt(kRecords - 1, fiStatus), "C");
+    EXPECT_EQ(t.asStringAt(kRecords - 1, fiGW_Meas_Date), "4/5/2016");
+    EXPECT_TRUE(t.isNullAt(kRecords - 1, fiDTW));
+}
+
 // ---- the splitters on their own
 
 TEST(SplitFields, QuirksOfTheFieldSplitter)
