@@ -80,7 +80,11 @@ std::vector<Input> allInputs(bool large)
         {"1,000,000 records, 4 cut values each",
          [] { return repeated("T0600100001XYZ\tMW-1-SHALLOW\tINACTIVE\t4/5/2016\t\t12.5\t\t\t\tNNN\r\n", 1000000); }},
         {"1,000,000 synthetic valid records", [] { return syntheticWellText(1000000); }},
-        {"1,000,000 shortest valid records", [] { return repeated("A\tB\tC\t4/5/2016\r\n", 1000000); }},
+        {"1,000,000 valid records of 16 bytes", [] { return repeated("A\tB\tC\t4/5/2016\r\n", 1000000); }},
+        // A one-digit year is read in the two-digit window: 12 bytes is as
+        // short as a valid record gets.
+        {"1,000,000 shortest valid records", [] { return repeated("A\tB\tC\t1/1/0\n", 1000000); }},
+        {"1,000,000 records, 4 one-digit depths", [] { return repeated("A\tB\tC\t1/1/0\t1\t2\t3\t4\n", 1000000); }},
     };
     if (large)
         inputs.push_back({"50,000,000 one-field lines", [=] { return oneFieldLines(50000000); }});

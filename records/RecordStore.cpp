@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 // Packed record:
@@ -12,13 +13,15 @@
 //            follows; bit 14: a description follows; bit 15: a flag byte
 //            follows
 //   1 byte   flags, only where bit 15 says so: measurements present (bits
-//            0-3), the date takes four bytes (bit 4)
+//            0-3), the date takes four bytes (bit 4), an id follows (bit 5)
+//   id       eight bytes, for a record that moved
 //   texts    Global_ID, Field_Pt_Name, Status, Sheen, as long as stored
-//   date     Julian day, three bytes (four when flagged), little-endian
-//   numbers  the present measurements, eight bytes each
+//   date     days since 1 Jan 1900 in two bytes, or the Julian day in four
+//   numbers  the present measurements: hundredths as a varint, or 0 and the
+//            eight bytes of a value that is not a whole number of them
 //   desc     its length (one byte, or 0xFF and two more), then its bytes
-// Most records from a deliverable have no measurement or a small date, so
-// they take no flag byte and a three-byte date.
+// All little-endian. A record from a deliverable that has no measurements
+// and a date from 1900 to 2079 takes no flag byte.
 namespace {
 constexpr int kLenBits[4] = {4, 4, 3, 2};
 constexpr int kLenShift[4] = {0, 4, 8, 11};
@@ -26,15 +29,125 @@ constexpr std::uint16_t kHasDate = 1u << 13;
 constexpr std::uint16_t kHasDesc = 1u << 14;
 constexpr std::uint16_t kHasFlags = 1u << 15;
 constexpr std::uint8_t kWideDate = 1u << 4;
-constexpr std::int32_t kNarrowDateEnd = 1 << 24;
+constexpr std::uint8_t kOwnId = 1u << 5;
+constexpr std::int32_t kDayBase = 2415021; // 1 Jan 1900
+constexpr std::int32_t kNarrowDays = 1 << 16;
 
 unsigned lenMask(int slot)
 {
     return (1u << kLenBits[slot]) - 1;
 }
+
+std::uint16_t headOf(const unsigned char* p)
+{
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
+
+bool narrowDate(std::int32_t julianDay)
+{
+    return julianDay >= kDayBase && julianDay - kDayBase < kNarrowDays;
+}
+
+void putLittle(unsigned char*& p, std::uint64_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        *p++ = std::uint8_t(v >> (8 * i));
+}
+
+std::uint64_t getLittle(const unsigned char* p, std::size_t bytes)
+{
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < bytes; ++i)
+        v |= std::uint64_t(p[i]) << (8 * i);
+    return v;
+}
+
+// Measurements are rounded to hundredths when posted, so nearly every value
+// is k / 100 for a small k; anything else (-0, NaN, huge) keeps its bytes.
+bool hundredths(double value, std::int64_t& k)
+{
+    if (!std::isfinite(value) || std::signbit(value) != (value < 0))
+        return false;
+    const double scaled = value * 100.0;
+    if (std::fabs(scaled) >= 9.0e15)
+        return false;
+    k = std::llround(scaled);
+    return double(k) / 100.0 == value;
+}
+
+void putNumber(unsigned char*& p, double value)
+{
+    std::int64_t k = 0;
+    if (!hundredths(value, k)) {
+        *p++ = 0;
+        std::memcpy(p, &value, sizeof value);
+        p += sizeof value;
+        return;
+    }
+    // Zigzag, then one more so that 0 is left for the escape.
+    std::uint64_t v = ((std::uint64_t(k) << 1) ^ std::uint64_t(k >> 63)) + 1;
+    while (v >= 0x80) {
+        *p++ = std::uint8_t(v | 0x80);
+        v >>= 7;
+    }
+    *p++ = std::uint8_t(v);
+}
+
+std::size_t numberSize(const unsigned char* p)
+{
+    if (*p == 0)
+        return 1 + sizeof(double);
+    std::size_t n = 1;
+    while (p[n - 1] & 0x80)
+        ++n;
+    return n;
+}
+
+double getNumber(const unsigned char* p)
+{
+    double value = 0;
+    if (*p == 0) {
+        std::memcpy(&value, p + 1, sizeof value);
+        return value;
+    }
+    std::uint64_t v = 0;
+    int shift = 0;
+    for (;; shift += 7) {
+        v |= std::uint64_t(*p & 0x7F) << shift;
+        if (!(*p++ & 0x80))
+            break;
+    }
+    const std::uint64_t z = v - 1;
+    const auto k = static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1);
+    return double(k) / 100.0;
+}
+
+std::size_t dateSize(std::uint16_t head, std::uint8_t flags)
+{
+    if (!(head & kHasDate))
+        return 0;
+    return (flags & kWideDate) ? 4 : 2;
+}
+
+std::int32_t getDate(const unsigned char* p, std::size_t size)
+{
+    if (size == 4)
+        return static_cast<std::int32_t>(getLittle(p, 4));
+    return kDayBase + static_cast<std::int32_t>(getLittle(p, 2));
+}
+
+// Past the head, flags and own id; the flags through flags.
+const unsigned char* skipPrefix(const unsigned char* p, std::uint16_t head, std::uint8_t& flags)
+{
+    p += 2;
+    flags = (head & kHasFlags) ? *p++ : 0;
+    if (flags & kOwnId)
+        p += 8;
+    return p;
+}
 } // namespace
 
-std::size_t packRecord(const WellRecord& r, unsigned char* out)
+std::size_t packRecord(const WellRecord& r, TRecordId ownId, unsigned char* out)
 {
     std::uint16_t head = 0;
     for (int slot = 0; slot < 4; ++slot) {
@@ -43,9 +156,9 @@ std::size_t packRecord(const WellRecord& r, unsigned char* out)
         head |= std::uint16_t(len << kLenShift[slot]);
     }
     const bool hasDate = r.julianDay != WellRecord::kNullDate;
-    const bool wideDate = hasDate && (r.julianDay < 0 || r.julianDay >= kNarrowDateEnd);
+    const bool wideDate = hasDate && !narrowDate(r.julianDay);
     const std::uint8_t present = std::uint8_t(~r.measNull & 0x0F);
-    const std::uint8_t flags = std::uint8_t(present | (wideDate ? kWideDate : 0));
+    const std::uint8_t flags = std::uint8_t(present | (wideDate ? kWideDate : 0) | (ownId ? kOwnId : 0));
     if (hasDate)
         head |= kHasDate;
     if (r.descLen != WellRecord::kNullDesc)
@@ -54,10 +167,11 @@ std::size_t packRecord(const WellRecord& r, unsigned char* out)
         head |= kHasFlags;
 
     unsigned char* p = out;
-    *p++ = std::uint8_t(head);
-    *p++ = std::uint8_t(head >> 8);
+    putLittle(p, head, 2);
     if (flags)
         *p++ = flags;
+    if (ownId)
+        putLittle(p, ownId, 8);
     for (int slot = 0; slot < 4; ++slot) {
         if (r.len[slot] != WellRecord::kNullLen) {
             std::memcpy(p, r.shortText(slot), r.len[slot]);
@@ -65,24 +179,20 @@ std::size_t packRecord(const WellRecord& r, unsigned char* out)
         }
     }
     if (hasDate) {
-        const auto jd = static_cast<std::uint32_t>(r.julianDay);
-        const int bytes = wideDate ? 4 : 3;
-        for (int i = 0; i < bytes; ++i)
-            *p++ = std::uint8_t(jd >> (8 * i));
+        if (wideDate)
+            putLittle(p, static_cast<std::uint32_t>(r.julianDay), 4);
+        else
+            putLittle(p, static_cast<std::uint32_t>(r.julianDay - kDayBase), 2);
     }
-    for (int m = 0; m < 4; ++m) {
-        if (present & (1u << m)) {
-            std::memcpy(p, &r.meas[m], sizeof(double));
-            p += sizeof(double);
-        }
-    }
+    for (int m = 0; m < 4; ++m)
+        if (present & (1u << m))
+            putNumber(p, r.meas[m]);
     if (head & kHasDesc) {
         if (r.descLen < 0xFF) {
             *p++ = std::uint8_t(r.descLen);
         } else {
             *p++ = 0xFF;
-            *p++ = std::uint8_t(r.descLen);
-            *p++ = std::uint8_t(r.descLen >> 8);
+            putLittle(p, r.descLen, 2);
         }
         if (r.descLen > 0)
             std::memcpy(p, r.desc, r.descLen);
@@ -91,12 +201,12 @@ std::size_t packRecord(const WellRecord& r, unsigned char* out)
     return static_cast<std::size_t>(p - out);
 }
 
-std::size_t unpackRecord(const unsigned char* packed, WellRecord& r)
+std::size_t unpackRecord(const unsigned char* packed, WellRecord& r, TRecordId& ownId)
 {
-    const unsigned char* p = packed;
-    const std::uint16_t head = std::uint16_t(p[0] | (p[1] << 8));
-    p += 2;
-    const std::uint8_t flags = (head & kHasFlags) ? *p++ : 0;
+    const std::uint16_t head = headOf(packed);
+    std::uint8_t flags = 0;
+    const unsigned char* p = skipPrefix(packed, head, flags);
+    ownId = (flags & kOwnId) ? getLittle(p - 8, 8) : 0;
     for (int slot = 0; slot < 4; ++slot) {
         const unsigned len = (head >> kLenShift[slot]) & lenMask(slot);
         if (len == lenMask(slot)) {
@@ -107,22 +217,15 @@ std::size_t unpackRecord(const unsigned char* packed, WellRecord& r)
         std::memcpy(r.shortText(slot), p, len);
         p += len;
     }
-    r.julianDay = WellRecord::kNullDate;
-    if (head & kHasDate) {
-        const int bytes = (flags & kWideDate) ? 4 : 3;
-        std::uint32_t jd = 0;
-        for (int i = 0; i < bytes; ++i)
-            jd |= std::uint32_t(p[i]) << (8 * i);
-        p += bytes;
-        r.julianDay = static_cast<std::int32_t>(jd);
-    }
+    const std::size_t dateBytes = dateSize(head, flags);
+    r.julianDay = dateBytes ? getDate(p, dateBytes) : WellRecord::kNullDate;
+    p += dateBytes;
     r.measNull = std::uint8_t(~flags & 0x0F);
     for (int m = 0; m < 4; ++m) {
+        r.meas[m] = 0;
         if (flags & (1u << m)) {
-            std::memcpy(&r.meas[m], p, sizeof(double));
-            p += sizeof(double);
-        } else {
-            r.meas[m] = 0;
+            r.meas[m] = getNumber(p);
+            p += numberSize(p);
         }
     }
     r.descLen = WellRecord::kNullDesc;
@@ -130,7 +233,7 @@ std::size_t unpackRecord(const unsigned char* packed, WellRecord& r)
     if (head & kHasDesc) {
         std::uint16_t len = *p++;
         if (len == 0xFF) {
-            len = std::uint16_t(p[0] | (p[1] << 8));
+            len = std::uint16_t(getLittle(p, 2));
             p += 2;
         }
         r.descLen = len;
@@ -147,17 +250,26 @@ void TRecordStore::clear(bool release)
     m_slots.clear();
     if (release)
         m_slots.shrink_to_fit();
+    m_idBase += arenaBytes();
     m_chunks.clear();
     m_used = kChunkSize;
 }
 
 WellRecord TRecordStore::record(int row) const
 {
-    const Slot& slot = m_slots[static_cast<std::size_t>(row)];
     WellRecord r;
-    unpackRecord(bytesAt(slot.offset), r);
-    r.id = slot.id;
+    TRecordId ownId = 0;
+    unpackRecord(bytesAt(m_slots[static_cast<std::size_t>(row)]), r, ownId);
     return r;
+}
+
+TRecordId TRecordStore::id(int row) const
+{
+    const std::uint32_t offset = m_slots[static_cast<std::size_t>(row)];
+    const unsigned char* p = bytesAt(offset);
+    if ((headOf(p) & kHasFlags) && (p[2] & kOwnId))
+        return getLittle(p + 3, 8);
+    return m_idBase + offset;
 }
 
 bool TRecordStore::isNull(int row, int field) const
@@ -168,10 +280,10 @@ bool TRecordStore::isNull(int row, int field) const
 
 const unsigned char* TRecordStore::locate(int row, int field, std::size_t& size) const
 {
-    const unsigned char* p = bytesAt(m_slots[static_cast<std::size_t>(row)].offset);
-    const std::uint16_t head = std::uint16_t(p[0] | (p[1] << 8));
-    p += 2;
-    const std::uint8_t flags = (head & kHasFlags) ? *p++ : 0;
+    const unsigned char* const record = bytesAt(m_slots[static_cast<std::size_t>(row)]);
+    const std::uint16_t head = headOf(record);
+    std::uint8_t flags = 0;
+    const unsigned char* p = skipPrefix(record, head, flags);
     const FieldDef& d = kWellFields[static_cast<std::size_t>(field)];
     // Fields are packed in this order: short texts, date, measurements, description.
     for (int slot = 0; slot < 4; ++slot) {
@@ -184,7 +296,7 @@ const unsigned char* TRecordStore::locate(int row, int field, std::size_t& size)
         if (!null)
             p += len;
     }
-    const std::size_t dateBytes = (head & kHasDate) ? ((flags & kWideDate) ? 4 : 3) : 0;
+    const std::size_t dateBytes = dateSize(head, flags);
     if (d.type == FieldType::Date) {
         size = dateBytes;
         return dateBytes ? p : nullptr;
@@ -192,19 +304,19 @@ const unsigned char* TRecordStore::locate(int row, int field, std::size_t& size)
     p += dateBytes;
     for (int m = 0; m < 4; ++m) {
         const bool present = flags & (1u << m);
+        const std::size_t n = present ? numberSize(p) : 0;
         if (d.type == FieldType::Float && d.slot == m) {
-            size = present ? sizeof(double) : 0;
+            size = n;
             return present ? p : nullptr;
         }
-        if (present)
-            p += sizeof(double);
+        p += n;
     }
     size = 0;
     if (!(head & kHasDesc))
         return nullptr;
     std::size_t len = *p++;
     if (len == 0xFF) {
-        len = std::size_t(p[0] | (p[1] << 8));
+        len = getLittle(p, 2);
         p += 2;
     }
     size = len;
@@ -221,14 +333,8 @@ TStoredField TRecordStore::fieldAt(int row, int field) const
     out.null = false;
     switch (kWellFields[static_cast<std::size_t>(field)].type) {
     case FieldType::Text: out.text = QByteArrayView(reinterpret_cast<const char*>(p), static_cast<qsizetype>(size)); break;
-    case FieldType::Date: {
-        std::uint32_t jd = 0;
-        for (std::size_t i = 0; i < size; ++i)
-            jd |= std::uint32_t(p[i]) << (8 * i);
-        out.julianDay = static_cast<std::int32_t>(jd);
-        break;
-    }
-    case FieldType::Float: std::memcpy(&out.number, p, sizeof out.number); break;
+    case FieldType::Date: out.julianDay = getDate(p, size); break;
+    case FieldType::Float: out.number = getNumber(p); break;
     }
     return out;
 }
@@ -236,7 +342,7 @@ TStoredField TRecordStore::fieldAt(int row, int field) const
 bool TRecordStore::appendBytes(const unsigned char* packed, std::size_t size, std::uint32_t& offset)
 {
     if (m_used + size > kChunkSize) {
-        if ((m_chunks.size() + 1) * kChunkSize > m_arenaLimit)
+        if (arenaBytes() + kChunkSize > m_arenaLimit)
             return false;
         m_chunks.push_back(std::make_unique_for_overwrite<unsigned char[]>(kChunkSize));
         m_used = 0;
@@ -247,12 +353,12 @@ bool TRecordStore::appendBytes(const unsigned char* packed, std::size_t size, st
     return true;
 }
 
-std::uint32_t TRecordStore::store(const WellRecord& record)
+std::uint32_t TRecordStore::store(const WellRecord& record, TRecordId ownId)
 {
     // Packed on the stack first: the record may point into the arena that
     // a compaction replaces.
     unsigned char buffer[kMaxPackedSize];
-    const std::size_t size = packRecord(record, buffer);
+    const std::size_t size = packRecord(record, ownId, buffer);
     std::uint32_t offset = 0;
     if (appendBytes(buffer, size, offset))
         return offset;
@@ -264,31 +370,37 @@ std::uint32_t TRecordStore::store(const WellRecord& record)
 
 void TRecordStore::compact()
 {
+    // Offsets start again, so every record keeps its id in its bytes.
     TRecordStore fresh(m_arenaLimit);
     std::vector<std::uint32_t> offsets(m_slots.size());
+    unsigned char buffer[kMaxPackedSize];
     WellRecord scratch;
     for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        const unsigned char* packed = bytesAt(m_slots[i].offset);
+        TRecordId ownId = 0;
+        unpackRecord(bytesAt(m_slots[i]), scratch, ownId);
+        const std::size_t size = packRecord(scratch, id(static_cast<int>(i)), buffer);
         // The live records alone fill the arena: the store stays as it was.
-        if (!fresh.appendBytes(packed, unpackRecord(packed, scratch), offsets[i]))
+        if (!fresh.appendBytes(buffer, size, offsets[i]))
             throw EVantrelError(QStringLiteral("Out of memory"));
     }
-    for (std::size_t i = 0; i < m_slots.size(); ++i)
-        m_slots[i].offset = offsets[i];
+    m_slots.swap(offsets);
+    m_idBase += arenaBytes();
     m_chunks.swap(fresh.m_chunks);
     m_used = fresh.m_used;
 }
 
-void TRecordStore::insert(int row, const WellRecord& record, std::uint32_t id)
+TRecordId TRecordStore::insert(int row, const WellRecord& record)
 {
-    const std::uint32_t offset = store(record);
-    m_slots.insert(m_slots.begin() + row, Slot{offset, id});
+    const std::uint32_t offset = store(record, 0);
+    m_slots.insert(m_slots.begin() + row, offset);
+    return m_idBase + offset;
 }
 
 void TRecordStore::replace(int row, const WellRecord& record)
 {
-    const std::uint32_t offset = store(record);
-    m_slots[static_cast<std::size_t>(row)].offset = offset;
+    const TRecordId keep = id(row);
+    const std::uint32_t offset = store(record, keep);
+    m_slots[static_cast<std::size_t>(row)] = offset;
 }
 
 void TRecordStore::erase(int row)
@@ -314,5 +426,5 @@ void TRecordStore::eraseRows(const std::vector<int>& rows)
 
 std::size_t TRecordStore::bytesReserved() const
 {
-    return m_slots.capacity() * sizeof(Slot) + m_chunks.size() * kChunkSize;
+    return m_slots.capacity() * sizeof(std::uint32_t) + arenaBytes();
 }

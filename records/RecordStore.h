@@ -1,8 +1,8 @@
 #pragma once
 // The table's stored rows, packed: each record takes only the bytes its
-// values need (a null or empty field takes none), in an arena of chunks, and
-// a row is an 8-byte slot that points at its record. A million of the
-// shortest records take about 16 MB instead of 88 MB as fixed rows.
+// values need (a null or empty field takes none, a depth usually two), in an
+// arena of chunks, and a row is a 4-byte offset into it. A million of the
+// shortest records take about 11 MB instead of 88 MB as fixed rows.
 //
 // Records are read back as WellRecord values; the description of one points
 // into the arena and stays valid until the store changes.
@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+// A record's identity for bookmarks: never the same for two records of one
+// store, also after the store was emptied; 0 is none.
+using TRecordId = std::uint64_t;
 
 // A field of a stored record: a text field's bytes in the store (valid
 // until it changes), a date's Julian day, or a measurement.
@@ -32,7 +36,7 @@ public:
     static constexpr std::size_t kMaxArenaBytes = std::size_t(1) << 32;
     explicit TRecordStore(std::size_t arenaLimit = kMaxArenaBytes);
     // Bytes a row takes besides its packed record.
-    static constexpr std::size_t kSlotBytes = 8;
+    static constexpr std::size_t kSlotBytes = sizeof(std::uint32_t);
 
     int size() const { return static_cast<int>(m_slots.size()); }
     bool empty() const { return m_slots.empty(); }
@@ -41,17 +45,18 @@ public:
     void clear(bool release);
 
     WellRecord record(int row) const;
-    std::uint32_t id(int row) const { return m_slots[static_cast<std::size_t>(row)].id; }
+    TRecordId id(int row) const;
     bool isNull(int row, int field) const;
     // One field without unpacking the record.
     TStoredField fieldAt(int row, int field) const;
     // Hints that row's record is wanted soon (sorts read rows out of order);
     // its slot is read for that, so ask for the slot earlier still.
-    void prefetch(int row) const { __builtin_prefetch(bytesAt(m_slots[static_cast<std::size_t>(row)].offset)); }
+    void prefetch(int row) const { __builtin_prefetch(bytesAt(m_slots[static_cast<std::size_t>(row)])); }
     void prefetchSlot(int row) const { __builtin_prefetch(&m_slots[static_cast<std::size_t>(row)]); }
 
-    // record's id is ignored: the store keeps the id given here.
-    void insert(int row, const WellRecord& record, std::uint32_t id);
+    // Returns the new record's id.
+    TRecordId insert(int row, const WellRecord& record);
+    // The record keeps its id.
     void replace(int row, const WellRecord& record);
     void erase(int row);
     // rows ascending, without repeats, all in range.
@@ -60,11 +65,6 @@ public:
     std::size_t bytesReserved() const;
 
 private:
-    struct Slot {
-        std::uint32_t offset;
-        std::uint32_t id;
-    };
-    static_assert(sizeof(Slot) == kSlotBytes);
     static constexpr int kChunkBits = 18;
     static constexpr std::size_t kChunkSize = std::size_t(1) << kChunkBits;
 
@@ -72,24 +72,31 @@ private:
     {
         return m_chunks[offset >> kChunkBits].get() + (offset & (kChunkSize - 1));
     }
+    std::size_t arenaBytes() const { return m_chunks.size() * kChunkSize; }
     // Where field's bytes start in row's record, and how many there are;
     // nullptr when the field is null.
     const unsigned char* locate(int row, int field, std::size_t& size) const;
-    // Packs record into the arena; its offset.
-    std::uint32_t store(const WellRecord& record);
+    // Packs record (with an id of its own unless 0) into the arena; its offset.
+    std::uint32_t store(const WellRecord& record, TRecordId ownId);
     // Copies packed bytes to the arena's end; false when the arena is full.
     bool appendBytes(const unsigned char* packed, std::size_t size, std::uint32_t& offset);
     // Moves the live records into a fresh arena.
     void compact();
 
-    std::vector<Slot> m_slots;
+    std::vector<std::uint32_t> m_slots;
     std::vector<std::unique_ptr<unsigned char[]>> m_chunks;
     std::size_t m_used = kChunkSize; // in the last chunk
     std::size_t m_arenaLimit;
+    // A record that never moved has the id m_idBase + its offset; a record
+    // that did carries its id. The base moves past every id given so far
+    // whenever offsets start again.
+    TRecordId m_idBase = 1;
 };
 
-// The packed form, for the store and its tests: at most kMaxPackedSize bytes.
-inline constexpr std::size_t kMaxPackedSize = 2 + 1 + 29 + 4 + 32 + 3 + 0xFFFE;
-std::size_t packRecord(const WellRecord& record, unsigned char* out);
-// Fills every field of out but its id; returns the packed size.
-std::size_t unpackRecord(const unsigned char* packed, WellRecord& out);
+// The packed form, for the store and its tests: at most kMaxPackedSize
+// bytes. ownId 0 packs no id.
+inline constexpr std::size_t kMaxPackedSize = 2 + 1 + 8 + 29 + 4 + 4 * 9 + 3 + 0xFFFE;
+std::size_t packRecord(const WellRecord& record, TRecordId ownId, unsigned char* out);
+// Fills every field of out and the record's own id (0 when it has none);
+// returns the packed size.
+std::size_t unpackRecord(const unsigned char* packed, WellRecord& out, TRecordId& ownId);

@@ -63,7 +63,6 @@ struct WellRecord {
     std::int32_t julianDay = kNullDate;
     double meas[4] = {0, 0, 0, 0};
     const char* desc = nullptr;
-    std::uint32_t id = 0;
 
     char* shortText(int slot)
     {

@@ -373,7 +373,7 @@ void TWellTable::Post()
         const bool notify = notifying();
         if (notify)
             emit rowsAboutToBeInserted(m_insertRow, m_insertRow);
-        m_store.insert(m_insertRow, rec, m_nextId++);
+        m_store.insert(m_insertRow, rec);
         m_cur = m_insertRow;
         if (notify)
             emit rowsInserted(m_insertRow, m_insertRow);

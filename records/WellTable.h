@@ -52,7 +52,7 @@ private:
 };
 
 struct TBookmark {
-    std::uint32_t id = 0;
+    TRecordId id = 0;
     int hint = -1;
     bool isValid() const { return id != 0; }
 };
@@ -119,7 +119,7 @@ public:
     // record is a copy; its description points into the table and is valid
     // until the next change.
     WellRecord recordAt(int row) const { return m_store.record(row); }
-    std::uint32_t idAt(int row) const { return m_store.id(row); }
+    TRecordId idAt(int row) const { return m_store.id(row); }
     // One field of a stored row without copying the record; a text is valid
     // until the next change.
     TStoredField fieldAt(int row, int field) const { return m_store.fieldAt(row, field); }
@@ -211,7 +211,6 @@ private:
     int m_disableCount = 0;
     bool m_batchChanged = false;
     TableState m_stateBeforeBatch = TableState::Browse; // as DisableControls found it
-    std::uint32_t m_nextId = 1;
 };
 
 // Holds the table's bound controls disabled for a scope, so a walk over the

@@ -6,6 +6,7 @@
 #include "output/GridSource.h"
 #include "records/ColumnLayout.h"
 #include "records/GridRowView.h"
+#include "records/RecordStore.h"
 #include "ui/PickList.h"
 
 #include <QWidget>
@@ -107,6 +108,6 @@ private:
     TGridNavigator* m_navigator;
     TGroupByBox* m_groupByBox;
     TFilterBar* m_filterBar;
-    std::uint32_t m_bookmarkId = 0;
+    TRecordId m_bookmarkId = 0;
     bool m_applyingWidths = false;
 };

@@ -242,7 +242,7 @@ bool TWellGridModel::beginEditAt(int row)
         if (m_table.State() == TableState::Edit && m_table.CurrentRow() == tableRow)
             return;
         // Another pending record is posted first; it may move rows about.
-        const std::uint32_t id = m_table.idAt(tableRow);
+        const TRecordId id = m_table.idAt(tableRow);
         m_table.CheckBrowseMode();
         int target = tableRow;
         if (target >= m_table.RecordCount() || m_table.idAt(target) != id) {

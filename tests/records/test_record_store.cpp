@@ -4,10 +4,12 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@ namespace {
 struct Held {
     WellRecord rec;
     std::string desc;
-    std::uint32_t id = 0;
+    TRecordId id = 0;
 
     WellRecord pointing() const
     {
@@ -92,12 +94,28 @@ std::vector<PackCase> packCases()
          }},
         {"Windows-1252 bytes", [](Held& h) { setText(h, fiGlobal_ID, "\xE9\x80\xFF\x01"); }},
         {"date 1 Jan 4713 BC (day 0)", [](Held& h) { h.rec.julianDay = 0; }},
-        {"last three-byte day", [](Held& h) { h.rec.julianDay = (1 << 24) - 1; }},
-        {"first four-byte day", [](Held& h) { h.rec.julianDay = 1 << 24; }},
+        {"31 Dec 1899", [](Held& h) { h.rec.julianDay = int(QDate(1899, 12, 31).toJulianDay()); }},
+        {"1 Jan 1900", [](Held& h) { h.rec.julianDay = int(QDate(1900, 1, 1).toJulianDay()); }},
+        {"6 Jun 2079, the last two-byte day", [](Held& h) { h.rec.julianDay = int(QDate(2079, 6, 6).toJulianDay()); }},
+        {"7 Jun 2079", [](Held& h) { h.rec.julianDay = int(QDate(2079, 6, 7).toJulianDay()); }},
         {"day before day 0", [](Held& h) { h.rec.julianDay = -1; }},
         {"largest day", [](Held& h) { h.rec.julianDay = std::numeric_limits<std::int32_t>::max(); }},
         {"smallest day that is not null", [](Held& h) { h.rec.julianDay = WellRecord::kNullDate + 1; }},
         {"one measurement, the last", [](Held& h) { setMeasurement(h, 3, 40.25); }},
+        {"hundredths, small and large",
+         [](Held& h) {
+             setMeasurement(h, 0, 0.07);
+             setMeasurement(h, 1, -12.34);
+             setMeasurement(h, 2, 0);
+             setMeasurement(h, 3, 89999999999999.99);
+         }},
+        {"values that are no whole number of hundredths",
+         [](Held& h) {
+             setMeasurement(h, 0, 0.001);
+             setMeasurement(h, 1, 1.0 / 3);
+             setMeasurement(h, 2, 92233720368547758.0);
+             setMeasurement(h, 3, -4.9e-324);
+         }},
         {"measurements: -0, NaN, infinity, huge",
          [](Held& h) {
              setMeasurement(h, 0, -0.0);
@@ -128,15 +146,19 @@ TEST(RecordStoreTest, PackedRecordsReadBackAsStored)
     for (const PackCase& c : packCases()) {
         Held h;
         c.fill(h);
-        const size_t size = packRecord(h.pointing(), buffer.data());
-        ASSERT_LE(size, kMaxPackedSize) << c.name;
-        WellRecord back;
-        std::memset(back.globalId, 'x', sizeof back.globalId);
-        back.meas[2] = 7; // a null measurement reads back as 0
-        EXPECT_EQ(unpackRecord(buffer.data(), back), size) << c.name;
-        expectSame(back, h, c.name);
-        if (back.isNull(fiRiser_Ht)) {
-            EXPECT_EQ(back.meas[2], 0) << c.name;
+        for (const TRecordId ownId : {TRecordId(0), TRecordId(1), TRecordId(0x0123456789ABCDEF)}) {
+            const size_t size = packRecord(h.pointing(), ownId, buffer.data());
+            ASSERT_LE(size, kMaxPackedSize) << c.name;
+            WellRecord back;
+            std::memset(back.globalId, 'x', sizeof back.globalId);
+            back.meas[2] = 7; // a null measurement reads back as 0
+            TRecordId backId = 99;
+            EXPECT_EQ(unpackRecord(buffer.data(), back, backId), size) << c.name;
+            EXPECT_EQ(backId, ownId) << c.name;
+            expectSame(back, h, c.name);
+            if (back.isNull(fiRiser_Ht)) {
+                EXPECT_EQ(back.meas[2], 0) << c.name;
+            }
         }
     }
 }
@@ -147,15 +169,19 @@ TEST(RecordStoreTest, NullAndEmptyFieldsTakeNoBytes)
     // and flags, then only what the values need.
     unsigned char buffer[kMaxPackedSize];
     Held empty;
-    EXPECT_EQ(packRecord(empty.pointing(), buffer), 2u);
+    EXPECT_EQ(packRecord(empty.pointing(), 0, buffer), 2u);
     Held shortest;
     setText(shortest, fiGlobal_ID, "A");
     setText(shortest, fiField_Pt_Name, "B");
     setText(shortest, fiStatus, "C");
     shortest.rec.julianDay = static_cast<std::int32_t>(QDate(2016, 4, 5).toJulianDay());
-    EXPECT_EQ(packRecord(shortest.pointing(), buffer), 8u);
-    setMeasurement(shortest, 1, 12.5);
-    EXPECT_EQ(packRecord(shortest.pointing(), buffer), 17u);
+    EXPECT_EQ(packRecord(shortest.pointing(), 0, buffer), 7u);
+    // A depth as typed takes about as many bytes as its text.
+    setMeasurement(shortest, 1, 1);
+    EXPECT_EQ(packRecord(shortest.pointing(), 0, buffer), 10u);
+    setMeasurement(shortest, 2, 0.5);
+    setMeasurement(shortest, 3, 81.91);
+    EXPECT_EQ(packRecord(shortest.pointing(), 0, buffer), 13u);
 }
 
 // Random inserts, replacements and deletions against a plain list, in an
@@ -176,14 +202,15 @@ TEST(RecordStoreTest, RowsIdsAndValuesSurviveCompaction)
         setText(h, fiGlobal_ID, "GW" + std::to_string(rng() % 100000));
         return h;
     };
-    std::uint32_t nextId = 1;
+    std::set<TRecordId> given;
     for (int step = 0; step < 20000; ++step) {
         const unsigned op = rng() % 10;
         if (op < 5 || model.empty()) {
             const int row = model.empty() ? 0 : int(rng() % (model.size() + 1));
             Held h = randomRecord();
-            h.id = nextId++;
-            store.insert(row, h.pointing(), h.id);
+            h.id = store.insert(row, h.pointing());
+            ASSERT_NE(h.id, 0u);
+            ASSERT_TRUE(given.insert(h.id).second) << "id " << h.id << " given twice";
             model.insert(model.begin() + row, h);
         } else if (op < 8) {
             const int row = int(rng() % model.size());
@@ -208,7 +235,6 @@ TEST(RecordStoreTest, RowsIdsAndValuesSurviveCompaction)
         if (step % 500 == 0 || step > 19990) {
             for (int r = 0; r < store.size(); ++r) {
                 ASSERT_EQ(store.id(r), model[size_t(r)].id) << "step " << step << " row " << r;
-                ASSERT_EQ(store.record(r).id, model[size_t(r)].id);
                 expectSame(store.record(r), model[size_t(r)], "step " + std::to_string(step));
                 for (int f = 0; f < kWellFieldCount; ++f)
                     ASSERT_EQ(store.isNull(r, f), model[size_t(r)].rec.isNull(f)) << "field " << f;
@@ -223,27 +249,56 @@ TEST(RecordStoreTest, FullArenaRefusesTheRecordAndKeepsTheRows)
     Held big;
     setText(big, fiGlobal_ID, "GW1");
     setText(big, fiGW_Meas_Desc, std::string(240, 'x'));
-    int stored = 0;
+    std::vector<TRecordId> ids;
     try {
-        for (;; ++stored) {
-            big.rec.julianDay = 2450000 + stored;
-            store.insert(stored, big.pointing(), std::uint32_t(stored + 1));
+        for (;;) {
+            big.rec.julianDay = 2450000 + int(ids.size());
+            ids.push_back(store.insert(int(ids.size()), big.pointing()));
         }
     } catch (const EVantrelError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Out of memory"));
     }
+    const int stored = int(ids.size());
     ASSERT_GT(stored, 900); // about 256 KB of 250-byte records
     ASSERT_EQ(store.size(), stored);
     for (int r : {0, stored / 2, stored - 1}) {
-        EXPECT_EQ(store.id(r), std::uint32_t(r + 1));
+        EXPECT_EQ(store.id(r), ids[size_t(r)]);
         EXPECT_EQ(store.record(r).julianDay, 2450000 + r);
         EXPECT_EQ(std::string(store.record(r).desc, 240), std::string(240, 'x'));
     }
-    // Room comes back once rows go: the next record compacts the arena.
-    store.erase(0);
+    // Room comes back once rows go: the next record compacts the arena, and
+    // the rows that stay keep their ids.
+    std::vector<int> odd;
+    for (int r = 1; r < stored; r += 2)
+        odd.push_back(r);
+    store.eraseRows(odd);
+    std::erase_if(ids, [i = 0](TRecordId) mutable { return i++ % 2 == 1; });
     big.rec.julianDay = 1;
-    EXPECT_NO_THROW(store.insert(0, big.pointing(), 99999));
+    TRecordId added = 0;
+    ASSERT_NO_THROW(added = store.insert(0, big.pointing()));
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), added), 0);
     EXPECT_EQ(store.record(0).julianDay, 1);
-    EXPECT_EQ(store.record(stored - 1).julianDay, 2450000 + stored - 1);
+    for (int r = 1; r < store.size(); ++r) {
+        ASSERT_EQ(store.id(r), ids[size_t(r - 1)]);
+        ASSERT_EQ(store.record(r).julianDay, 2450000 + 2 * (r - 1));
+    }
+}
+
+TEST(RecordStoreTest, IdsAreNotGivenAgainAfterTheStoreIsEmptied)
+{
+    TRecordStore store;
+    Held h;
+    setText(h, fiGlobal_ID, "GW1");
+    std::set<TRecordId> before;
+    for (int i = 0; i < 100; ++i)
+        before.insert(store.insert(i, h.pointing()));
+    store.replace(5, h.pointing()); // a moved record
+    EXPECT_EQ(store.id(5), *std::next(before.begin(), 5));
+    store.clear(false);
+    for (int i = 0; i < 100; ++i) {
+        const TRecordId id = store.insert(i, h.pointing());
+        EXPECT_EQ(before.count(id), 0u) << id;
+        EXPECT_EQ(store.id(i), id);
+    }
 }
 } // namespace
