@@ -94,14 +94,13 @@ QVariant TGridViewSource::cellValue(int row, int c) const
         return {};
     const TWellTable& table = m_view.table();
     const int field = column(c).field;
-    if (table.isNullAt(v, field))
+    const TStoredField value = table.fieldAt(v, field);
+    if (value.null)
         return {};
-    const WellRecord rec = table.recordAt(v);
-    const FieldDef& d = kWellFields[static_cast<size_t>(field)];
-    switch (d.type) {
-    case FieldType::Date: return QDate::fromJulianDay(rec.julianDay);
-    case FieldType::Float: return rec.meas[d.slot];
-    case FieldType::Text: return table.asStringAt(v, field);
+    switch (kWellFields[static_cast<size_t>(field)].type) {
+    case FieldType::Date: return QDate::fromJulianDay(value.julianDay);
+    case FieldType::Float: return value.number;
+    case FieldType::Text: return value.text.toByteArray();
     }
     return {};
 }

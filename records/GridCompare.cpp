@@ -93,22 +93,6 @@ int cxGrid1DBTableView1DataControllerCompare(int field, const TGridValue& v1, co
     return compareScalars(*n1, *n2);
 }
 
-TGridValue gridValueOf(const WellRecord& rec, int field)
-{
-    if (rec.isNull(field))
-        return TGridValue::null();
-    const FieldDef& d = kWellFields[static_cast<size_t>(field)];
-    switch (d.type) {
-    case FieldType::Text:
-        if (field == fiGW_Meas_Desc)
-            return TGridValue::ofText(QByteArrayView(rec.desc, rec.descLen));
-        return TGridValue::ofText(QByteArrayView(rec.shortText(d.slot), rec.len[d.slot]));
-    case FieldType::Date: return TGridValue::ofDate(rec.julianDay);
-    case FieldType::Float: return TGridValue::ofNumber(rec.meas[d.slot]);
-    }
-    return TGridValue::null();
-}
-
 TGridValue gridValueAt(const TWellTable& table, int row, int field)
 {
     // Field by field: a whole record copied here would leave its texts behind.

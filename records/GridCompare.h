@@ -29,8 +29,6 @@ struct TGridValue {
 // The value of a stored record's field; a text points into the table and
 // is valid until it changes.
 TGridValue gridValueAt(const TWellTable& table, int row, int field);
-// The same of a record; a short text points into the record itself.
-TGridValue gridValueOf(const WellRecord& record, int field);
 
 namespace cp1252Case {
 constexpr std::array<unsigned char, 256> makeFoldTable()
