@@ -243,6 +243,24 @@ std::size_t unpackRecord(const unsigned char* packed, WellRecord& r, TRecordId& 
     return static_cast<std::size_t>(p - packed);
 }
 
+TStoredField fieldOf(const WellRecord& r, int field)
+{
+    TStoredField out;
+    if (r.isNull(field))
+        return out;
+    out.null = false;
+    const FieldDef& d = kWellFields[static_cast<std::size_t>(field)];
+    switch (d.type) {
+    case FieldType::Text:
+        out.text = field == fiGW_Meas_Desc ? QByteArrayView(r.desc, r.descLen)
+                                           : QByteArrayView(r.shortText(d.slot), r.len[d.slot]);
+        break;
+    case FieldType::Date: out.julianDay = r.julianDay; break;
+    case FieldType::Float: out.number = r.meas[d.slot]; break;
+    }
+    return out;
+}
+
 TRecordStore::TRecordStore(std::size_t arenaLimit) : m_arenaLimit(std::min(arenaLimit, kMaxArenaBytes)) {}
 
 void TRecordStore::clear(bool release)

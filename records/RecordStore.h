@@ -28,6 +28,9 @@ struct TStoredField {
     double number = 0;
 };
 
+// The same of an unpacked record; a short text points into the record.
+TStoredField fieldOf(const WellRecord& record, int field);
+
 class TRecordStore {
 public:
     // The arena is addressed by 32-bit offsets; a store that reaches

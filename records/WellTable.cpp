@@ -110,7 +110,7 @@ void appendNumber15(QByteArray& out, double value)
 
 bool TWellField::IsNull() const
 {
-    return m_table->activeIsNull(m_index);
+    return m_table->activeField(m_index).null;
 }
 
 void TWellField::Clear()
@@ -120,16 +120,13 @@ void TWellField::Clear()
 
 QByteArray TWellField::AsString() const
 {
-    if (IsNull())
-        return {};
-    const WellRecord& rec = *m_table->activeRecord();
-    return m_table->plainText(TextView(), rec.julianDay, def().type == FieldType::Float ? rec.meas[def().slot] : 0,
-                              m_index);
+    const TStoredField value = m_table->activeField(m_index);
+    return value.null ? QByteArray() : m_table->plainText(value, m_index);
 }
 
 QByteArrayView TWellField::TextView() const
 {
-    return def().type == FieldType::Text ? m_table->activeText(m_index) : QByteArrayView();
+    return def().type == FieldType::Text ? m_table->activeField(m_index).text : QByteArrayView();
 }
 
 QByteArray TWellField::DisplayText() const
@@ -171,9 +168,9 @@ void TWellField::SetAsString(QByteArrayView text)
 
 double TWellField::AsFloat() const
 {
-    if (def().type != FieldType::Float || IsNull())
+    if (def().type != FieldType::Float)
         return 0;
-    return m_table->activeRecord()->meas[def().slot];
+    return m_table->activeField(m_index).number;
 }
 
 void TWellField::SetAsFloat(double value)
@@ -185,9 +182,10 @@ void TWellField::SetAsFloat(double value)
 
 QDate TWellField::AsDate() const
 {
-    if (def().type != FieldType::Date || IsNull())
+    const TStoredField value = m_table->activeField(m_index);
+    if (def().type != FieldType::Date || value.null)
         return {};
-    return QDate::fromJulianDay(m_table->activeRecord()->julianDay);
+    return QDate::fromJulianDay(value.julianDay);
 }
 
 void TWellField::SetAsDate(QDate date)
@@ -361,7 +359,7 @@ void TWellTable::Post()
     if (BeforePost)
         BeforePost();
     for (int i = 0; i < kWellFieldCount; ++i) {
-        if (kWellFields[i].required && activeIsNull(i)) {
+        if (kWellFields[i].required && activeField(i).null) {
             emit focusFieldRequested(i);
             throw EVantrelError(QStringLiteral("Field '%1' must have a value").arg(fieldName(i)));
         }
@@ -568,35 +566,16 @@ TWellField& TWellTable::FieldByName(QByteArrayView name)
 
 // ---------------------------------------------------------------- values
 
-const WellRecord* TWellTable::activeRecord() const
+TStoredField TWellTable::activeField(int field) const
 {
-    if (IsPending())
-        return &m_pending.rec;
-    if (m_cur >= 0) {
-        m_current = m_store.record(m_cur);
-        return &m_current;
+    if (IsPending()) {
+        // The pending description lives beside the record, not in it.
+        TStoredField value = fieldOf(m_pending.rec, field);
+        if (field == fiGW_Meas_Desc && !value.null)
+            value.text = QByteArrayView(m_pending.desc.data(), static_cast<qsizetype>(m_pending.desc.size()));
+        return value;
     }
-    return nullptr;
-}
-
-bool TWellTable::activeIsNull(int field) const
-{
-    const WellRecord* rec = activeRecord();
-    return !rec || rec->isNull(field);
-}
-
-QByteArrayView TWellTable::activeText(int field) const
-{
-    const WellRecord* rec = activeRecord();
-    if (!rec || rec->isNull(field))
-        return {};
-    if (field == fiGW_Meas_Desc) {
-        if (IsPending())
-            return QByteArrayView(m_pending.desc.data(), static_cast<qsizetype>(m_pending.desc.size()));
-        return QByteArrayView(rec->desc, rec->descLen);
-    }
-    const int slot = kWellFields[field].slot;
-    return QByteArrayView(rec->shortText(slot), rec->len[slot]);
+    return m_cur >= 0 ? m_store.fieldAt(m_cur, field) : TStoredField();
 }
 
 void TWellTable::requireWritable() const
@@ -665,15 +644,14 @@ bool TWellTable::isNullAt(int row, int field) const
     return m_store.isNull(row, field);
 }
 
-QByteArray TWellTable::plainText(QByteArrayView text, std::int32_t julianDay, double number, int field) const
+QByteArray TWellTable::plainText(const TStoredField& value, int field) const
 {
-    const FieldDef& d = kWellFields[field];
-    switch (d.type) {
-    case FieldType::Text: return text.toByteArray();
-    case FieldType::Date: return m_regional.formatDate(QDate::fromJulianDay(julianDay));
+    switch (kWellFields[field].type) {
+    case FieldType::Text: return value.text.toByteArray();
+    case FieldType::Date: return m_regional.formatDate(QDate::fromJulianDay(value.julianDay));
     case FieldType::Float: {
         QByteArray out;
-        appendNumber15(out, number);
+        appendNumber15(out, value.number);
         return out;
     }
     }
@@ -683,9 +661,7 @@ QByteArray TWellTable::plainText(QByteArrayView text, std::int32_t julianDay, do
 QByteArray TWellTable::asStringAt(int row, int field) const
 {
     const TStoredField value = fieldAt(row, field);
-    if (value.null)
-        return {};
-    return plainText(value.text, value.julianDay, value.number, field);
+    return value.null ? QByteArray() : plainText(value, field);
 }
 
 QByteArray TWellTable::displayTextAt(int row, int field) const

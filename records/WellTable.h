@@ -175,11 +175,10 @@ private:
     void checkPending() const;
     void setState(TableState state);
     void beginPending(TableState state, int insertRow);
-    bool activeIsNull(int field) const;
-    const WellRecord* activeRecord() const;
-    QByteArrayView activeText(int field) const;
-    // Plain text of a non-null field from its value (the one its type uses).
-    QByteArray plainText(QByteArrayView text, std::int32_t julianDay, double number, int field) const;
+    // A field of the active buffer: the pending record, else the current one.
+    TStoredField activeField(int field) const;
+    // Plain text of a non-null field.
+    QByteArray plainText(const TStoredField& value, int field) const;
     void markModified(int field)
     {
         m_modified = true;
@@ -197,8 +196,6 @@ private:
 
     RegionalSettings m_regional;
     TRecordStore m_store;
-    // The current record as activeRecord() last read it.
-    mutable WellRecord m_current;
     std::vector<TWellField> m_fields;
     Pending m_pending;
     TableState m_state = TableState::Inactive;
