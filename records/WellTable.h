@@ -102,6 +102,8 @@ public:
 
     TBookmark GetBookmark() const;
     void GotoBookmark(const TBookmark& bookmark);
+    // Row of the bookmarked record (its hint first), -1 when it is gone.
+    int findRow(const TBookmark& bookmark) const;
 
     // While disabled, change notifications are held back; enabling again
     // sends one reset for the whole batch.
@@ -190,7 +192,6 @@ private:
     void setFloat(int field, double value);
     void setDate(int field, QDate date);
     void requireWritable() const;
-    int findRow(const TBookmark& bookmark) const;
     // Batching of notifications while controls are disabled.
     bool notifying();
 

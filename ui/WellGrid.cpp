@@ -530,18 +530,16 @@ void TWellGrid::navigate(int button)
     case B::SaveBookmark: {
         const int tableRow = cur.isValid() ? m_model->tableRowOf(cur.row()) : -1;
         if (tableRow >= 0)
-            m_bookmarkId = m_table.idAt(tableRow);
+            m_bookmark = {m_table.idAt(tableRow), tableRow};
         break;
     }
     case B::GotoBookmark:
-        for (int r = 0; r < m_table.RecordCount(); ++r) {
-            if (m_table.idAt(r) == m_bookmarkId) {
-                const int row = m_model->rowOfTableRow(r);
-                if (row >= 0) {
-                    v->setCurrentIndex(m_model->index(row, column));
-                    v->scrollTo(m_model->index(row, column));
-                }
-                break;
+        if (const int r = m_table.findRow(m_bookmark); r >= 0) {
+            m_bookmark.hint = r;
+            const int row = m_model->rowOfTableRow(r);
+            if (row >= 0) {
+                v->setCurrentIndex(m_model->index(row, column));
+                v->scrollTo(m_model->index(row, column));
             }
         }
         break;
@@ -573,10 +571,6 @@ void TWellGrid::updateNavigator()
     m_navigator->setEnabled(B::Cancel, pending);
     m_navigator->setEnabled(B::Refresh, m_table.Active());
     m_navigator->setEnabled(B::SaveBookmark, onRecord);
-    bool bookmarkExists = false;
-    if (m_bookmarkId != 0)
-        for (int r = 0; r < m_table.RecordCount() && !bookmarkExists; ++r)
-            bookmarkExists = m_table.idAt(r) == m_bookmarkId;
-    m_navigator->setEnabled(B::GotoBookmark, bookmarkExists);
+    m_navigator->setEnabled(B::GotoBookmark, m_table.findRow(m_bookmark) >= 0);
     m_navigator->setEnabled(B::Filter, m_table.Active());
 }

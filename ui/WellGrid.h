@@ -6,7 +6,7 @@
 #include "output/GridSource.h"
 #include "records/ColumnLayout.h"
 #include "records/GridRowView.h"
-#include "records/RecordStore.h"
+#include "records/WellTable.h"
 #include "ui/PickList.h"
 
 #include <QWidget>
@@ -108,6 +108,6 @@ private:
     TGridNavigator* m_navigator;
     TGroupByBox* m_groupByBox;
     TFilterBar* m_filterBar;
-    TRecordId m_bookmarkId = 0;
+    TBookmark m_bookmark;
     bool m_applyingWidths = false;
 };

@@ -242,17 +242,9 @@ bool TWellGridModel::beginEditAt(int row)
         if (m_table.State() == TableState::Edit && m_table.CurrentRow() == tableRow)
             return;
         // Another pending record is posted first; it may move rows about.
-        const TRecordId id = m_table.idAt(tableRow);
+        const TBookmark record{m_table.idAt(tableRow), tableRow};
         m_table.CheckBrowseMode();
-        int target = tableRow;
-        if (target >= m_table.RecordCount() || m_table.idAt(target) != id) {
-            target = -1;
-            for (int r = 0; r < m_table.RecordCount(); ++r)
-                if (m_table.idAt(r) == id) {
-                    target = r;
-                    break;
-                }
-        }
+        const int target = m_table.findRow(record);
         if (target < 0)
             return;
         m_table.MoveTo(target);

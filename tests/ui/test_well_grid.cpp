@@ -712,6 +712,46 @@ private slots:
         QCOMPARE(dm.kbmVANTREL.State(), TableState::Browse);
         QCOMPARE(grid.model()->rowCount(), 3);
     }
+
+    void theBookmarkFollowsItsRecordWhereverItMoves()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        TWellGrid grid(dm.kbmVANTREL);
+        TGridNavigator* nav = grid.navigator();
+        QTableView* view = grid.cxGrid1DBTableView1;
+        const auto rowNamed = [&](const char* name) {
+            for (int r = 0; r < grid.model()->rowCount(); ++r)
+                if (cell(grid, r, fiField_Pt_Name) == QLatin1String(name))
+                    return r;
+            return -1;
+        };
+        const auto currentName = [&] { return cell(grid, view->currentIndex().row(), fiField_Pt_Name); };
+        QVERIFY(!nav->button(TGridNavigator::GotoBookmark)->isEnabled());
+        view->setCurrentIndex(grid.model()->index(rowNamed("P9"), 0));
+        nav->button(TGridNavigator::SaveBookmark)->click();
+        QVERIFY(nav->button(TGridNavigator::GotoBookmark)->isEnabled());
+
+        // Sorted anew, and a record put before it in the table: its row and
+        // its table row both change.
+        emit grid.header()->sectionClicked(column(fiField_Pt_Name));
+        dm.kbmVANTREL.First();
+        dm.kbmVANTREL.Insert();
+        dm.kbmVANTRELGlobal_ID.SetAsString("MW-00");
+        dm.kbmVANTRELField_Pt_Name.SetAsString("P1");
+        dm.kbmVANTRELStatus.SetAsString("DRY");
+        dm.kbmVANTRELGW_Meas_Date.SetAsDate(QDate(2016, 4, 5));
+        dm.kbmVANTREL.Post();
+        view->setCurrentIndex(grid.model()->index(rowNamed("P1"), 0));
+        QCOMPARE(currentName(), QStringLiteral("P1"));
+        nav->button(TGridNavigator::GotoBookmark)->click();
+        QCOMPARE(currentName(), QStringLiteral("P9"));
+
+        // Deleted, the record cannot be gone to.
+        dm.kbmVANTREL.DeleteRows({grid.model()->tableRowOf(rowNamed("P9"))});
+        QCOMPARE(rowNamed("P9"), -1);
+        QTRY_VERIFY(!nav->button(TGridNavigator::GotoBookmark)->isEnabled());
+    }
 };
 
 QTEST_MAIN(TestWellGrid)
