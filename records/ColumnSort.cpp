@@ -130,12 +130,14 @@ void sortKeyRange(TSortKey* keys, std::size_t n, const TWellTable& table, int fi
 }
 
 // Runs one job on a second thread and one here; where no thread can be
-// had, both here.
+// had, both here. The thread only borrows `first`, so it is still whole when
+// starting the thread fails; a future from std::async waits in its
+// destructor, so `first` outlives the thread even when `second` throws.
 template <typename A, typename B> void runBoth(A&& first, B&& second)
 {
     std::future<void> other;
     try {
-        other = std::async(std::launch::async, std::forward<A>(first));
+        other = std::async(std::launch::async, [&first] { first(); });
     } catch (const std::system_error&) {
         first();
         second();

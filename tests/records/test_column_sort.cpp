@@ -8,6 +8,12 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <system_error>
+#include <thread>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 // Values chosen so that the grid's comparison is a strict weak order on
@@ -142,4 +148,45 @@ TEST(ColumnSort, EndsWithAPermutationOnNamesThatDefeatTransitivity)
             ASSERT_EQ(rows, expected);
         }
     }
+}
+
+// Where no second thread can be started (a process limit reached), the
+// shared sort does both halves here and still gives the stable order. The
+// child process runs as an unprivileged user with room for itself only, so
+// every thread start fails.
+TEST(ColumnSort, SortsOnOneThreadWhenNoThreadCanStart)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "switching to a user with a process limit needs root";
+    TWellTable table{RegionalSettings("M/d/yyyy", '.', 2016)};
+    fillTable(table, 600, 3);
+    std::vector<std::uint32_t> rows(static_cast<size_t>(table.RecordCount()));
+    std::iota(rows.begin(), rows.end(), 0u);
+    const std::vector<std::uint32_t> expected = referenceOrder(table, rows, kColumnSets[0]);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit one{1, 1};
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::setrlimit(RLIMIT_NPROC, &one) != 0)
+            ::_exit(3);
+        bool threadRefused = false;
+        try {
+            std::thread probe([] {});
+            probe.join();
+        } catch (const std::system_error&) {
+            threadRefused = true;
+        }
+        if (!threadRefused)
+            ::_exit(4);
+        std::vector<std::uint32_t> got = rows;
+        sortRowsByColumns(got, table, kColumnSets[0], 64);
+        ::_exit(got == expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died with signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == 3 || WEXITSTATUS(status) == 4)
+        GTEST_SKIP() << "this system lets the process start threads all the same";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the one-thread sort gave another order";
 }
