@@ -24,8 +24,14 @@ TGroupByBox::TGroupByBox(QWidget* parent) : QFrame(parent), m_layout(new QHBoxLa
 
 void TGroupByBox::setGrouping(const std::vector<int>& columns, const QStringList& captions)
 {
-    for (QWidget* chip : m_chips)
-        delete chip;
+    // A chip's own click can lead here (ungrouping its column), so the chips
+    // go when control is back in the event loop, not while Qt is still in
+    // their mouse handler.
+    for (QWidget* chip : m_chips) {
+        m_layout->removeWidget(chip);
+        chip->hide();
+        chip->deleteLater();
+    }
     m_chips.clear();
     m_empty->setVisible(columns.empty());
     for (size_t i = 0; i < columns.size(); ++i) {
