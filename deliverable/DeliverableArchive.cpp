@@ -1,6 +1,7 @@
 #include "deliverable/DeliverableArchive.h"
 
 #include "deliverable/AtomicFile.h"
+#include "deliverable/ZipRewrite.h"
 #include "records/AsciiText.h"
 #include "records/VantrelError.h"
 
@@ -13,6 +14,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -20,11 +22,6 @@
 namespace {
 
 constexpr std::string_view kEntryName = "GEO_WELL.txt";
-
-// A valid DOS date (1980-01-01) for libzip to write: it keeps an entry's time
-// as a time_t and cannot write date 0, the "no time stamp" a deliverable
-// carries. The written headers are patched to 0 afterwards.
-constexpr zip_uint16_t kDosDate1980 = (1 << 5) | 1;
 
 // Chunk size of the entry read; the result grows as data really arrives, so a
 // header that lies about the size cannot make us reserve more than this ahead.
@@ -194,102 +191,6 @@ void checkReadable(const QString& path, const zip_stat_t& stat, qint64 maxSize)
 }
 
 
-// --- Finishing the written entry --------------------------------------------
-
-quint16 get16(const QByteArray& b, qsizetype at)
-{
-    return quint16(uchar(b[at]) | uchar(b[at + 1]) << 8);
-}
-
-quint32 get32(const QByteArray& b, qsizetype at)
-{
-    return quint32(get16(b, at)) | quint32(get16(b, at + 2)) << 16;
-}
-
-void put16(QByteArray& b, qsizetype at, quint16 v)
-{
-    b[at] = char(v & 0xFF);
-    b[at + 1] = char(v >> 8);
-}
-
-// libzip writes version made by 6.3 and cannot write DOS date 0; the entry
-// carries "made by MS-DOS 2.0" and no time stamp. Patched in the new archive's
-// bytes before they reach the disk. The entry, which libzip added at the end
-// of the central directory, is also moved to the place of the entry it
-// replaces there.
-void finishEntryHeaders(QByteArray& zip, int wantedPosition)
-{
-    const auto broken = [](const char* why) {
-        return EVantrelError(QStringLiteral("the new archive is malformed: %1").arg(QLatin1String(why)));
-    };
-    const qsizetype size = zip.size();
-    const qsizetype tailStart = size - qMin<qsizetype>(size, 22 + 0xFFFF);
-    qsizetype eocd = -1;
-    for (qsizetype p = size - 22; p >= tailStart; --p) {
-        if (zip[p] == 'P' && zip[p + 1] == 'K' && zip[p + 2] == 5 && zip[p + 3] == 6
-            && p + 22 + get16(zip, p + 20) == size) {
-            eocd = p;
-            break;
-        }
-    }
-    if (eocd < 0)
-        throw broken("no end of central directory");
-    const quint32 cdSize = get32(zip, eocd + 12);
-    const quint32 cdOffset = get32(zip, eocd + 16);
-    if (get16(zip, eocd + 10) == 0xFFFF || cdSize == 0xFFFFFFFFu || cdOffset == 0xFFFFFFFFu)
-        return; // ZIP64 archive: beyond what a deliverable holds; left as libzip wrote it
-    if (qint64(cdOffset) + cdSize > eocd)
-        throw broken("short central directory");
-    QByteArray cd = zip.mid(cdOffset, cdSize);
-    struct Record {
-        qsizetype at, length;
-    };
-    std::vector<Record> records;
-    qsizetype ours = -1;
-    for (qsizetype at = 0; at + 46 <= cd.size();) {
-        if (get32(cd, at) != 0x02014b50u)
-            throw broken("bad central directory record");
-        const qsizetype length = 46 + get16(cd, at + 28) + get16(cd, at + 30) + get16(cd, at + 32);
-        if (at + length > cd.size())
-            throw broken("bad central directory record");
-        if (cd.mid(at + 46, get16(cd, at + 28)) == QByteArray(kEntryName.data(), qsizetype(kEntryName.size())))
-            ours = qsizetype(records.size()); // the last one: the entry just added
-        records.push_back({at, length});
-        at += length;
-    }
-    if (ours < 0)
-        throw broken("the entry was not written");
-    const Record rec = records[size_t(ours)];
-    put16(cd, rec.at + 4, 20);  // version made by: MS-DOS, 2.0
-    put16(cd, rec.at + 12, 0);  // time
-    put16(cd, rec.at + 14, 0);  // date
-    const quint32 localOffset = get32(cd, rec.at + 42);
-    if (qint64(localOffset) + 30 > cdOffset)
-        throw broken("bad local header offset");
-    if (wantedPosition >= 0 && wantedPosition < ours) {
-        // Records can be listed in any order; only their offsets matter.
-        const QByteArray moved = cd.mid(rec.at, rec.length);
-        cd.remove(rec.at, rec.length);
-        cd.insert(records[size_t(wantedPosition)].at, moved);
-    }
-    std::memset(zip.data() + localOffset + 10, 0, 4); // local header time and date
-    std::memcpy(zip.data() + cdOffset, cd.constData(), size_t(cd.size()));
-}
-
-// The root entries the write replaces: every one named GEO_WELL.txt in any
-// letter case. The read takes the first; leaving a second behind would let
-// other zip tools show stale records after a save.
-std::vector<zip_uint64_t> rootEntries(zip_t* archive)
-{
-    std::vector<zip_uint64_t> found;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        if (equalsIgnoringCase(rawName(archive, zip_uint64_t(i)), kEntryName))
-            found.push_back(zip_uint64_t(i));
-    }
-    return found;
-}
-
 QByteArray readWhole(const QString& file, const std::function<EVantrelError(const QString&)>& failed)
 {
     QFile f(file);
@@ -298,30 +199,6 @@ QByteArray readWhole(const QString& file, const std::function<EVantrelError(cons
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw failed(f.errorString());
-    return bytes;
-}
-
-// Everything libzip wrote into a buffer source, read back out of it.
-QByteArray sourceBytes(zip_source_t* source)
-{
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_open(source) != 0)
-        return {};
-    QByteArray bytes;
-    if (zip_source_stat(source, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
-        bytes.reserve(qsizetype(stat.size));
-    char buffer[64 * 1024];
-    for (;;) {
-        const zip_int64_t got = zip_source_read(source, buffer, sizeof buffer);
-        if (got <= 0) {
-            if (got < 0)
-                bytes.clear();
-            break;
-        }
-        bytes.append(buffer, qsizetype(got));
-    }
-    zip_source_close(source);
     return bytes;
 }
 
@@ -428,8 +305,17 @@ void TDeliverableArchive::WriteEntry(const QString& path, const QByteArray& text
         throw EVantrelError(QStringLiteral("Cannot save to %1: it is not a file").arg(quoted(path)));
     if (isEmptyFile(info))
         throw EVantrelError(QStringLiteral("The file %1 is not a zip archive: the file is empty").arg(quoted(path)));
-    if (exists)
-        openForReading(target); // a file that is not an archive stays untouched
+    // A file that is not an archive stays untouched. The names the reader
+    // sees are kept to hold the rewrite to the same reading of the archive.
+    std::vector<QByteArray> readerNames;
+    if (exists) {
+        const ArchivePtr archive = openForReading(target);
+        const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const std::string_view name = rawName(archive.get(), zip_uint64_t(i));
+            readerNames.emplace_back(name.data(), qsizetype(name.size()));
+        }
+    }
     // The save replaces the file by renaming a new one over it, which the
     // system allows for a read-only file too (and root passes every access
     // test), so the file's own permission bits decide.
@@ -440,65 +326,29 @@ void TDeliverableArchive::WriteEntry(const QString& path, const QByteArray& text
         return EVantrelError(QStringLiteral("Cannot save to %1: %2").arg(quoted(path), what));
     };
 
-    // The new archive is made in memory from the old one's bytes and only then
-    // written to disk, through a work file renamed over the target: a save
-    // that fails or is killed half-way leaves the old deliverable byte for
-    // byte as it was, and the header fields libzip cannot write are set
-    // before anyone sees the file.
+    // The new archive is written beside the old one from the old one's
+    // bytes and renamed over it: a save that fails or is killed half-way
+    // leaves the old deliverable byte for byte as it was. Entries other than
+    // ours are copied as raw bytes, never decoded and encoded again.
     const QByteArray original = exists ? readWhole(target, failed) : QByteArray();
-    ZipError error;
-    SourcePtr buffer(zip_source_buffer_create(original.isEmpty() ? nullptr : original.constData(),
-                                              zip_uint64_t(original.size()), 0, error.get()));
-    if (!buffer)
-        throw failed(error.text());
-    ArchivePtr archive(zip_open_from_source(buffer.get(), exists ? 0 : ZIP_CREATE | ZIP_TRUNCATE, error.get()));
-    if (!archive)
-        throw failed(error.text());
-    // One reference for the archive, one kept to read the result back.
-    zip_source_keep(buffer.get());
-    const auto fail = [&](const QString& what) {
-        return failed(QStringLiteral("%1: %2").arg(what, archiveError(archive.get())));
-    };
-
-    // The text must stay alive until zip_close has written it, which it does:
-    // the caller holds it for the whole call.
-    SourcePtr source(zip_source_buffer(archive.get(), text.constData(), zip_uint64_t(text.size()), 0));
-    if (!source)
-        throw fail(QStringLiteral("cannot take the text"));
-
-    // Replaced entries are deleted and the new one added rather than replaced:
-    // libzip 1.7 takes "deflate" on an entry that was deflated as "unchanged"
-    // and drops the level. The new entry takes the first one's place in the
-    // directory afterwards.
-    const std::vector<zip_uint64_t> old = rootEntries(archive.get());
-    for (zip_uint64_t index : old) {
-        if (zip_delete(archive.get(), index) != 0)
-            throw fail(QStringLiteral("cannot replace the entry"));
-    }
-    const zip_int64_t index = zip_file_add(archive.get(), kEntryName.data(), source.get(), 0);
-    if (index < 0)
-        throw fail(QStringLiteral("cannot add the entry"));
-    source.release();
-    const zip_uint64_t entry = zip_uint64_t(index);
-
-    // The rest of the entry as a deliverable carries it: level 1, no
-    // password, the DOS archive attribute, no comment or extra fields.
-    if (zip_set_file_compression(archive.get(), entry, ZIP_CM_DEFLATE, 1) != 0
-        || zip_file_set_encryption(archive.get(), entry, ZIP_EM_NONE, nullptr) != 0
-        || zip_file_set_external_attributes(archive.get(), entry, 0, ZIP_OPSYS_DOS, 0x20) != 0
-        || zip_file_set_dostime(archive.get(), entry, 0, kDosDate1980, 0) != 0)
-        throw fail(QStringLiteral("cannot set the entry's properties"));
-
-    if (zip_close(archive.get()) != 0)
-        throw fail(QStringLiteral("cannot write the archive"));
-    archive.release(); // zip_close has freed it
-
-    QByteArray zip = sourceBytes(buffer.get());
-    if (zip.isEmpty())
-        throw failed(QStringLiteral("cannot read the new archive back"));
     try {
-        finishEntryHeaders(zip, old.empty() ? -1 : int(old.front()));
-        atomicFile::replace(target, zip);
+        const QByteArrayView name(kEntryName.data(), qsizetype(kEntryName.size()));
+        const zipRewrite::Layout layout = zipRewrite::readLayout(original, name);
+        // Bytes that allow more than one reading (several end records, say)
+        // could make the rewrite keep entries other than those a reader
+        // shows; such an archive is not rewritten.
+        const bool sameEntries = std::equal(layout.entries.begin(), layout.entries.end(), readerNames.begin(),
+                                            readerNames.end(), [](const zipRewrite::Entry& e, const QByteArray& n) {
+                                                return e.name == n;
+                                            });
+        if (!sameEntries)
+            throw EVantrelError(QStringLiteral("the archive cannot be updated without risk to its other entries (its "
+                                               "directory can be read in more than one way); save the deliverable "
+                                               "under another name"));
+        const zipRewrite::NewEntry entry = zipRewrite::deflateEntry(name.toByteArray(), text);
+        atomicFile::Writer out(target);
+        zipRewrite::write(original, layout, entry, [&out](QByteArrayView bytes) { out.write(bytes); });
+        out.commit();
     } catch (const EVantrelError& e) {
         throw failed(e.message());
     }

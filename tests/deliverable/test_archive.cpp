@@ -921,3 +921,163 @@ TEST_F(ArchiveTest, TruncatedOrCorruptedBytesNeverYieldWrongText)
 }
 
 } // namespace
+
+// --- Entry write onto archives made by other tools --------------------------
+
+// Makes one archive per combination of where the root GEO_WELL.txt stands
+// among other entries (before, after, between, absent, only in a folder,
+// twice), stored or deflated, small or of tens of kilobytes, with or without
+// an archive comment and entry comments; lists them in manifest.json.
+const char* const kMakeTargets = R"PY(
+import io, json, os, random, sys, zipfile
+out = sys.argv[1]
+rnd = random.Random(7)
+def blob(n):
+    return rnd.randbytes(n) if n < 4000 else (b'readme line\r\n' * (n // 13))[:n]
+orders = {
+    'root-last': ['README.txt', 'GEO_WELL.txt'],
+    'root-first': ['GEO_WELL.txt', 'README.txt', 'notes.pdf'],
+    'root-between': ['README.txt', 'GEO_WELL.txt', 'notes.pdf'],
+    'no-root': ['README.txt', 'notes.pdf'],
+    'folder-only': ['data/GEO_WELL.txt'],
+    'folder-and-other': ['README.txt', 'data/GEO_WELL.txt'],
+    'two-roots': ['README.txt', 'geo_well.TXT', 'notes.pdf', 'GEO_WELL.txt'],
+}
+manifest = []
+for order, names in orders.items():
+    for method in (zipfile.ZIP_STORED, zipfile.ZIP_DEFLATED):
+        for size in (0, 5000, 60000):
+            for comment in (False, True):
+                name = '%s-%d-%d-%d.zip' % (order, method, size, comment)
+                with zipfile.ZipFile(os.path.join(out, name), 'w', method) as z:
+                    for n in names:
+                        info = zipfile.ZipInfo(n, (2019, 3, 4, 5, 6, 8))
+                        info.compress_type = method
+                        if comment:
+                            info.comment = b'entry comment'
+                        z.writestr(info, blob(size) if 'GEO' not in n.upper() else b'old\tline\r\n' * (size // 10 + 1))
+                    if comment:
+                        z.comment = b'archive comment'
+                manifest.append(name)
+json.dump(manifest, open(os.path.join(out, 'manifest.json'), 'w'))
+)PY";
+
+// Checks saves with Python's zipfile, for each name the archive before (in
+// folder 1) and after (in folder 2): exactly one root GEO_WELL.txt holding
+// the new text, in the first old one's place; every other entry with its
+// name, header fields, comment and raw bytes as before; the archive comment
+// kept. Prints "name: problem" lines, nothing when all holds.
+const char* const kCheckSaves = R"PY(
+import json, os, sys, zipfile
+before_dir, after_dir, text = sys.argv[1], sys.argv[2], open(sys.argv[3], 'rb').read()
+def entries(path):
+    raw = open(path, 'rb').read()
+    z = zipfile.ZipFile(path)
+    out = []
+    for i in z.infolist():
+        local = raw[i.header_offset:i.header_offset + 30]
+        name_len = int.from_bytes(local[26:28], 'little')
+        extra_len = int.from_bytes(local[28:30], 'little')
+        data = raw[i.header_offset + 30 + name_len + extra_len:][:i.compress_size]
+        out.append((i.filename, i.compress_type, i.CRC, i.file_size, i.compress_size, i.date_time,
+                    i.external_attr, i.flag_bits, i.comment, i.extra, local[4:26], data))
+    return z, out
+root = lambda n: n.upper() == 'GEO_WELL.TXT'
+for name in json.load(open(os.path.join(after_dir, 'manifest.json'))):
+    zb, old = entries(os.path.join(before_dir, name))
+    za, new = entries(os.path.join(after_dir, name))
+    expected, placed = [], False
+    for e in old:
+        if root(e[0]):
+            if not placed:
+                expected.append(None)
+            placed = True
+        else:
+            expected.append(e)
+    if not placed:
+        expected.append(None)
+    problems = []
+    if len(new) != len(expected):
+        problems.append('entries %d, expected %d' % (len(new), len(expected)))
+    for want, got in zip(expected, new):
+        if want is None:
+            if got[0] != 'GEO_WELL.txt' or za.read(got[0]) != text:
+                problems.append('new entry wrong: %r' % (got[0],))
+        elif want != got:
+            problems.append('entry %s changed' % want[0])
+    if sum(1 for e in new if root(e[0])) != 1:
+        problems.append('not one root entry')
+    if zb.comment != za.comment:
+        problems.append('archive comment changed')
+    if za.testzip() is not None:
+        problems.append('bad CRC')
+    for p in problems:
+        print('%s: %s' % (name, p))
+)PY";
+
+TEST_F(ArchiveTest, SaveOntoArchivesOfOtherToolsKeepsEveryOtherEntry)
+{
+    const QString targets = path(QStringLiteral("targets"));
+    ASSERT_TRUE(QDir().mkpath(targets));
+    const RunResult made = run(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kMakeTargets), targets});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QJsonArray names = QJsonDocument::fromJson(fileBytes(targets + QStringLiteral("/manifest.json"))).array();
+    ASSERT_EQ(names.size(), 7 * 2 * 3 * 2);
+
+    const QByteArray text = QByteArray("T0600000001\tMW-1\tACT\t5/6/2022\t\t12.5\t\t\t\t\r\n").repeated(300);
+    const QString textFile = path(QStringLiteral("text.bin"));
+    writeAll(textFile, text);
+    const QString originals = path(QStringLiteral("before"));
+    ASSERT_TRUE(QDir().mkpath(originals));
+    for (const QJsonValue& v : names) {
+        const QString name = v.toString();
+        const QString file = targets + QLatin1Char('/') + name;
+        ASSERT_TRUE(QFile::copy(file, originals + QLatin1Char('/') + name));
+
+        TDeliverableArchive::WriteEntry(file, text);
+
+        const RunResult test = run(QStringLiteral("unzip"), {QStringLiteral("-tq"), file});
+        EXPECT_EQ(test.exitCode, 0) << name.toStdString() << ": " << test.out.toStdString();
+        EXPECT_EQ(TDeliverableArchive::ReadEntry(file), text) << name.toStdString();
+    }
+    const RunResult check = run(QStringLiteral("python3"),
+                                {QStringLiteral("-c"), QString::fromLatin1(kCheckSaves), originals, targets, textFile});
+    EXPECT_EQ(check.exitCode, 0) << check.err.toStdString();
+    EXPECT_EQ(check.out.trimmed(), QByteArray());
+}
+
+// Layouts whose other entries a save could not keep faithfully are refused
+// with one message, and the file stays byte for byte.
+TEST_F(ArchiveTest, SaveRefusesLayoutsItCannotKeepAndLeavesThem)
+{
+    const char* const makeZip64 = R"PY(
+import sys, zipfile
+zipfile.ZIP64_LIMIT = 10
+zipfile.ZIP_FILECOUNT_LIMIT = 1
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('README.txt', b'readme file here')
+    z.writestr('GEO_WELL.txt', b'old\r\n')
+)PY";
+    const QString zip64 = path(QStringLiteral("zip64.zip"));
+    ASSERT_EQ(run(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(makeZip64), zip64}).exitCode, 0);
+
+    // Two directory records that point at the same local header.
+    QByteArray shared = buildArchive({{"README.txt", "readme", 0}, {"GEO_WELL.txt", "old", 0}});
+    {
+        const qsizetype end = shared.size() - 22;
+        const quint32 directory = quint32(uchar(shared[end + 16])) | quint32(uchar(shared[end + 17])) << 8;
+        const qsizetype second = qsizetype(directory) + 46 + 10; // after README.txt's record
+        for (int i = 0; i < 4; ++i)
+            shared[second + 42 + i] = 0; // GEO_WELL.txt's offset: README.txt's header
+    }
+    const QString sharedFile = path(QStringLiteral("shared.zip"));
+    writeAll(sharedFile, shared);
+
+    for (const QString& file : {zip64, sharedFile}) {
+        const QByteArray before = fileBytes(file);
+        expectError([&] { TDeliverableArchive::WriteEntry(file, "new"); },
+                    {QStringLiteral("cannot be updated"), QStringLiteral("another name")}, file.toStdString());
+        EXPECT_EQ(fileBytes(file), before) << file.toStdString();
+    }
+    EXPECT_EQ(listing(), (QStringList{QStringLiteral("shared.zip"), QStringLiteral("zip64.zip")}));
+}
