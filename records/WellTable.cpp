@@ -166,6 +166,13 @@ void TWellField::SetAsString(QByteArrayView text)
     }
 }
 
+void TWellField::FocusControl()
+{
+    // A read with its controls disabled absorbs its refusals; no view follows them.
+    if (!m_table->ControlsDisabled())
+        emit m_table->focusFieldRequested(m_index);
+}
+
 double TWellField::AsFloat() const
 {
     if (def().type != FieldType::Float)
@@ -360,7 +367,7 @@ void TWellTable::Post()
         BeforePost();
     for (int i = 0; i < kWellFieldCount; ++i) {
         if (kWellFields[i].required && activeField(i).null) {
-            emit focusFieldRequested(i);
+            Field(i).FocusControl();
             throw EVantrelError(QStringLiteral("Field '%1' must have a value").arg(fieldName(i)));
         }
     }

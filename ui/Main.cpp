@@ -302,6 +302,8 @@ bool TMainForm::QuerySaveChanges()
                                             "If you select \"No\" then your changes will be lost.");
     switch (m_dialogs->askYesNoCancel(this, question)) {
     case IUserDialogs::Answer::Yes:
+        // A value still in a cell editor is part of what is saved.
+        cxGrid1->commitEditor();
         if (canSaveInPlace()) {
             const BusyScope busy;
             DM.SaveDeliverable(DM.FileName());

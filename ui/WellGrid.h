@@ -90,6 +90,7 @@ private:
     void applyProportionalWidths();
     void syncLayoutFromHeader();
     void showGrouping();
+    void showSorting();
     void focusPendingRow();
     void ensureCurrent();
     int firstFocusableRow() const; // -1 when there is none
