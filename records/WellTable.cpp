@@ -576,11 +576,17 @@ TWellField& TWellTable::FieldByName(QByteArrayView name)
 TStoredField TWellTable::activeField(int field) const
 {
     if (IsPending()) {
-        // The pending description lives beside the record, not in it.
-        TStoredField value = fieldOf(m_pending.rec, field);
-        if (field == fiGW_Meas_Desc && !value.null)
-            value.text = QByteArrayView(m_pending.desc.data(), static_cast<qsizetype>(m_pending.desc.size()));
-        return value;
+        // The pending description lives beside the record, not in it: the
+        // record's own pointer is not set for a new record.
+        if (field == fiGW_Meas_Desc) {
+            TStoredField value;
+            if (m_pending.rec.descLen != WellRecord::kNullDesc) {
+                value.null = false;
+                value.text = QByteArrayView(m_pending.desc.data(), static_cast<qsizetype>(m_pending.desc.size()));
+            }
+            return value;
+        }
+        return fieldOf(m_pending.rec, field);
     }
     return m_cur >= 0 ? m_store.fieldAt(m_cur, field) : TStoredField();
 }

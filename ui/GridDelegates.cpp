@@ -66,6 +66,12 @@ bool TComboDelegate::eventFilter(QObject* object, QEvent* event)
     // Once confirmed, the closing editor takes no more keys or focus changes.
     if (object->property(kCommitted).toBool())
         return event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut;
+    // Enter reaches the text box, whose returnPressed confirms once (commitOnEnter).
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return false;
+    }
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
