@@ -116,6 +116,10 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
 TMainForm::~TMainForm()
 {
     DM.setSettingsReader(nullptr);
+    // A cell editor still open would hand its value over as the window
+    // hides, after this object's handlers are gone.
+    disconnect(cxGrid1, nullptr, this, nullptr);
+    cxGrid1->discardEditor();
     // Written once, as the window goes; an error here cannot stop the end.
     runGuarded(ErrorReporter([this](const QString& message) { m_dialogs->showError(nullptr, message); }),
                [this] { rsStorage1.close(); });

@@ -209,6 +209,11 @@ void TWellGrid::commitEditor()
     cxGrid1DBTableView1->commitOpenEditor();
 }
 
+void TWellGrid::discardEditor()
+{
+    cxGrid1DBTableView1->discardOpenEditor();
+}
+
 void TWellGrid::cancelPending()
 {
     cxGrid1DBTableView1->discardOpenEditor();

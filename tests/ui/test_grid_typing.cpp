@@ -357,6 +357,66 @@ private slots:
     }
     void datesAreTyped() { runTypingCase(); }
 
+    // A whole record typed from the new item row and from Insert, in each
+    // date order, saved and read back.
+    void wholeRecordsTypedInEachDateOrder_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("newItemRow");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QDate>("expected");
+        const struct {
+            const char* pattern;
+            const char* date;
+            QDate expected;
+        } orders[] = {
+            {"M/d/yyyy", "5/6/2022", QDate(2022, 5, 6)},
+            {"d/M/yyyy", "5/6/2022", QDate(2022, 6, 5)},
+            {"yyyy-MM-dd", "2022-06-05", QDate(2022, 6, 5)},
+        };
+        for (const auto& o : orders)
+            for (bool newItemRow : {true, false})
+                QTest::addRow("%s, %s", o.pattern, newItemRow ? "new item row" : "Insert")
+                    << QString::fromLatin1(o.pattern) << newItemRow << QString::fromLatin1(o.date) << o.expected;
+    }
+    void wholeRecordsTypedInEachDateOrder()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(bool, newItemRow);
+        QFETCH(QString, date);
+        QFETCH(QDate, expected);
+        Grid g(pattern, newItemRow);
+        g.start(newItemRow ? QStringLiteral("click:new:Global_ID") : QStringLiteral("insert"));
+        g.keys(QStringLiteral("NEW1{Tab}MW-5{Tab}act{Tab}") + date +
+               QStringLiteral("{Tab}.5{Tab}12.345{Tab}3{Tab}{Tab}n{Tab}typed by hand{Ctrl+Enter}"));
+        QCOMPARE(g.boxes.texts, QStringList());
+        QCOMPARE(g.dm.kbmVANTREL.State(), TableState::Browse);
+        QCOMPARE(g.dm.kbmVANTREL.RecordCount(), 4);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("typed.zip"));
+        g.dm.SaveDeliverable(path);
+
+        TVantrelDM back(RegionalSettings(pattern, '.', 2016));
+        back.OpenDeliverable(path);
+        QCOMPARE(back.kbmVANTREL.RecordCount(), 4);
+        int found = 0;
+        for (int r = 0; r < back.kbmVANTREL.RecordCount(); ++r) {
+            if (back.kbmVANTREL.asStringAt(r, fiGlobal_ID) != "NEW1")
+                continue;
+            ++found;
+            QCOMPARE(back.kbmVANTREL.asStringAt(r, fiField_Pt_Name), QByteArray("MW-5"));
+            QCOMPARE(back.kbmVANTREL.asStringAt(r, fiStatus), QByteArray("ACT"));
+            QCOMPARE(QDate::fromJulianDay(back.kbmVANTREL.fieldAt(r, fiGW_Meas_Date).julianDay), expected);
+            QCOMPARE(back.kbmVANTREL.displayTextAt(r, fiDTFProd), QByteArray(".50"));
+            QCOMPARE(back.kbmVANTREL.displayTextAt(r, fiDTW), QByteArray("12.35"));
+            QCOMPARE(back.kbmVANTREL.displayTextAt(r, fiRiser_Ht), QByteArray("3.00"));
+            QVERIFY(back.kbmVANTREL.isNullAt(r, fiTot_Depth));
+            QCOMPARE(back.kbmVANTREL.asStringAt(r, fiSheen), QByteArray("N"));
+            QCOMPARE(back.kbmVANTREL.asStringAt(r, fiGW_Meas_Desc), QByteArray("typed by hand"));
+        }
+        QCOMPARE(found, 1);
+    }
+
     void theRefusedDateIsOfferedAsTyped()
     {
         Grid g;
