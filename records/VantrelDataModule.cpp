@@ -91,14 +91,17 @@ void TVantrelDM::kbmVANTRELBeforePost()
     const QByteArrayView status = kbmVANTRELStatus.TextView();
     const bool isAct = status.size() == 3 && (status[0] | 0x20) == 'a' && (status[1] | 0x20) == 'c' &&
                        (status[2] | 0x20) == 't';
-    if (!FImporting && isAct && kbmVANTRELSheen.TextView().isEmpty())
+    if (!FImporting && isAct && kbmVANTRELSheen.TextView().isEmpty()) {
+        kbmVANTRELSheen.FocusControl();
         throw EVantrelError(QStringLiteral("Sheen cannot be blank if Status = 'ACT'."));
+    }
     for (TWellField* f : {&kbmVANTRELDTFProd, &kbmVANTRELDTW, &kbmVANTRELRiser_Ht, &kbmVANTRELTot_Depth}) {
         if (f->IsNull())
             continue;
         try {
             f->SetAsFloat(roundToTwoDecimals(f->AsFloat()));
         } catch (const EVantrelError& e) {
+            f->FocusControl();
             throw EVantrelError(e.message() + QStringLiteral(" (field '%1')").arg(QString::fromLatin1(f->FieldName())));
         }
     }

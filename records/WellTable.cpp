@@ -166,6 +166,13 @@ void TWellField::SetAsString(QByteArrayView text)
     }
 }
 
+void TWellField::FocusControl()
+{
+    // A read with its controls disabled absorbs its refusals; no view follows them.
+    if (!m_table->ControlsDisabled())
+        emit m_table->focusFieldRequested(m_index);
+}
+
 double TWellField::AsFloat() const
 {
     if (def().type != FieldType::Float)
@@ -360,7 +367,7 @@ void TWellTable::Post()
         BeforePost();
     for (int i = 0; i < kWellFieldCount; ++i) {
         if (kWellFields[i].required && activeField(i).null) {
-            emit focusFieldRequested(i);
+            Field(i).FocusControl();
             throw EVantrelError(QStringLiteral("Field '%1' must have a value").arg(fieldName(i)));
         }
     }
@@ -569,11 +576,17 @@ TWellField& TWellTable::FieldByName(QByteArrayView name)
 TStoredField TWellTable::activeField(int field) const
 {
     if (IsPending()) {
-        // The pending description lives beside the record, not in it.
-        TStoredField value = fieldOf(m_pending.rec, field);
-        if (field == fiGW_Meas_Desc && !value.null)
-            value.text = QByteArrayView(m_pending.desc.data(), static_cast<qsizetype>(m_pending.desc.size()));
-        return value;
+        // The pending description lives beside the record, not in it: the
+        // record's own pointer is not set for a new record.
+        if (field == fiGW_Meas_Desc) {
+            TStoredField value;
+            if (m_pending.rec.descLen != WellRecord::kNullDesc) {
+                value.null = false;
+                value.text = QByteArrayView(m_pending.desc.data(), static_cast<qsizetype>(m_pending.desc.size()));
+            }
+            return value;
+        }
+        return fieldOf(m_pending.rec, field);
     }
     return m_cur >= 0 ? m_store.fieldAt(m_cur, field) : TStoredField();
 }

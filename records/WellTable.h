@@ -45,6 +45,9 @@ public:
     void SetAsFloat(double value);
     QDate AsDate() const;
     void SetAsDate(QDate date);
+    // Asks the bound view to put the focus on this field (a rule that
+    // refuses a post names the field to correct).
+    void FocusControl();
 
 private:
     TWellTable* m_table;

@@ -1,25 +1,50 @@
 #include "ui/GridDelegates.h"
 
 #include "records/CodeLists.h"
+#include "records/Cp1252.h"
 #include "records/RegionalSettings.h"
 #include "ui/PickList.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDateEdit>
 #include <QEvent>
+#include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QStandardItemModel>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSizeGrip>
+#include <QStandardItemModel>
 #include <QStringListModel>
 #include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr const char* kCommitted = "vantrelCommitted";
 constexpr int kCodeWidth = 60;
 constexpr int kDescriptionWidth = 350;
-const QDate kNoDate(100, 1, 1);
+constexpr const char* kCompleterPopup = "vantrelCompleterPopup";
+
+// A small calendar drawn for the date editor's drop-down button.
+QIcon calendarIcon(const QColor& ink)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(ink);
+    p.drawRect(2, 3, 11, 10);
+    p.fillRect(2, 3, 12, 3, ink);
+    for (int y = 8; y <= 11; y += 3)
+        for (int x = 4; x <= 10; x += 3)
+            p.drawPoint(x, y);
+    return QIcon(pm);
+}
 } // namespace
 
 // ---------------------------------------------------------------- combo boxes
@@ -41,6 +66,12 @@ bool TComboDelegate::eventFilter(QObject* object, QEvent* event)
     // Once confirmed, the closing editor takes no more keys or focus changes.
     if (object->property(kCommitted).toBool())
         return event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut;
+    // Enter reaches the text box, whose returnPressed confirms once (commitOnEnter).
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return false;
+    }
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
@@ -59,6 +90,70 @@ QString TLookupDelegate::codeFor(const QString& text) const
             return code.isEmpty() ? QStringLiteral("") : code;
     }
     return {};
+}
+
+QString TLookupDelegate::matchFor(const QString& text) const
+{
+    const QString exact = codeFor(text);
+    if (!exact.isNull() || text.isEmpty())
+        return exact;
+    QString found;
+    for (const CodeListRow& row : m_codes) {
+        const QString code = QString::fromLatin1(row.code);
+        if (!code.startsWith(text, Qt::CaseInsensitive))
+            continue;
+        if (!found.isNull())
+            return {};
+        found = code;
+    }
+    return found;
+}
+
+bool TLookupDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    // Tab, Shift+Tab and Enter in the narrowed list take the highlighted
+    // code, or the one code left, and then act in the cell as usual.
+    if (object->property(kCompleterPopup).isValid()) {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool confirms = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+                              key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        auto* popup = static_cast<QAbstractItemView*>(object);
+        auto* combo = qobject_cast<QComboBox*>(object->property(kCompleterPopup).value<QObject*>());
+        if (!confirms || !combo)
+            return false;
+        const QModelIndex highlighted = popup->currentIndex();
+        const QString code = highlighted.isValid()
+                                 ? highlighted.siblingAtColumn(0).data().toString()
+                                 : matchFor(combo->currentText());
+        popup->hide();
+        if (!code.isNull())
+            combo->setEditText(code);
+        QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+        QApplication::sendEvent(combo, &again);
+        return true;
+    }
+    return TComboDelegate::eventFilter(object, event);
+}
+
+TCodeMatchesView::TCodeMatchesView(QWidget* parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setShowGrid(false);
+    setWordWrap(false);
+    horizontalHeader()->setStretchLastSection(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+}
+
+int TCodeMatchesView::sizeHintForRow(int) const
+{
+    // The completer sizes its list by this: every row whole.
+    return verticalHeader()->defaultSectionSize();
 }
 
 TLookupListView::TLookupListView(QWidget* parent) : QTableView(parent), m_grip(new QSizeGrip(this))
@@ -107,16 +202,13 @@ QWidget* TLookupDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     completer->setCompletionColumn(0);
     combo->setCompleter(completer);
     // The narrowed list shows both columns, as the drop-down does.
-    auto* matches = new QTableView;
-    matches->setSelectionBehavior(QAbstractItemView::SelectRows);
-    matches->horizontalHeader()->hide();
-    matches->verticalHeader()->hide();
-    matches->setShowGrid(false);
-    matches->setWordWrap(false);
-    matches->horizontalHeader()->setStretchLastSection(true);
+    auto* matches = new TCodeMatchesView;
     completer->setPopup(matches); // the completer owns it from here
     matches->setColumnWidth(0, kCodeWidth);
     matches->setMinimumWidth(kCodeWidth + kDescriptionWidth + 4);
+    // Installed after the completer's own filter, so it sees the keys first.
+    matches->setProperty(kCompleterPopup, QVariant::fromValue<QObject*>(combo));
+    matches->installEventFilter(const_cast<TLookupDelegate*>(this));
     commitOnEnter(combo);
     return combo;
 }
@@ -138,9 +230,9 @@ void TLookupDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
     const QString text = combo->currentText();
     if (text == current)
         return;
-    const QString code = codeFor(text);
+    const QString code = matchFor(text);
     if (code.isNull())
-        return; // not a code of the list: the cell keeps its value
+        return; // no code of the list, or several: the cell keeps its value
     model->setData(index, code, Qt::EditRole);
 }
 
@@ -159,8 +251,8 @@ QWidget* TPickListDelegate::createEditor(QWidget* parent, const QStyleOptionView
     // A model over the shared list: no item is copied, whatever its length.
     combo->setModel(new QStringListModel(m_list->items(), combo));
     combo->lineEdit()->setMaxLength(m_maxLength);
-    if (combo->completer())
-        combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    // What is typed is what is stored: no inline completion from the list.
+    combo->setCompleter(nullptr);
     commitOnEnter(combo);
     return combo;
 }
@@ -183,35 +275,94 @@ void TPickListDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 
 // ---------------------------------------------------------------- dates
 
+TDateEditor::TDateEditor(const RegionalSettings& regional, QWidget* parent) : QLineEdit(parent), m_regional(regional)
+{
+    QAction* drop = addAction(calendarIcon(palette().color(QPalette::Text)), QLineEdit::TrailingPosition);
+    drop->setObjectName(QStringLiteral("calendarButton"));
+    drop->setToolTip(tr("Calendar"));
+    connect(drop, &QAction::triggered, this, &TDateEditor::showCalendar);
+}
+
+void TDateEditor::keyPressEvent(QKeyEvent* event)
+{
+    // Alt+Down opens the calendar, as in any date box.
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier) {
+        showCalendar();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+QCalendarWidget* TDateEditor::calendar() const
+{
+    return m_popup && m_popup->isVisible() ? m_popup->findChild<QCalendarWidget*>() : nullptr;
+}
+
+void TDateEditor::showCalendar()
+{
+    if (calendar())
+        return;
+    // A child of the editor, so the grid does not take the focus moving into
+    // it for the end of the edit.
+    auto* popup = new QFrame(this, Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(1, 1, 1, 1);
+    auto* cal = new QCalendarWidget(popup);
+    cal->setGridVisible(true);
+    layout->addWidget(cal);
+    const std::optional<QDate> date = m_regional.parseDate(cp1252::fromUnicode(text()));
+    if (date) {
+        cal->setSelectedDate(*date);
+    } else {
+        const QDate today = QDate::currentDate();
+        cal->setSelectedDate(today);
+        cal->setCurrentPage(today.year(), today.month());
+    }
+    const auto pick = [this, popup](QDate picked) {
+        setText(QString::fromLatin1(m_regional.formatDate(picked)));
+        popup->close();
+        setFocus();
+    };
+    connect(cal, &QCalendarWidget::clicked, this, pick);
+    connect(cal, &QCalendarWidget::activated, this, pick);
+    popup->adjustSize();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - popup->width())));
+        if (at.y() + popup->height() > area.bottom())
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - popup->height());
+    }
+    popup->move(at);
+    m_popup = popup;
+    popup->show();
+    cal->setFocus();
+}
+
 TDateDelegate::TDateDelegate(const RegionalSettings& regional, QObject* parent)
-    : QStyledItemDelegate(parent), m_format(regional.shortDatePattern())
+    : QStyledItemDelegate(parent), m_regional(regional)
 {
 }
 
 QWidget* TDateDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    auto* edit = new QDateEdit(parent);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(m_format);
-    edit->setMinimumDate(kNoDate);
-    edit->setSpecialValueText(QStringLiteral(" "));
-    return edit;
+    return new TDateEditor(m_regional, parent);
 }
 
 void TDateDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
-    auto* edit = static_cast<QDateEdit*>(editor);
-    const QDate date = index.data(Qt::EditRole).toDate();
-    edit->setDate(date.isValid() ? date : kNoDate);
+    static_cast<QLineEdit*>(editor)->setText(index.data(Qt::DisplayRole).toString());
 }
 
 void TDateDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    const QDate date = static_cast<QDateEdit*>(editor)->date();
-    const QDate current = index.data(Qt::EditRole).toDate();
-    if (date == current || (date == kNoDate && !current.isValid()))
+    // The table converts the text, or refuses it with its message.
+    const QString text = static_cast<QLineEdit*>(editor)->text();
+    if (text == index.data(Qt::DisplayRole).toString())
         return;
-    model->setData(index, date == kNoDate ? QVariant(QString()) : QVariant(date), Qt::EditRole);
+    model->setData(index, text, Qt::EditRole);
 }
 
 // ---------------------------------------------------------------- text

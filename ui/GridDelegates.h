@@ -3,13 +3,17 @@
 // lists, the Global_ID and Field_Pt_Name pick lists, and the date editor
 // with its calendar. Depth and description cells keep the plain text editor.
 
+#include "records/RegionalSettings.h"
+
+#include <QLineEdit>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <memory>
 #include <span>
 
+class QCalendarWidget;
 struct CodeListRow;
-class RegionalSettings;
 class TPickList;
 
 // Editors that are combo boxes: Enter in the text box confirms the cell.
@@ -37,6 +41,15 @@ private:
     class QSizeGrip* m_grip;
 };
 
+// The narrowed list shown while typing in a code list cell: exactly as
+// high as its rows, no horizontal scroll bar.
+class TCodeMatchesView : public QTableView {
+    Q_OBJECT
+public:
+    explicit TCodeMatchesView(QWidget* parent = nullptr);
+    int sizeHintForRow(int row) const override;
+};
+
 // A drop-down over a code list: two columns, Code (60) and Description
 // (350), sorted by code; typing narrows the list ignoring case and only a
 // code of the list is taken.
@@ -51,6 +64,12 @@ public:
 
     // The list code a typed text stands for (ignoring case), or a null string.
     QString codeFor(const QString& text) const;
+    // The code the text stands for, or else the one code it begins (ignoring
+    // case); a null string when it stands for none or begins several.
+    QString matchFor(const QString& text) const;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     std::span<const CodeListRow> m_codes;
@@ -71,7 +90,26 @@ private:
     int m_maxLength;
 };
 
-// A date editor in the regional short form with a drop-down calendar.
+// The date cell's editor: the date typed in the regional short form (or
+// pasted), or picked from a calendar that opens at the cell's date, at
+// today's month for an empty cell. The text reaches the table as typed, so
+// a text that is no date is refused with the table's message.
+class TDateEditor : public QLineEdit {
+    Q_OBJECT
+public:
+    TDateEditor(const RegionalSettings& regional, QWidget* parent);
+    void showCalendar();
+    // The calendar while it is shown, else null.
+    QCalendarWidget* calendar() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    RegionalSettings m_regional;
+    QPointer<QWidget> m_popup;
+};
+
 class TDateDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -82,7 +120,7 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
 private:
-    QString m_format;
+    RegionalSettings m_regional;
 };
 
 // Plain text cells, limited to the field's size where it has one.

@@ -16,8 +16,9 @@ TGridHeaderView::TGridHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, 
     setSectionsClickable(true);
     setSectionsMovable(true);
     setHighlightSections(false);
-    setSortIndicatorShown(true);
-    setSortIndicator(-1, Qt::AscendingOrder);
+    // The sort arrows are drawn from m_sort: the header's own indicator
+    // marks one column only.
+    setSortIndicatorShown(false);
     setTextElideMode(Qt::ElideRight);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // A narrower column may need more lines: the header's height follows.
@@ -35,6 +36,12 @@ TGridHeaderView::TGridHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, 
                 QMetaObject::invokeMethod(parentWidget(), "updateGeometries");
         }, Qt::QueuedConnection);
     });
+}
+
+void TGridHeaderView::setSortColumns(std::vector<std::pair<int, Qt::SortOrder>> columns)
+{
+    m_sort = std::move(columns);
+    viewport()->update();
 }
 
 QStringList wrapHeaderCaption(const QString& caption, const QFontMetrics& metrics, int width)
@@ -92,6 +99,15 @@ void TGridHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
     opt.rect = rect;
     const QString caption = opt.text;
     opt.text.clear();
+    int place = 0;
+    for (size_t i = 0; i < m_sort.size(); ++i)
+        if (m_sort[i].first == logicalIndex)
+            place = static_cast<int>(i) + 1;
+    // The style draws the arrow, in QHeaderView's terms for the order.
+    if (place > 0)
+        opt.sortIndicator = m_sort[static_cast<size_t>(place - 1)].second == Qt::AscendingOrder
+                                ? QStyleOptionHeader::SortDown
+                                : QStyleOptionHeader::SortUp;
     // The painter goes on to other sections and the style may clip it:
     // its state comes back after each.
     struct Restore {
@@ -104,7 +120,25 @@ void TGridHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
         style()->drawControl(QStyle::CE_Header, &opt, painter, this);
     }
     const Restore restore(painter);
-    const QRect textRect = captionRect(logicalIndex, rect);
+    QRect textRect = captionRect(logicalIndex, rect);
+    if (place > 0) {
+        const QRect arrow = style()->subElementRect(QStyle::SE_HeaderArrow, &opt, this);
+        textRect.setRight(std::min(textRect.right(), arrow.left() - 2));
+        if (m_sort.size() > 1) {
+            // The column's place in a sort by several, beside its arrow.
+            QFont small = painter->font();
+            small.setPointSizeF(std::max(5.0, small.pointSizeF() * 0.8));
+            const QString number = QString::number(place);
+            const int w = QFontMetrics(small).horizontalAdvance(number);
+            const QRect numberRect(arrow.left() - w - 1, rect.top(), w, rect.height());
+            painter->save();
+            painter->setFont(small);
+            painter->setPen(opt.palette.color(QPalette::ButtonText));
+            painter->drawText(numberRect, Qt::AlignCenter, number);
+            painter->restore();
+            textRect.setRight(std::min(textRect.right(), numberRect.left() - 2));
+        }
+    }
     const QStringList lines = wrapHeaderCaption(caption, painter->fontMetrics(), textRect.width());
     painter->setPen(opt.palette.color(QPalette::ButtonText));
     painter->drawText(textRect, int(opt.textAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,

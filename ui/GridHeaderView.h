@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QPoint>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 class QFontMetrics;
 class QMenu;
@@ -29,6 +31,10 @@ public:
 
     // The menu for a column (logical index), as right-click shows it.
     QMenu* buildMenu(int logicalIndex, QWidget* parent);
+    // The sort shown in the header: an arrow on each sorted column (logical
+    // index, order), numbered by its place when there are several.
+    void setSortColumns(std::vector<std::pair<int, Qt::SortOrder>> columns);
+    const std::vector<std::pair<int, Qt::SortOrder>>& sortColumns() const { return m_sort; }
     void setGroupByBoxShown(bool shown) { m_groupByBoxShown = shown; }
 
 signals:
@@ -53,6 +59,7 @@ private:
     // Where the caption goes in a section of the given rectangle.
     QRect captionRect(int logicalIndex, const QRect& section) const;
 
+    std::vector<std::pair<int, Qt::SortOrder>> m_sort;
     QPoint m_pressPos;
     int m_pressSection = -1;
     bool m_groupByBoxShown = false;

@@ -116,6 +116,10 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
 TMainForm::~TMainForm()
 {
     DM.setSettingsReader(nullptr);
+    // A cell editor still open would hand its value over as the window
+    // hides, after this object's handlers are gone.
+    disconnect(cxGrid1, nullptr, this, nullptr);
+    cxGrid1->discardEditor();
     // Written once, as the window goes; an error here cannot stop the end.
     runGuarded(ErrorReporter([this](const QString& message) { m_dialogs->showError(nullptr, message); }),
                [this] { rsStorage1.close(); });
@@ -302,6 +306,8 @@ bool TMainForm::QuerySaveChanges()
                                             "If you select \"No\" then your changes will be lost.");
     switch (m_dialogs->askYesNoCancel(this, question)) {
     case IUserDialogs::Answer::Yes:
+        // A value still in a cell editor is part of what is saved.
+        cxGrid1->commitEditor();
         if (canSaveInPlace()) {
             const BusyScope busy;
             DM.SaveDeliverable(DM.FileName());

@@ -41,10 +41,12 @@ namespace {
 
 // None of the dialogs asks before overwriting, and a typed name need not
 // exist. An empty suffix leaves a typed name as it is.
-QString runFileDialog(QWidget* parent, const QString& initialPath, QFileDialog::AcceptMode mode,
+QString runFileDialog(QWidget* parent, const QString& title, const QString& initialPath, QFileDialog::AcceptMode mode,
                       const QString& filters, const QString& defaultSuffix, QString* selectedFilter = nullptr)
 {
     QFileDialog dialog(parent);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -89,12 +91,12 @@ void TQtUserDialogs::showInformation(QWidget* parent, const QString& text)
 
 QString TQtUserDialogs::openFileName(QWidget* parent, const QString& initialPath)
 {
-    return runFileDialog(parent, initialPath, QFileDialog::AcceptOpen, fileFilters::open(), QStringLiteral("zip"));
+    return runFileDialog(parent, QString(), initialPath, QFileDialog::AcceptOpen, fileFilters::open(), QStringLiteral("zip"));
 }
 
 QString TQtUserDialogs::saveFileName(QWidget* parent, const QString& initialPath)
 {
-    return runFileDialog(parent, initialPath, QFileDialog::AcceptSave, fileFilters::save(), QStringLiteral("zip"));
+    return runFileDialog(parent, QString(), initialPath, QFileDialog::AcceptSave, fileFilters::save(), QStringLiteral("zip"));
 }
 
 QString TQtUserDialogs::exportFileName(QWidget* parent, const QString& initialPath)
@@ -102,7 +104,7 @@ QString TQtUserDialogs::exportFileName(QWidget* parent, const QString& initialPa
     // Without a typed extension the export type the user selected wins over
     // a ".zip" default, which would silently save a deliverable instead.
     QString selectedFilter;
-    const QString path = runFileDialog(parent, initialPath, QFileDialog::AcceptSave, fileFilters::exportTypes(),
+    const QString path = runFileDialog(parent, QStringLiteral("Export"), initialPath, QFileDialog::AcceptSave, fileFilters::exportTypes(),
                                        QString(), &selectedFilter);
     return withSelectedExtension(path, selectedFilter);
 }

@@ -75,7 +75,7 @@ TWellGrid::TWellGrid(TWellTable& table, QWidget* parent)
 
     for (int c = 0; c < kWellFieldCount; ++c)
         m_header->resizeSection(c, m_layout.columns()[static_cast<size_t>(c)].width);
-    m_header->setSortIndicator(-1, Qt::AscendingOrder);
+    showSorting();
 
     // Header: click sorts, the menu's commands.
     connect(m_header, &QHeaderView::sectionClicked, this, [this](int logical) {
@@ -116,6 +116,7 @@ TWellGrid::TWellGrid(TWellTable& table, QWidget* parent)
         emit cellClicked();
     });
     connect(cxGrid1DBTableView1, &TWellGridView::editingStarted, this, &TWellGrid::editingStarted);
+    connect(cxGrid1DBTableView1, &TWellGridView::insertRequested, this, [this] { navigate(TGridNavigator::Insert); });
     const auto dataChanged = [this] {
         updateNavigator();
         emit gridDataChanged();
@@ -133,11 +134,6 @@ TWellGrid::TWellGrid(TWellTable& table, QWidget* parent)
     connect(&table, &TWellTable::stateChanged, this, [this](TableState state) {
         if (state == TableState::Insert)
             QTimer::singleShot(0, this, &TWellGrid::focusPendingRow);
-    });
-    connect(&table, &TWellTable::focusFieldRequested, this, [this](int field) {
-        const int row = m_model->pendingRow();
-        if (row >= 0)
-            cxGrid1DBTableView1->setCurrentIndex(m_model->index(row, TWellGridModel::columnOfField(field)));
     });
     // A value the table refused is offered again in its cell, as typed.
     connect(m_model, &TWellGridModel::valueRefused, this, [this](const QModelIndex& index, const QVariant& value) {
@@ -213,8 +209,14 @@ void TWellGrid::commitEditor()
     cxGrid1DBTableView1->commitOpenEditor();
 }
 
+void TWellGrid::discardEditor()
+{
+    cxGrid1DBTableView1->discardOpenEditor();
+}
+
 void TWellGrid::cancelPending()
 {
+    cxGrid1DBTableView1->discardOpenEditor();
     runGuarded(this, [this] { m_table.Cancel(); });
 }
 
@@ -247,7 +249,7 @@ void TWellGrid::sortByColumn(int logical, Qt::SortOrder order)
         return;
     const int field = TWellGridModel::fieldOfColumn(logical);
     changeView([&] { m_view.setSortColumns({{field, order}}); });
-    m_header->setSortIndicator(logical, order);
+    showSorting();
 }
 
 void TWellGrid::clearSorting()
@@ -255,7 +257,7 @@ void TWellGrid::clearSorting()
     if (!postPending())
         return;
     changeView([&] { m_view.setSortColumns({}); });
-    m_header->setSortIndicator(-1, Qt::AscendingOrder);
+    showSorting();
 }
 
 void TWellGrid::groupByColumn(int logical)
@@ -282,6 +284,14 @@ void TWellGrid::ungroupColumn(int logical)
                  groups.end());
     changeView([&] { m_view.setGroupColumns(groups); });
     showGrouping();
+}
+
+void TWellGrid::showSorting()
+{
+    std::vector<std::pair<int, Qt::SortOrder>> columns;
+    for (const TSortColumn& c : m_view.sortColumns())
+        columns.emplace_back(TWellGridModel::columnOfField(c.field), c.order);
+    m_header->setSortColumns(std::move(columns));
 }
 
 void TWellGrid::showGrouping()
@@ -361,6 +371,13 @@ void TWellGrid::showColumnChooser()
         item->setData(Qt::UserRole, logical);
         item->setCheckState(m_header->isSectionHidden(logical) ? Qt::Unchecked : Qt::Checked);
     }
+    // Every caption shows whole, and every column without scrolling.
+    list->setObjectName(QStringLiteral("columnList"));
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    const int frame = 2 * list->frameWidth();
+    list->setMinimumWidth(list->sizeHintForColumn(0) + frame + 8);
+    list->setMinimumHeight(list->sizeHintForRow(0) * list->count() + frame + 2);
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -478,7 +495,8 @@ void TWellGrid::ensureCurrent()
 void TWellGrid::focusPendingRow()
 {
     const int row = m_model->pendingRow();
-    if (row < 0)
+    // A record started by typing into the new item row keeps the cell typed in.
+    if (row < 0 || (cxGrid1DBTableView1->isEditing() && cxGrid1DBTableView1->currentIndex().row() == row))
         return;
     const int firstColumn = m_header->logicalIndex(0);
     cxGrid1DBTableView1->setCurrentIndex(m_model->index(row, std::max(0, firstColumn)));
@@ -521,7 +539,7 @@ void TWellGrid::navigate(int button)
         if (cur.isValid())
             m_model->beginEditAt(cur.row());
         break;
-    case B::Post: postPending(); break;
+    case B::Post: cxGrid1DBTableView1->postRow(); break;
     case B::Cancel: cancelPending(); break;
     case B::Refresh:
         if (postPending())

@@ -45,6 +45,8 @@ public:
     // Hands a value still in an open cell editor to the table, so a command
     // that posts the pending record (Save, Export, Print) includes it.
     void commitEditor();
+    // Closes an open cell editor without handing its value to the table.
+    void discardEditor();
 
     TGridRowView& rowView() { return m_view; }
     const TColumnLayout& columnLayout() const { return m_layout; }
@@ -90,6 +92,7 @@ private:
     void applyProportionalWidths();
     void syncLayoutFromHeader();
     void showGrouping();
+    void showSorting();
     void focusPendingRow();
     void ensureCurrent();
     int firstFocusableRow() const; // -1 when there is none

@@ -10,7 +10,11 @@
 #include <QColor>
 #include <QDate>
 #include <QFont>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
+#include <QPixmap>
 
 namespace {
 const TColumnLayout& startupLayout()
@@ -24,6 +28,30 @@ const TColumnLayout& startupLayout()
 bool emptyClears(int field)
 {
     return field != fiSheen;
+}
+
+// The arrow before a group row's text: down when open, right when closed.
+QIcon groupArrow(bool expanded)
+{
+    QPixmap pm(12, 12);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x40, 0x40, 0x40));
+    QPainterPath path;
+    if (expanded) {
+        path.moveTo(2, 3.5);
+        path.lineTo(10, 3.5);
+        path.lineTo(6, 8.5);
+    } else {
+        path.moveTo(3.5, 2);
+        path.lineTo(8.5, 6);
+        path.lineTo(3.5, 10);
+    }
+    path.closeSubpath();
+    p.drawPath(path);
+    return QIcon(pm);
 }
 } // namespace
 
@@ -183,6 +211,13 @@ QVariant TWellGridModel::data(const QModelIndex& index, int role) const
         const int group = groupOf(row);
         if (role == Qt::DisplayRole && index.column() == 0)
             return cp1252::toUnicode(m_view.groupText(group));
+        if (role == Qt::DecorationRole && index.column() == 0) {
+            if (m_groupArrows[0].isNull())
+                m_groupArrows = {groupArrow(false), groupArrow(true)};
+            return m_groupArrows[m_view.groups()[static_cast<size_t>(group)].expanded ? 1 : 0];
+        }
+        if (role == ExpandedRole)
+            return m_view.groups()[static_cast<size_t>(group)].expanded;
         if (role == Qt::FontRole) {
             QFont font;
             font.setBold(true);

@@ -6,6 +6,8 @@
 // model's boundary, never as an exception through Qt.
 
 #include <QAbstractTableModel>
+#include <QIcon>
+#include <array>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QWidget>
@@ -25,6 +27,7 @@ public:
         AlternateCaptionRole, // header: the column's alternate caption
         FieldRole,            // header: index into kWellFields
         RowKindRole,          // a RowKind
+        ExpandedRole,         // group rows: whether the group is open
     };
     enum RowKind { RecordRow, GroupRow, NewItemRow, InsertingRow };
 
@@ -112,4 +115,5 @@ private:
     bool m_extraRow = false; // a record inserted without the new item row, shown last
     const TColumnLayout* m_layout = nullptr;
     std::vector<Saved> m_saved;
+    mutable std::array<QIcon, 2> m_groupArrows; // closed, open; drawn when first shown
 };
