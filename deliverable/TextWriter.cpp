@@ -8,6 +8,9 @@
 #include <QDate>
 
 #include <cstring>
+#include <future>
+#include <system_error>
+#include <thread>
 
 namespace {
 // A text value needs quotes when it would otherwise not read back.
@@ -61,31 +64,28 @@ void appendFileText(QByteArray& out, QByteArrayView v)
 
 TSMExportToText::TSMExportToText(TWellTable& dataSet) : DataSet(dataSet) {}
 
-QByteArray TSMExportToText::WriteToText()
-{
-    BusyScope busy;
-    TWellTable& t = DataSet;
-    const TDisabledControls controls(t); // the grid must not follow the walk
+namespace {
 
-    const TBookmark current = t.GetBookmark();
-    t.First(); // completes a pending edit, or throws its refusal
+// The rows [from, to) as text. Reads the table only, so two threads can
+// each format a part of it.
+QByteArray formatRows(const TWellTable& t, int from, int to, char separator, QByteArrayView recordSeparator)
+{
     QByteArray out;
-    const int rows = t.RecordCount();
-    if (rows == 0)
+    if (from >= to)
         return out;
     const RegionalSettings& regional = t.regional();
-    const qsizetype rowRoom = kMaxRow + RecordSeparator.size();
-    out.resize(static_cast<qsizetype>(rows) * 110 + rowRoom);
+    const qsizetype rowRoom = kMaxRow + recordSeparator.size();
+    out.resize(static_cast<qsizetype>(to - from) * 110 + rowRoom);
     qsizetype used = 0;
-    for (int row = 0; row < rows; ++row) {
+    for (int row = from; row < to; ++row) {
         if (out.size() - used < rowRoom)
             out.resize(qMax(out.size() * 3 / 2, used + rowRoom));
         char* p = out.data() + used;
         const WellRecord rec = t.recordAt(row);
         for (int f = 0; f < kWellFieldCount; ++f) {
             if (f > 0)
-                *p++ = Separator;
-            if (t.isNullAt(row, f))
+                *p++ = separator;
+            if (rec.isNull(f)) // the unpacked record knows; no second walk of its bytes
                 continue;
             const FieldDef& def = kWellFields[f];
             switch (def.type) {
@@ -101,12 +101,56 @@ QByteArray TSMExportToText::WriteToText()
             case FieldType::Float: p = writeFileNumber(p, rec.meas[def.slot]); break;
             }
         }
-        std::memcpy(p, RecordSeparator.constData(), static_cast<size_t>(RecordSeparator.size()));
-        p += RecordSeparator.size();
+        std::memcpy(p, recordSeparator.data(), static_cast<size_t>(recordSeparator.size()));
+        p += recordSeparator.size();
         used = p - out.constData();
     }
     out.resize(used);
-    out.squeeze();
+    return out;
+}
+
+// Below this many rows a second thread costs more than it saves.
+constexpr int kSharedFormatFrom = 20000;
+
+} // namespace
+
+QByteArray TSMExportToText::WriteToText()
+{
+    BusyScope busy;
+    TWellTable& t = DataSet;
+    const TDisabledControls controls(t); // the grid must not follow the walk
+
+    const TBookmark current = t.GetBookmark();
+    t.First(); // completes a pending edit, or throws its refusal
+    const int rows = t.RecordCount();
+    if (rows == 0)
+        return {};
+    // Large tables are formatted in two halves at once; the second half's
+    // thread is waited for before anything leaves, also when this one throws.
+    QByteArray out;
+    const char separator = Separator;
+    const QByteArray recordSeparator = RecordSeparator;
+    if (rows >= kSharedFormatFrom && std::thread::hardware_concurrency() > 1) {
+        const int half = rows / 2;
+        std::future<QByteArray> second;
+        try {
+            second = std::async(std::launch::async, [&t, half, rows, separator, &recordSeparator] {
+                return formatRows(t, half, rows, separator, recordSeparator);
+            });
+        } catch (const std::system_error&) {
+            second = {};
+        }
+        if (second.valid()) {
+            out = formatRows(t, 0, half, separator, recordSeparator);
+            const QByteArray rest = second.get();
+            out.reserve(out.size() + rest.size());
+            out += rest;
+        } else {
+            out = formatRows(t, 0, rows, separator, recordSeparator);
+        }
+    } else {
+        out = formatRows(t, 0, rows, separator, recordSeparator);
+    }
     if (current.isValid()) {
         try {
             t.GotoBookmark(current);

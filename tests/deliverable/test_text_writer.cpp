@@ -174,3 +174,29 @@ TEST_F(WriterTest, ReadWriteReadKeepsTheRecords)
     }
 }
 } // namespace
+
+// A large table is formatted in two parts at once; the text is the rows in
+// table order all the same, each exactly once, both at the seam and at the
+// ends. Rows of different lengths, so a part's text cannot be mistaken for
+// another's.
+TEST_F(WriterTest, LargeTablesWriteEveryRowOnceInOrder)
+{
+    for (const int count : {20001, 45000}) {
+        TVantrelDM big{RegionalSettings("M/d/yyyy", '.', 2016)};
+        QByteArray expected;
+        for (int i = 0; i < count; ++i) {
+            big.kbmVANTREL.Append();
+            const QByteArray id = "T" + QByteArray::number(i);
+            big.kbmVANTRELGlobal_ID.SetAsString(id);
+            big.kbmVANTRELField_Pt_Name.SetAsString("MW-1");
+            big.kbmVANTRELStatus.SetAsString("DRY");
+            big.kbmVANTRELGW_Meas_Date.SetAsDate(QDate(2016, 4, 5).addDays(i % 400));
+            if (i % 3 == 0)
+                big.kbmVANTRELDTW.SetAsFloat(i / 100.0);
+            big.kbmVANTREL.Post();
+            expected += id + "\tMW-1\tDRY\t" + QDate(2016, 4, 5).addDays(i % 400).toString(QStringLiteral("M/d/yyyy")).toLatin1()
+                        + "\t\t" + (i % 3 == 0 ? QByteArray::number(i / 100.0, 'g', 10) : QByteArray()) + "\t\t\t\t\r\n";
+        }
+        EXPECT_EQ(big.smeDelimitedVantrel.WriteToText(), expected) << count << " rows";
+    }
+}
