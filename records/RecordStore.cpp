@@ -263,6 +263,21 @@ TStoredField fieldOf(const WellRecord& r, int field)
 
 TRecordStore::TRecordStore(std::size_t arenaLimit) : m_arenaLimit(std::min(arenaLimit, kMaxArenaBytes)) {}
 
+TRecordStore TRecordStore::copy() const
+{
+    TRecordStore out(m_arenaLimit);
+    out.m_slots = m_slots;
+    out.m_chunks.reserve(m_chunks.size());
+    for (std::size_t i = 0; i < m_chunks.size(); ++i) {
+        const std::size_t used = i + 1 == m_chunks.size() ? m_used : kChunkSize;
+        out.m_chunks.push_back(std::make_unique_for_overwrite<unsigned char[]>(kChunkSize));
+        std::memcpy(out.m_chunks.back().get(), m_chunks[i].get(), used);
+    }
+    out.m_used = m_used;
+    out.m_idBase = m_idBase;
+    return out;
+}
+
 void TRecordStore::clear(bool release)
 {
     m_slots.clear();
