@@ -393,6 +393,33 @@ TEST_F(RecoverySnapshotTest, ACopiedStoreKeepsRowsAndIdsAndStandsAlone)
     EXPECT_EQ(QByteArray(copy.fieldAt(0, fiGlobal_ID).text.toByteArray()), QByteArray("A"));
 }
 
+TEST_F(RecoverySnapshotTest, AStoreAndItsCopyGrowApartOnTwoThreads)
+{
+    for (int i = 0; i < 2000; ++i)
+        appendWell(table, {"ID-LONG-VALUE", "FIELD-POINT-NAME", "DRY", "4/5/2016", "1.25",
+                           "a description long enough to fill the arena quickly, more or less"});
+    TRecordStore copy = table.copyOfRecords();
+    const int before = copy.size();
+    // Both append past the chunk they shared the start of, at the same time.
+    std::thread other([&] {
+        WellRecord r = copy.record(0);
+        const std::string desc(200, 'c');
+        r.desc = desc.data();
+        r.descLen = static_cast<std::uint16_t>(desc.size());
+        for (int i = 0; i < 3000; ++i)
+            copy.insert(copy.size(), r);
+    });
+    for (int i = 0; i < 3000; ++i)
+        appendWell(table, {"T", "N", "DRY", "4/5/2016", "", "a description of the table's own"});
+    other.join();
+    ASSERT_EQ(copy.size(), before + 3000);
+    ASSERT_EQ(table.RecordCount(), before + 3000);
+    for (int row = 0; row < before; row += 53)
+        EXPECT_EQ(copy.fieldAt(row, fiGW_Meas_Desc).text, table.fieldAt(row, fiGW_Meas_Desc).text) << row;
+    EXPECT_EQ(copy.fieldAt(before + 2999, fiGW_Meas_Desc).text, QByteArrayView(std::string(200, 'c')));
+    EXPECT_EQ(table.fieldAt(before + 2999, fiGW_Meas_Desc).text, QByteArrayView("a description of the table's own"));
+}
+
 // ---------------------------------------------------------------- the open document
 
 class DocumentRecoveryTest : public ::testing::Test {
