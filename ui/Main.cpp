@@ -329,10 +329,14 @@ void TMainForm::recoverDocument(const TRecoveryCopy& copy, const TRecoveryInfo& 
     // Save writes to the recorded file (or asks for a name, as for any
     // document whose file is missing).
     m_saveNeedsName = false;
-    RefreshPickLists();
     Ribbon->setDocumentName(info.originalPath.isEmpty() ? QString() : QFileInfo(info.originalPath).fileName());
-    cxGrid1->showFirstRow();
-    UpdateCommandStates();
+    // The records are in: what fails from here on is told, not taken for an
+    // unreadable copy.
+    guarded([this] {
+        RefreshPickLists();
+        cxGrid1->showFirstRow();
+        UpdateCommandStates();
+    });
 }
 
 bool TMainForm::FormCloseQuery()
