@@ -4,6 +4,7 @@
 
 #include "recovery/RecoveryScheduler.h"
 
+#include <algorithm>
 #include <optional>
 
 class ManualClock : public IRecoveryClock {
