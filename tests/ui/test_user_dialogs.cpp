@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -172,7 +173,7 @@ private slots:
             QCOMPARE(box->icon(), QMessageBox::Question);
             QCOMPARE(box->text(), QStringLiteral("Recover?"));
             QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
-            QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
+            QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Yes));
             if (button == -1)
                 box->close();
             else if (button == -2)
