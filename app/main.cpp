@@ -1,9 +1,11 @@
 // The editor's start: splash, application, data module, main window, then
-// the event loop until the main window closes.
+// the event loop until the main window closes. Recovery copies live in the
+// user's data folder; the window offers those of earlier runs once shown.
 
 #include "app/Splash.h"
 #include "records/RegionalSettings.h"
 #include "records/VantrelDataModule.h"
+#include "recovery/RecoveryStore.h"
 #include "settings/SettingsFile.h"
 #include "ui/CommandIcons.h"
 #include "ui/ErrorGuard.h"
@@ -31,7 +33,8 @@ int main(int argc, char* argv[])
     std::unique_ptr<TMainForm> mainForm;
     // A settings file that cannot be read stops the start with its message.
     const bool created = runGuarded(nullptr, [&] {
-        mainForm = std::make_unique<TMainForm>(dm, &dialogs, defaultSettingsFilePath(), QApplication::arguments());
+        mainForm = std::make_unique<TMainForm>(dm, &dialogs, defaultSettingsFilePath(), QApplication::arguments(),
+                                               TRecoverySetup{TRecoveryStore::defaultFolder(), nullptr});
     });
     if (!created) {
         delete SplashForm;

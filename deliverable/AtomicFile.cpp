@@ -21,6 +21,7 @@
 
 #include <iterator>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -271,7 +272,16 @@ int atomicFile::removeStaleWorkFiles(const QString& folder)
     return removeStale(dirFd.get(), folder);
 }
 
+namespace {
+// The signal handler knows one work file, so writers on different threads
+// (a save, and the recovery copy written in the background) take turns.
+// Recursive: one thread may still hold two, as before.
+std::recursive_mutex g_writerTurn;
+} // namespace
+
 struct atomicFile::Writer::State {
+    // First, so the turn is given up only after everything else is undone.
+    std::unique_lock<std::recursive_mutex> turn{g_writerTurn};
     FileDescriptor dirFd;
     QByteArray base;
     struct stat old {};

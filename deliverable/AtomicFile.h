@@ -32,7 +32,7 @@ void replace(const QString& target, QByteArrayView data, WorkFile kind = WorkFil
 // work file is made at construction, filled by write, and put in place by
 // commit; destroyed before commit, it leaves nothing and the target as it
 // was. Each step throws as replace does. One at a time: the signal handler
-// knows one work file.
+// knows one work file, so a writer on another thread waits for this one.
 class Writer {
 public:
     explicit Writer(const QString& target, WorkFile kind = WorkFile::Automatic);

@@ -1,6 +1,7 @@
 #pragma once
 // Long core work (reads, writes) marks itself busy; the GUI installs a
-// handler that shows the wait cursor. Headless, nothing is shown.
+// handler that shows the wait cursor. Headless, nothing is shown; work on
+// another thread than the handler's is never shown.
 
 #include <functional>
 

@@ -263,6 +263,21 @@ TStoredField fieldOf(const WellRecord& r, int field)
 
 TRecordStore::TRecordStore(std::size_t arenaLimit) : m_arenaLimit(std::min(arenaLimit, kMaxArenaBytes)) {}
 
+TRecordStore TRecordStore::copy() const
+{
+    TRecordStore out(m_arenaLimit);
+    out.m_slots = m_slots;
+    out.m_chunks = m_chunks;
+    // The last chunk is still appended to, by either store: each gets its own.
+    if (!m_chunks.empty()) {
+        out.m_chunks.back() = std::make_shared_for_overwrite<unsigned char[]>(kChunkSize);
+        std::memcpy(out.m_chunks.back().get(), m_chunks.back().get(), m_used);
+    }
+    out.m_used = m_used;
+    out.m_idBase = m_idBase;
+    return out;
+}
+
 void TRecordStore::clear(bool release)
 {
     m_slots.clear();
@@ -362,7 +377,7 @@ bool TRecordStore::appendBytes(const unsigned char* packed, std::size_t size, st
     if (m_used + size > kChunkSize) {
         if (arenaBytes() + kChunkSize > m_arenaLimit)
             return false;
-        m_chunks.push_back(std::make_unique_for_overwrite<unsigned char[]>(kChunkSize));
+        m_chunks.push_back(std::make_shared_for_overwrite<unsigned char[]>(kChunkSize));
         m_used = 0;
     }
     offset = static_cast<std::uint32_t>(((m_chunks.size() - 1) << kChunkBits) | m_used);

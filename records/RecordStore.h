@@ -41,6 +41,14 @@ public:
     // Bytes a row takes besides its packed record.
     static constexpr std::size_t kSlotBytes = sizeof(std::uint32_t);
 
+    TRecordStore(TRecordStore&&) noexcept = default;
+    TRecordStore& operator=(TRecordStore&&) noexcept = default;
+    // A copy of every row, ids included: the slots, and the arena's chunks,
+    // which are only ever appended to, so the full ones are shared and only
+    // the last is copied (a million records in a few milliseconds). Either
+    // store may change afterwards, also on another thread, without the other.
+    TRecordStore copy() const;
+
     int size() const { return static_cast<int>(m_slots.size()); }
     bool empty() const { return m_slots.empty(); }
     void reserve(std::size_t rows) { m_slots.reserve(rows); }
@@ -87,7 +95,8 @@ private:
     void compact();
 
     std::vector<std::uint32_t> m_slots;
-    std::vector<std::unique_ptr<unsigned char[]>> m_chunks;
+    // Shared with copies; bytes below the fill mark never change.
+    std::vector<std::shared_ptr<unsigned char[]>> m_chunks;
     std::size_t m_used = kChunkSize; // in the last chunk
     std::size_t m_arenaLimit;
     // A record that never moved has the id m_idBase + its offset; a record

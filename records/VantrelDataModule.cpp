@@ -349,6 +349,13 @@ void TVantrelDM::load(const QString& path, Layout layout, const QByteArray* deco
     FImporting = false;
 }
 
+void TVantrelDM::RecoverDeliverable(const QString& copyPath, const QString& originalPath)
+{
+    OpenDeliverable(copyPath);
+    FFileName = originalPath;
+    setDirty(true);
+}
+
 void TVantrelDM::SaveDeliverable(const QString& path)
 {
     SaveDelimited(path, '\t');

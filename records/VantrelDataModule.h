@@ -51,6 +51,9 @@ public:
     void LoadDelimited(const QString& path, char delimiter);
     void LoadFixedWidth(const QString& path);
     void SaveDeliverable(const QString& path);
+    // A recovery copy's records as an unsaved document whose file is
+    // originalPath (empty for one never saved). Raises as OpenDeliverable.
+    void RecoverDeliverable(const QString& copyPath, const QString& originalPath);
     void SaveDelimited(const QString& path, char separator);
     void ResetTable();
     void CloseTable();

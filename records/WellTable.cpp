@@ -309,6 +309,36 @@ void TWellTable::Close()
         AfterClose();
 }
 
+TRecordStore TWellTable::copyOfRecords() const
+{
+    TRecordStore out = m_store.copy();
+    if (IsPending() && m_modified) {
+        WellRecord rec = m_pending.rec;
+        rec.desc = rec.descLen == WellRecord::kNullDesc ? nullptr : m_pending.desc.data();
+        if (m_state == TableState::Insert)
+            out.insert(m_insertRow, rec);
+        else
+            out.replace(m_cur, rec);
+    }
+    return out;
+}
+
+void TWellTable::assignRecords(TRecordStore records)
+{
+    checkActive();
+    const bool notify = notifying();
+    if (notify)
+        emit aboutToReset();
+    m_store = std::move(records);
+    m_pending = Pending{};
+    m_modified = false;
+    m_cur = m_store.empty() ? -1 : 0;
+    m_eof = m_bof = m_store.empty();
+    setState(TableState::Browse);
+    if (notify)
+        emit resetDone();
+}
+
 void TWellTable::beginPending(TableState state, int insertRow)
 {
     m_pending = Pending{};

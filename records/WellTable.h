@@ -150,6 +150,14 @@ public:
     // The same text appended to out, without a buffer of its own (exports).
     void appendDisplayTextAt(QByteArray& out, int row, int field) const;
 
+    // The stored rows, with a changed pending record in its place (a new one
+    // inserted, an edited one replacing its row): what a save would write if
+    // the pending record posted. A cheap copy that another thread may read.
+    TRecordStore copyOfRecords() const;
+    // Takes records as the table's rows, in browse state on the first; the
+    // views see one reset. The table must be open.
+    void assignRecords(TRecordStore records);
+
     // Bytes held per stored record, the description pool included.
     std::size_t storageBytes() const;
 

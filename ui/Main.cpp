@@ -5,6 +5,7 @@
 #include "records/BusyScope.h"
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
+#include "recovery/DocumentRecovery.h"
 #include "settings/Preferences.h"
 #include "settings/Skins.h"
 #include "ui/About.h"
@@ -18,6 +19,7 @@
 #include "ui/OpenReport.h"
 #include "ui/RecentDocumentsPane.h"
 #include "ui/RecentFiles.h"
+#include "ui/RecoveryPrompt.h"
 #include "ui/Ribbon.h"
 #include "ui/UserDialogs.h"
 #include "ui/WellGrid.h"
@@ -35,6 +37,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -66,6 +69,12 @@ void setCurrentFolderTo(const QString& file)
 
 TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& settingsFilePath,
                      const QStringList& arguments, QWidget* parent)
+    : TMainForm(dm, dialogs, settingsFilePath, arguments, TRecoverySetup{}, parent)
+{
+}
+
+TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& settingsFilePath,
+                     const QStringList& arguments, TRecoverySetup recovery, QWidget* parent)
     : QMainWindow(parent)
     , DM(dm)
     , rsXMLData(settingsFilePath)
@@ -104,6 +113,7 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
     setStatusBar(status);
     ApplySkin(QStringLiteral("Silver"));
     connectCommands();
+    createRecovery(std::move(recovery));
 
     // The recent files, the ribbon's scheme and the placement, before the
     // creation handler; a failure is shown and the creation goes on.
@@ -115,6 +125,8 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
 
 TMainForm::~TMainForm()
 {
+    // The program's normal end: the recovery copy goes with the window.
+    m_recovery.reset();
     DM.setSettingsReader(nullptr);
     // A cell editor still open would hand its value over as the window
     // hides, after this object's handlers are gone.
@@ -235,6 +247,22 @@ void TMainForm::reportError(const QString& message)
 // ---------------------------------------------------------------------------
 // Start and close
 
+void TMainForm::createRecovery(TRecoverySetup setup)
+{
+    if (setup.folder.isEmpty())
+        return;
+    // A folder that cannot be used is told once; the editor runs without copies.
+    guarded([&] { m_recovery = std::make_unique<TDocumentRecovery>(DM, setup.folder, std::move(setup.clock)); });
+    if (!m_recovery)
+        return;
+    // After New the records belong to no file yet.
+    m_recovery->documentPath = [this] { return m_saveNeedsName ? QString() : DM.FileName(); };
+    connect(m_recovery.get(), &TDocumentRecovery::writeFailed, this, [this](const QString& message) {
+        statusBar()->showMessage(QStringLiteral("The recovery copy could not be written: ") + message);
+    });
+    connect(m_recovery.get(), &TDocumentRecovery::copyWritten, statusBar(), &QStatusBar::clearMessage);
+}
+
 void TMainForm::FormCreate(const QStringList& arguments)
 {
     // The user guide beside the program; without it Help says so.
@@ -243,8 +271,16 @@ void TMainForm::FormCreate(const QStringList& arguments)
 
     setWindowState(windowState() | Qt::WindowMaximized);
 
+    // Copies that earlier runs left are asked about once the window shows;
+    // the command line's file waits for the answers.
+    if (m_recovery) {
+        m_recoveryCopies = m_recovery->store().claimOrphans();
+        if (!m_recoveryCopies.empty() && arguments.size() > 1)
+            m_startFile = arguments.at(1);
+    }
+
     // Only the first argument counts; anything else is ignored silently.
-    if (arguments.size() > 1) {
+    if (arguments.size() > 1 && m_recoveryCopies.empty()) {
         const QString file = arguments.at(1);
         if (!file.isEmpty() && QFileInfo(file).isFile() && DM.IsValidDeliverable(file)) {
             guarded([&] {
@@ -255,6 +291,56 @@ void TMainForm::FormCreate(const QStringList& arguments)
     }
     PruneRecentFiles();
     UpdateCommandStates();
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // The questions come over the window, once it is on the screen.
+    if (!m_recoveryCopies.empty())
+        QTimer::singleShot(0, this, [this] { guarded([this] { afterShown(); }); });
+}
+
+void TMainForm::afterShown()
+{
+    TRecoveryPrompt prompt(m_recovery->store(), *m_dialogs, this);
+    const bool recovered = prompt.run(std::exchange(m_recoveryCopies, {}),
+                                      [this](const TRecoveryCopy& copy, const TRecoveryInfo& info) {
+                                          recoverDocument(copy, info);
+                                      },
+                                      QDateTime::currentDateTimeUtc());
+    const QString file = std::exchange(m_startFile, {});
+    // As at any other start, a file that is no deliverable is ignored; the
+    // recovered records are asked about before they give way.
+    if (!file.isEmpty() && QFileInfo(file).isFile() && (!recovered || QuerySaveChanges())
+        && DM.IsValidDeliverable(file)) {
+        OpenFile(file);
+        setCurrentFolderTo(file);
+    }
+    UpdateCommandStates();
+}
+
+void TMainForm::recoverDocument(const TRecoveryCopy& copy, const TRecoveryInfo& info)
+{
+    OpenReportBar->clear();
+    {
+        const BusyScope busy;
+        m_recovery->recover(copy, info);
+    }
+    // Save writes to the recorded file (or asks for a name, as for any
+    // document whose file is missing).
+    m_saveNeedsName = false;
+    Ribbon->setDocumentName(info.originalPath.isEmpty() ? QString() : QFileInfo(info.originalPath).fileName());
+    // The records are in: what fails from here on is told, not taken for an
+    // unreadable copy.
+    guarded([this] {
+        RefreshPickLists();
+        cxGrid1->showFirstRow();
+        UpdateCommandStates();
+    });
 }
 
 bool TMainForm::FormCloseQuery()

@@ -3,6 +3,8 @@
 // the status bar, and the commands' logic between the user and the data
 // module. Every box and file dialog goes through IUserDialogs.
 
+#include "recovery/RecoveryScheduler.h"
+#include "recovery/RecoveryStore.h"
 #include "settings/rsStorage.h"
 #include "settings/rsXMLData.h"
 
@@ -10,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class IGridSource;
 enum class TExportKind;
@@ -23,9 +26,16 @@ class TRecentDocumentsPane;
 class TRecentFiles;
 class TOpenReportBar;
 class TRibbon;
+class TDocumentRecovery;
 class TVantrelDM;
 class TWellGrid;
 class IUserDialogs;
+
+// Where the window keeps the document's recovery copies.
+struct TRecoverySetup {
+    QString folder;                        // empty: no recovery copies
+    std::unique_ptr<IRecoveryClock> clock; // null: the system's
+};
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -35,6 +45,11 @@ public:
     // program first, as QCoreApplication::arguments() gives it.
     TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& settingsFilePath,
               const QStringList& arguments = {}, QWidget* parent = nullptr);
+    // With recovery copies: the document's copy is kept in recovery.folder,
+    // and copies that earlier runs left are offered once the window shows
+    // (a file on the command line opens after the questions).
+    TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& settingsFilePath, const QStringList& arguments,
+              TRecoverySetup recovery, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // The window's own part of the title.
@@ -61,6 +76,8 @@ public:
     bool saveNeedsName() const { return m_saveNeedsName; }
     bool newItemRowVisible() const { return m_newItemRowVisible; }
     const QString& helpFile() const { return FHelpFile; }
+    // Null without recovery copies.
+    TDocumentRecovery* recovery() const { return m_recovery.get(); }
 
     TVantrelDM& DM;
     TrsXMLData rsXMLData;
@@ -87,6 +104,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -112,6 +130,10 @@ private slots:
 
 private:
     void FormCreate(const QStringList& arguments);
+    void createRecovery(TRecoverySetup setup);
+    // Once the window shows: the recovery questions, then the command line's file.
+    void afterShown();
+    void recoverDocument(const TRecoveryCopy& copy, const TRecoveryInfo& info);
     bool FormCloseQuery();
 
     void buildRibbon();
@@ -143,4 +165,10 @@ private:
     QString FHelpFile;
     bool m_saveNeedsName = false;
     bool m_newItemRowVisible = false;
+    std::unique_ptr<TDocumentRecovery> m_recovery;
+    // Copies of earlier runs, held until the window shows and asks.
+    std::vector<TRecoveryCopy> m_recoveryCopies;
+    // The command line's file, opened after those questions.
+    QString m_startFile;
+    bool m_shown = false;
 };

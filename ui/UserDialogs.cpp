@@ -84,6 +84,13 @@ IUserDialogs::Answer TQtUserDialogs::askYesNoCancel(QWidget* parent, const QStri
     return Answer::Cancel;
 }
 
+IUserDialogs::Answer TQtUserDialogs::askYesNo(QWidget* parent, const QString& text)
+{
+    const auto button = QMessageBox::question(parent, QStringLiteral("Vantrel Editor"), text,
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    return button == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
 void TQtUserDialogs::showInformation(QWidget* parent, const QString& text)
 {
     QMessageBox::information(parent, QStringLiteral("Vantrel Editor"), text, QMessageBox::Ok);

@@ -17,6 +17,9 @@ public:
     virtual void showError(QWidget* parent, const QString& message) = 0;
     // A warning box with Yes, No and Cancel; closing it without a choice is Cancel.
     virtual Answer askYesNoCancel(QWidget* parent, const QString& text) = 0;
+    // A question box with Yes and No, Yes the default; closing it without a
+    // choice is No.
+    virtual Answer askYesNo(QWidget* parent, const QString& text) = 0;
     // An information box with OK.
     virtual void showInformation(QWidget* parent, const QString& text) = 0;
 
@@ -33,6 +36,7 @@ class TQtUserDialogs : public IUserDialogs {
 public:
     void showError(QWidget* parent, const QString& message) override;
     Answer askYesNoCancel(QWidget* parent, const QString& text) override;
+    Answer askYesNo(QWidget* parent, const QString& text) override;
     void showInformation(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& initialPath) override;
     QString saveFileName(QWidget* parent, const QString& initialPath) override;

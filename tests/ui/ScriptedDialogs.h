@@ -12,11 +12,11 @@
 class ScriptedDialogs : public IUserDialogs {
 public:
     struct Shown {
-        QString kind; // "error", "question", "information", "open", "save", "export"
+        QString kind; // "error", "question", "yes/no", "information", "open", "save", "export"
         QString text; // the message, or the dialog's start path
     };
 
-    QQueue<Answer> answers;   // for askYesNoCancel; Cancel when empty
+    QQueue<Answer> answers;   // for askYesNoCancel (Cancel when empty) and askYesNo (No when empty)
     QQueue<QString> fileNames; // for the three file dialogs; cancelled when empty
     QList<Shown> shown;
 
@@ -40,6 +40,11 @@ public:
     {
         shown.append({QStringLiteral("question"), text});
         return answers.isEmpty() ? Answer::Cancel : answers.dequeue();
+    }
+    Answer askYesNo(QWidget*, const QString& text) override
+    {
+        shown.append({QStringLiteral("yes/no"), text});
+        return answers.isEmpty() ? Answer::No : answers.dequeue();
     }
     void showInformation(QWidget*, const QString& text) override
     {

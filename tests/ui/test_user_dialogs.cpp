@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -148,6 +149,39 @@ private slots:
                 box->button(QMessageBox::StandardButton(button))->click();
         });
         QCOMPARE(int(dialogs.askYesNoCancel(nullptr, QStringLiteral("Save?"))), answer);
+    }
+
+    void yesNoQuestionDefaultsToYesAndClosingMeansNo_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << int(IUserDialogs::Answer::Yes);
+        QTest::newRow("no") << int(QMessageBox::No) << int(IUserDialogs::Answer::No);
+        QTest::newRow("closed") << -1 << int(IUserDialogs::Answer::No);
+        QTest::newRow("enter") << -2 << int(IUserDialogs::Answer::Yes);
+    }
+
+    void yesNoQuestionDefaultsToYesAndClosingMeansNo()
+    {
+        QFETCH(int, button);
+        QFETCH(int, answer);
+        TQtUserDialogs dialogs;
+        whenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Vantrel Editor"));
+            QCOMPARE(box->icon(), QMessageBox::Question);
+            QCOMPARE(box->text(), QStringLiteral("Recover?"));
+            QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+            QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Yes));
+            if (button == -1)
+                box->close();
+            else if (button == -2)
+                QTest::keyClick(box, Qt::Key_Return);
+            else
+                box->button(QMessageBox::StandardButton(button))->click();
+        });
+        QCOMPARE(int(dialogs.askYesNo(nullptr, QStringLiteral("Recover?"))), answer);
     }
 
     void errorAndInformationBoxes()
