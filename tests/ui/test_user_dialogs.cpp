@@ -1,5 +1,6 @@
 // The real file dialogs and boxes, driven while they are open.
 
+#include "ui/About.h"
 #include "ui/UserDialogs.h"
 
 #include <QAbstractButton>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -174,6 +176,144 @@ private slots:
             });
             c.show();
         }
+    }
+
+    void yesNoQuestionHasItsDefaultAndClosingMeansNo_data()
+    {
+        QTest::addColumn<int>("defaultAnswer");
+        QTest::addColumn<int>("button"); // -1: closed without a choice
+        QTest::addColumn<int>("answer");
+        const int yes = int(IUserDialogs::Answer::Yes), no = int(IUserDialogs::Answer::No);
+        QTest::newRow("default yes, yes") << yes << int(QMessageBox::Yes) << yes;
+        QTest::newRow("default yes, no") << yes << int(QMessageBox::No) << no;
+        QTest::newRow("default no, yes") << no << int(QMessageBox::Yes) << yes;
+        QTest::newRow("default no, closed") << no << -1 << no;
+        QTest::newRow("default yes, closed") << yes << -1 << no;
+    }
+
+    void yesNoQuestionHasItsDefaultAndClosingMeansNo()
+    {
+        QFETCH(int, defaultAnswer);
+        QFETCH(int, button);
+        QFETCH(int, answer);
+        TQtUserDialogs dialogs;
+        whenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Vantrel Editor"));
+            QCOMPARE(box->text(), QStringLiteral("Replace?"));
+            QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+            QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()),
+                     box->button(defaultAnswer == int(IUserDialogs::Answer::Yes) ? QMessageBox::Yes : QMessageBox::No));
+            if (button < 0)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(QMessageBox::StandardButton(button))->click();
+        });
+        QCOMPARE(int(dialogs.askYesNo(nullptr, QStringLiteral("Replace?"), IUserDialogs::Answer(defaultAnswer))), answer);
+    }
+
+    // Boxes and the About box: a title and a close box, never minimise or
+    // maximise buttons.
+    void boxesCarryNoMinimiseOrMaximiseButtons()
+    {
+        TQtUserDialogs dialogs;
+        const std::function<void()> shows[] = {
+            [&] { dialogs.showError(nullptr, QStringLiteral("E")); },
+            [&] { dialogs.showInformation(nullptr, QStringLiteral("I")); },
+            [&] { dialogs.askYesNoCancel(nullptr, QStringLiteral("Q")); },
+            [&] { dialogs.askYesNo(nullptr, QStringLiteral("Q"), IUserDialogs::Answer::No); },
+            [&] { TAboutBox(nullptr).exec(); },
+        };
+        for (const auto& show : shows) {
+            Qt::WindowFlags flags;
+            whenModal([&](QWidget* modal) {
+                flags = modal->windowFlags();
+                static_cast<QDialog*>(modal)->done(0);
+            });
+            show();
+            QVERIFY(flags & Qt::CustomizeWindowHint);
+            QVERIFY(flags & Qt::WindowCloseButtonHint);
+            QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+            QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        }
+    }
+
+    // Qt's own file dialog: at least 900 x 600, then the size and view the
+    // user left it in, for every file dialog of the run.
+    void fileDialogKeepsItsSizeAndViewForTheRun()
+    {
+        QTemporaryDir dir;
+        TQtUserDialogs dialogs;
+        QSize firstSize;
+        whenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            firstSize = dialog->size();
+            QCOMPARE(dialog->viewMode(), QFileDialog::Detail);
+            dialog->setViewMode(QFileDialog::List);
+            dialog->resize(1000, 700);
+            dialog->reject();
+        });
+        QCOMPARE(dialogs.openFileName(nullptr, dir.path()), QString());
+        QVERIFY(firstSize.width() >= 900 && firstSize.height() >= 600);
+
+        QSize secondSize;
+        QFileDialog::ViewMode secondView = QFileDialog::Detail;
+        QString folder;
+        whenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            secondSize = dialog->size();
+            secondView = dialog->viewMode();
+            folder = dialog->directory().path();
+            dialog->reject();
+        });
+        QTemporaryDir other;
+        QCOMPARE(dialogs.exportFileName(nullptr, other.path()), QString());
+        QCOMPARE(secondSize, QSize(1000, 700));
+        QCOMPARE(secondView, QFileDialog::List);
+        // The remembered state does not move the dialog from the folder asked for.
+        QCOMPARE(QDir(folder).canonicalPath(), QDir(other.path()).canonicalPath());
+    }
+
+    // Start-up hands its boxes through a hook (closing the splash) first.
+    void hookRunsBeforeEveryBoxAndDialog()
+    {
+        class Recorder : public IUserDialogs {
+        public:
+            QStringList calls;
+            void showError(QWidget*, const QString&) override { calls << QStringLiteral("error"); }
+            Answer askYesNoCancel(QWidget*, const QString&) override
+            {
+                calls << QStringLiteral("question");
+                return Answer::Cancel;
+            }
+            void showInformation(QWidget*, const QString&) override { calls << QStringLiteral("information"); }
+            Answer askYesNo(QWidget*, const QString&, Answer) override
+            {
+                calls << QStringLiteral("yesno");
+                return Answer::Yes;
+            }
+            QString openFileName(QWidget*, const QString&) override { return file(QStringLiteral("open")); }
+            QString saveFileName(QWidget*, const QString&) override { return file(QStringLiteral("save")); }
+            QString exportFileName(QWidget*, const QString&) override { return file(QStringLiteral("export")); }
+            QString file(const QString& kind)
+            {
+                calls << kind;
+                return {};
+            }
+        } inner;
+        THookedUserDialogs hooked(inner, [&] { inner.calls << QStringLiteral("hook"); });
+        hooked.showError(nullptr, {});
+        QCOMPARE(hooked.askYesNoCancel(nullptr, {}), IUserDialogs::Answer::Cancel);
+        hooked.showInformation(nullptr, {});
+        QCOMPARE(hooked.askYesNo(nullptr, {}, IUserDialogs::Answer::No), IUserDialogs::Answer::Yes);
+        hooked.openFileName(nullptr, {});
+        hooked.saveFileName(nullptr, {});
+        hooked.exportFileName(nullptr, {});
+        QCOMPARE(inner.calls, (QStringList{"hook", "error", "hook", "question", "hook", "information", "hook", "yesno",
+                                           "hook", "open", "hook", "save", "hook", "export"}));
     }
 };
 
