@@ -26,6 +26,7 @@ class TRibbon;
 class TVantrelDM;
 class TWellGrid;
 class IUserDialogs;
+class QLabel;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -60,6 +61,13 @@ public:
     // open that failed).
     bool saveNeedsName() const { return m_saveNeedsName; }
     bool newItemRowVisible() const { return m_newItemRowVisible; }
+    // The status bar's count: "5 records", "1 record", "3 of 5 records shown".
+    static QString recordCountText(int total, int shown);
+    // Where no window manager maximised the window, sizes it to the
+    // screen's available area; true when it did.
+    bool fillScreenUnlessMaximised();
+    // Whether a window asked to be maximised was left smaller than the area.
+    static bool needsScreenFill(Qt::WindowStates requested, const QRect& frame, const QRect& area);
     const QString& helpFile() const { return FHelpFile; }
 
     TVantrelDM& DM;
@@ -76,6 +84,8 @@ public:
     TApplicationHelp* Help;
     // Tells, above the grid, what the last open left out or cut.
     TOpenReportBar* OpenReportBar = nullptr;
+    // The status bar's record count.
+    QLabel* RecordCountLabel = nullptr;
     // The application-wide skin; ApplySkin is the one place that sets it.
     TdxSkinController* dxSkinController;
     // The recent files list and its rows in the application menu's pane.
@@ -87,6 +97,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -126,6 +137,12 @@ private:
     // The Save As command; false when its dialog was cancelled.
     bool saveAs(const QString& initialPath);
     bool canSaveInPlace() const;
+    // Asks before an existing file other than the document's own is
+    // replaced; true when the save may go on.
+    bool mayReplace(const QString& path);
+    // "Saved NAME" or "Exported NAME" in the status bar for a while.
+    void showDone(const QString& what, const QString& path);
+    void showRecordCount();
 
     // Writes the grid as the export the path's ending names; returns what
     // to tell the user when a workbook could not hold every row.
@@ -143,4 +160,5 @@ private:
     QString FHelpFile;
     bool m_saveNeedsName = false;
     bool m_newItemRowVisible = false;
+    bool m_maximiseChecked = false;
 };
