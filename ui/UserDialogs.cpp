@@ -5,6 +5,9 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QRegularExpression>
 
 namespace fileFilters {
@@ -37,6 +40,26 @@ QString withSelectedExtension(const QString& path, const QString& selectedFilter
     return match.hasMatch() ? path + match.captured(1) : path;
 }
 
+namespace {
+
+// Qt's dialog starts its size, type and date columns too narrow for their
+// texts ("Zip...ive"): room for typical ones. The platform's dialog has
+// no such view and is left alone.
+void widenDetailColumns(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view || !view->header() || view->header()->count() < 4)
+        return;
+    const QFontMetrics fm(view->font());
+    const int pad = fm.horizontalAdvance(QStringLiteral("MM"));
+    view->header()->resizeSection(0, fm.horizontalAdvance(QStringLiteral("M")) * 30);
+    view->header()->resizeSection(1, fm.horizontalAdvance(QStringLiteral("1023.5 KiB")) + pad);
+    view->header()->resizeSection(2, fm.horizontalAdvance(QStringLiteral("Zip Archive")) + pad);
+    view->header()->resizeSection(3, fm.horizontalAdvance(QStringLiteral("31 Dec 2024 23:59:59")) + pad);
+}
+
+} // namespace
+
 struct TQtUserDialogs::FileDialogRun {
     QString initialPath;
     QFileDialog::AcceptMode mode;
@@ -53,6 +76,8 @@ QString TQtUserDialogs::runFileDialog(QWidget* parent, const FileDialogRun& run,
     // state holds a folder too, so the start folder is set after it.
     if (!m_fileDialogState.isEmpty())
         dialog.restoreState(m_fileDialogState);
+    else
+        widenDetailColumns(dialog);
     dialog.resize(m_fileDialogSize.expandedTo(kFileDialogSize));
     dialog.setAcceptMode(run.mode);
     dialog.setFileMode(QFileDialog::AnyFile);

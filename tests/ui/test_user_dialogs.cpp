@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -245,36 +247,62 @@ private slots:
     {
         QTemporaryDir dir;
         TQtUserDialogs dialogs;
-        QSize firstSize;
-        whenModal([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            QVERIFY(dialog);
-            firstSize = dialog->size();
-            QCOMPARE(dialog->viewMode(), QFileDialog::Detail);
-            dialog->setViewMode(QFileDialog::List);
-            dialog->resize(1000, 700);
-            dialog->reject();
+        // Each dialog is read, changed and closed at once; the checks come
+        // after, so a failed one cannot leave a dialog open.
+        struct Seen {
+            QSize size;
+            QFileDialog::ViewMode view = QFileDialog::Detail;
+            QString folder;
+            int typeColumn = 0;
+            int sizeColumn = 0;
+            int typeText = 0;
+            int sizeText = 0;
+        };
+        const auto look = [](Seen& seen, const std::function<void(QFileDialog&)>& change = {}) {
+            whenModal([&seen, change](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                if (!dialog) {
+                    static_cast<QDialog*>(modal)->reject();
+                    return;
+                }
+                seen.size = dialog->size();
+                seen.view = dialog->viewMode();
+                seen.folder = dialog->directory().path();
+                if (auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+                    const QFontMetrics fm(view->font());
+                    seen.sizeColumn = view->header()->sectionSize(1);
+                    seen.typeColumn = view->header()->sectionSize(2);
+                    seen.sizeText = fm.horizontalAdvance(QStringLiteral("839 bytes"));
+                    seen.typeText = fm.horizontalAdvance(QStringLiteral("Zip Archive"));
+                }
+                if (change)
+                    change(*dialog);
+                dialog->reject();
+            });
+        };
+        Seen first;
+        // Qt may keep a view from an earlier run in its own settings: switch
+        // to the other one.
+        QFileDialog::ViewMode chosen = QFileDialog::List;
+        look(first, [&chosen](QFileDialog& d) {
+            chosen = d.viewMode() == QFileDialog::List ? QFileDialog::Detail : QFileDialog::List;
+            d.setViewMode(chosen);
+            d.resize(1000, 700);
         });
         QCOMPARE(dialogs.openFileName(nullptr, dir.path()), QString());
-        QVERIFY(firstSize.width() >= 900 && firstSize.height() >= 600);
+        QVERIFY(first.size.width() >= 900 && first.size.height() >= 600);
+        // The detail columns hold their texts.
+        QVERIFY(first.sizeColumn > first.sizeText);
+        QVERIFY(first.typeColumn > first.typeText);
 
-        QSize secondSize;
-        QFileDialog::ViewMode secondView = QFileDialog::Detail;
-        QString folder;
-        whenModal([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            QVERIFY(dialog);
-            secondSize = dialog->size();
-            secondView = dialog->viewMode();
-            folder = dialog->directory().path();
-            dialog->reject();
-        });
+        Seen second;
+        look(second);
         QTemporaryDir other;
         QCOMPARE(dialogs.exportFileName(nullptr, other.path()), QString());
-        QCOMPARE(secondSize, QSize(1000, 700));
-        QCOMPARE(secondView, QFileDialog::List);
+        QCOMPARE(second.size, QSize(1000, 700));
+        QCOMPARE(second.view, chosen);
         // The remembered state does not move the dialog from the folder asked for.
-        QCOMPARE(QDir(folder).canonicalPath(), QDir(other.path()).canonicalPath());
+        QCOMPARE(QDir(second.folder).canonicalPath(), QDir(other.path()).canonicalPath());
     }
 
     // Start-up hands its boxes through a hook (closing the splash) first.
