@@ -410,7 +410,7 @@ void TMainForm::OpenFile(const QString& path)
 {
     // The test below empties the table; a preference the read cannot use
     // must fail the open while the document is still there, and say how
-    // to mend it.
+    // to repair it.
     try {
         DM.checkSettingsForRead();
     } catch (const EVantrelError& e) {
