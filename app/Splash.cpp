@@ -146,3 +146,11 @@ QPixmap TSplashForm::picture(const QString& version)
     p.drawRect(QRect(0, 0, kWidth - 1, kHeight - 1));
     return pixmap;
 }
+
+void closeSplashNow()
+{
+    if (SplashForm) {
+        SplashForm->CloseTimer->stop();
+        SplashForm->close(); // hidden now, freed by the event loop
+    }
+}

@@ -47,3 +47,7 @@ private:
 
 // Set while the splash window exists.
 extern TSplashForm* SplashForm;
+
+// Closes the splash at once if it is still there: a box shown during
+// start-up must not open hidden under the always-on-top splash.
+void closeSplashNow();

@@ -8,8 +8,8 @@
 #include "recovery/RecoveryStore.h"
 #include "settings/SettingsFile.h"
 #include "ui/CommandIcons.h"
-#include "ui/ErrorGuard.h"
 #include "ui/Main.h"
+#include "ui/MainStartup.h"
 #include "ui/UserDialogs.h"
 #include "ui/WaitCursor.h"
 
@@ -29,14 +29,14 @@ int main(int argc, char* argv[])
     installWaitCursor();
 
     TVantrelDM dm(RegionalSettings::fromSystem());
-    TQtUserDialogs dialogs;
-    std::unique_ptr<TMainForm> mainForm;
-    // A settings file that cannot be read stops the start with its message.
-    const bool created = runGuarded(nullptr, [&] {
-        mainForm = std::make_unique<TMainForm>(dm, &dialogs, defaultSettingsFilePath(), QApplication::arguments(),
-                                               TRecoverySetup{TRecoveryStore::defaultFolder(), nullptr});
-    });
-    if (!created) {
+    TQtUserDialogs qtDialogs;
+    // Every box closes the splash first, so none opens hidden under it.
+    THookedUserDialogs dialogs(qtDialogs, closeSplashNow);
+    // A settings file that cannot be read is shown, and the user may start
+    // with default settings; otherwise the start ends here.
+    std::unique_ptr<TMainForm> mainForm =
+        createMainForm(dm, dialogs, defaultSettingsFilePath(), QApplication::arguments(), TRecoveryStore::defaultFolder());
+    if (!mainForm) {
         delete SplashForm;
         return 1;
     }

@@ -23,8 +23,8 @@ class SilentDialogs : public IUserDialogs {
 public:
     void showError(QWidget*, const QString& m) override { std::fprintf(stderr, "error: %s\n", qPrintable(m)); }
     Answer askYesNoCancel(QWidget*, const QString&) override { return Answer::No; }
-    Answer askYesNo(QWidget*, const QString&) override { return Answer::No; }
     void showInformation(QWidget*, const QString& m) override { std::fprintf(stderr, "info: %s\n", qPrintable(m)); }
+    Answer askYesNo(QWidget*, const QString&, Answer) override { return Answer::No; }
     QString openFileName(QWidget*, const QString&) override { return {}; }
     QString saveFileName(QWidget*, const QString&) override { return {}; }
     QString exportFileName(QWidget*, const QString&) override { return {}; }

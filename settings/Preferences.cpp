@@ -4,12 +4,15 @@
 #include "settings/WidgetPlacement.h"
 #include "settings/rsPropSaver.h"
 #include "settings/rsStorage.h"
+#include "settings/rsXMLData.h"
+#include "ui/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QStringList>
 #include <QTabWidget>
 
 bool readUseNewItemRow(TrsStorage& storage)
@@ -19,7 +22,8 @@ bool readUseNewItemRow(TrsStorage& storage)
 }
 
 TPreferencesForm::TPreferencesForm(TrsStorage& storage, QWidget* owner, ErrorReporter report)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+    // No close box (only OK and Cancel end it) and no minimise or maximise.
+    : QDialog(owner, fixedDialogFlags(false)),
       m_report(report ? std::move(report) : ErrorReporter([owner](const QString& m) { showErrorBox(owner, m); })),
       m_placement(*this)
 {
@@ -81,8 +85,46 @@ TPreferencesForm::TPreferencesForm(TrsStorage& storage, QWidget* owner, ErrorRep
                          QStringLiteral("True"));
     m_saver->addProperty(QStringLiteral("cbPasteFilePathToClipboardOnSave.Checked"),
                          QStringLiteral("PasteFilePathToClipboardOnSave"), QStringLiteral("True"));
-    runGuarded(m_report, [this] { m_saver->LoadProperties(); });
+    loadBoxes(storage);
     FormCreate();
+}
+
+QString TPreferencesForm::unreadableKeysMessage(const QStringList& keys, const QString& file)
+{
+    return QStringLiteral("These settings cannot be read as True or False:\n%1\nin the settings file \"%2\".\n\n"
+                          "Their boxes show the defaults; press OK to store valid values.")
+        .arg(keys.join(QLatin1Char('\n')), file);
+}
+
+void TPreferencesForm::loadBoxes(TrsStorage& storage)
+{
+    // As the saver would, but a bad value stops only its own box: the
+    // others show the values in effect, so OK does not store defaults over
+    // preferences the user had set.
+    storage.setRootSection(QLatin1String(kPreferencesSection));
+    const struct {
+        QCheckBox* box;
+        const char* key;
+        bool defaultValue;
+    } boxes[] = {
+        {m_addGlobalId, "AddGlobal_IDWithLastValue", false},
+        {m_useNewItemRow, "UseNewItemRow", true},
+        {m_pastePath, "PasteFilePathToClipboardOnSave", true},
+    };
+    QStringList unreadable;
+    for (const auto& b : boxes) {
+        const QString key = QLatin1String(b.key);
+        bool value = b.defaultValue;
+        try {
+            value = storage.ReadBool(key, b.defaultValue);
+        } catch (const EVantrelError&) {
+            unreadable.append(QLatin1Char('\\') + QLatin1String(kPreferencesSection) + QLatin1Char('\\') + key);
+        }
+        b.box->setChecked(value);
+    }
+    runGuarded(m_report, [this] { m_saver->LoadPlacement(); });
+    if (!unreadable.isEmpty())
+        m_report(unreadableKeysMessage(unreadable, storage.data() ? storage.data()->filePath() : QString()));
 }
 
 TPreferencesForm::~TPreferencesForm() = default;

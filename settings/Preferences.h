@@ -6,6 +6,7 @@
 #include "ui/ErrorGuard.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <memory>
 
 class QCheckBox;
@@ -26,9 +27,11 @@ bool readUseNewItemRow(TrsStorage& storage);
 class TPreferencesForm : public QDialog {
     Q_OBJECT
 public:
-    // Builds the dialog on the main window's store; the saver loads before
-    // FormCreate (a load failure goes to report, the error box when none is
-    // given, and creation goes on).
+    // Builds the dialog on the main window's store and loads it before
+    // FormCreate. Each box loads on its own: a key that cannot be read as a
+    // boolean leaves its box at the default, and the keys that failed are
+    // named in one message to report (the error box when none is given);
+    // creation goes on.
     TPreferencesForm(TrsStorage& storage, QWidget* owner, ErrorReporter report = {});
     ~TPreferencesForm() override;
 
@@ -43,6 +46,9 @@ public:
     // screen it is on.
     double scale() const { return m_scale; }
 
+    // The message naming the keys that could not be read, and the file.
+    static QString unreadableKeysMessage(const QStringList& keys, const QString& file);
+
     // Esc and the window manager's close do nothing: only OK and Cancel end
     // the dialog.
     void reject() override;
@@ -51,6 +57,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void loadBoxes(TrsStorage& storage);
     void FormCreate();
     void OKButtonClick();
     int px(int pixelsAt96Dpi) const;

@@ -139,6 +139,12 @@ void TrsPropSaver::LoadProperties()
         else if (!e.defaultValue.isEmpty())
             apply(resolve(e.path), e.defaultValue);
     }
+    LoadPlacement();
+}
+
+void TrsPropSaver::LoadPlacement()
+{
+    m_storage.setRootSection(m_rootSection);
     if (!(m_options & poStoreFormPlacement) || !m_placement)
         return;
     const TrsKey* key = m_storage.currentSection().findKey(kFormPlacement);

@@ -45,7 +45,11 @@ public:
     // One entry: property path, key, default as text ("" applies nothing).
     void addProperty(const QString& path, const QString& key, const QString& defaultValue = QString());
 
+    // The entries, then the placement; the first value that cannot be
+    // applied raises its error and ends the load.
     void LoadProperties();
+    // The owning window's placement alone, as LoadProperties ends.
+    void LoadPlacement();
     void SaveProperties();
 
 private:

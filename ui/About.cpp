@@ -1,6 +1,7 @@
 #include "ui/About.h"
 
 #include "settings/WidgetPlacement.h"
+#include "ui/MessageBoxes.h"
 #include "ui/zrUtils.h"
 
 #include <QDesktopServices>
@@ -24,11 +25,10 @@ void TLinkLabel::mouseReleaseEvent(QMouseEvent* event)
 }
 
 TAboutBox::TAboutBox(QWidget* owner)
-    : QDialog(owner)
+    : QDialog(owner, fixedDialogFlags(true))
 {
     setWindowTitle(QStringLiteral("About Vantrel Editor\u2122"));
     setFixedSize(362, 272);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     PageControl = new QTabWidget(this);
     auto* page = new QWidget;

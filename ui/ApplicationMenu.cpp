@@ -5,11 +5,13 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -85,7 +87,8 @@ QToolButton* TApplicationMenu::makeButton(QAction* action, Qt::ToolButtonStyle s
     const auto mirror = [button, action, iconSize] {
         button->setText(action->text());
         button->setIcon(action->icon().isNull() ? blankIcon(iconSize) : action->icon());
-        button->setToolTip(action->toolTip());
+        // The hint alone: the menu shows no shortcuts.
+        button->setToolTip(action->statusTip());
         button->setStatusTip(action->statusTip());
         button->setEnabled(action->isEnabled());
         button->setVisible(action->isVisible());
@@ -161,12 +164,14 @@ void TApplicationMenu::setScheme(const TRibbonScheme& s)
                                  "QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 3px 6px;"
                                  " text-align: left; }"
                                  "QToolButton:hover { background: %4; border-color: %5; }"
+                                 "QToolButton:focus { background: %4; border-color: %8; }"
                                  "QToolButton:disabled { color: #8a8a8a; }"
                                  "#ApplicationMenu QToolButton:disabled { color: #8a8a8a; }"
                                  "#applicationMenuFooter QToolButton { color: %7; }"
                                  "#applicationMenuFooter QToolButton:hover { color: black; }")
                       .arg(s.captionBottom.name(), s.groupBorder.name(), s.panelTop.name(), s.hover.name(),
-                           s.hover.darker(115).name(), s.text.name(), s.captionText.name()));
+                           s.hover.darker(115).name(), s.text.name(), s.captionText.name())
+                      .arg(QStringLiteral("#1c5fc4")));
 }
 
 void TApplicationMenu::popupBelow(QWidget* anchor)
@@ -180,4 +185,94 @@ void TApplicationMenu::popupBelow(QWidget* anchor)
     }
     move(at);
     show();
+}
+
+void TApplicationMenu::focusFirstItem()
+{
+    for (QAbstractButton* b : leftColumn()) {
+        b->setFocus(Qt::PopupFocusReason);
+        return;
+    }
+}
+
+namespace {
+
+bool canTakeFocus(const QWidget* w)
+{
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+}
+
+} // namespace
+
+QList<QAbstractButton*> TApplicationMenu::leftColumn() const
+{
+    QList<QAbstractButton*> out;
+    for (QToolButton* b : m_items + m_footer)
+        if (canTakeFocus(b))
+            out.append(b);
+    return out;
+}
+
+QList<QAbstractButton*> TApplicationMenu::paneColumn() const
+{
+    QList<QAbstractButton*> out;
+    if (!m_extraPane)
+        return out;
+    for (QAbstractButton* b : m_extraPane->findChildren<QAbstractButton*>())
+        if (canTakeFocus(b))
+            out.append(b);
+    // Top to bottom as shown.
+    std::stable_sort(out.begin(), out.end(), [this](QAbstractButton* a, QAbstractButton* b) {
+        return a->mapTo(this, QPoint()).y() < b->mapTo(this, QPoint()).y();
+    });
+    return out;
+}
+
+void TApplicationMenu::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    // The pane's rows are made anew as the list changes: watch what is
+    // there each time the menu opens.
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        b->installEventFilter(this);
+}
+
+bool TApplicationMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button || event->type() != QEvent::KeyPress || !isAncestorOf(button))
+        return QFrame::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        button->click();
+        return true;
+    }
+    const QList<QAbstractButton*> left = leftColumn();
+    const QList<QAbstractButton*> pane = paneColumn();
+    const bool inPane = pane.contains(button);
+    const QList<QAbstractButton*>& column = inPane ? pane : left;
+    const qsizetype at = column.indexOf(button);
+    QAbstractButton* next = nullptr;
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (at >= 0 && !column.isEmpty()) {
+            const qsizetype step = key == Qt::Key_Down ? 1 : column.size() - 1;
+            next = column.at((at + step) % column.size());
+        }
+        break;
+    case Qt::Key_Right:
+        if (!inPane && !pane.isEmpty())
+            next = pane.constFirst();
+        break;
+    case Qt::Key_Left:
+        if (inPane && !left.isEmpty())
+            next = left.constFirst();
+        break;
+    default:
+        return QFrame::eventFilter(watched, event);
+    }
+    if (next)
+        next->setFocus(Qt::TabFocusReason);
+    return true;
 }

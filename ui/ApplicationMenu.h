@@ -9,6 +9,7 @@
 #include <QList>
 #include <QStringList>
 
+class QAbstractButton;
 class QAction;
 class QLabel;
 class QToolButton;
@@ -41,8 +42,19 @@ public:
 
     void setScheme(const TRibbonScheme& scheme);
     void popupBelow(QWidget* anchor);
+    // Puts the keyboard focus on the first enabled item.
+    void focusFirstItem();
+
+protected:
+    // Up and Down move within a column (the items and the foot buttons, or
+    // the extra pane's entries), Left and Right between the columns, Enter
+    // runs the focused button.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    QList<QAbstractButton*> leftColumn() const;
+    QList<QAbstractButton*> paneColumn() const;
     QToolButton* makeButton(QAction* action, Qt::ToolButtonStyle style, int iconSize, QWidget* parent);
 
     QVBoxLayout* m_itemLayout;

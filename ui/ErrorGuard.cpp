@@ -1,8 +1,8 @@
 #include "ui/ErrorGuard.h"
 
-#include <QMessageBox>
+#include "ui/MessageBoxes.h"
 
 void showErrorBox(QWidget* parent, const QString& message)
 {
-    QMessageBox::critical(parent, QStringLiteral("Vantrel Editor"), withClosingPeriod(message), QMessageBox::Ok);
+    showMessageBox(parent, QMessageBox::Critical, withClosingPeriod(message), QMessageBox::Ok);
 }

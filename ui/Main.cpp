@@ -21,6 +21,7 @@
 #include "ui/RecentFiles.h"
 #include "ui/RecoveryPrompt.h"
 #include "ui/Ribbon.h"
+#include "ui/RibbonKeyTips.h"
 #include "ui/UserDialogs.h"
 #include "ui/WellGrid.h"
 #include "ui/WellGridView.h"
@@ -34,12 +35,15 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMimeData>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -63,6 +67,21 @@ QString droppedDeliverable(const QMimeData* data)
 void setCurrentFolderTo(const QString& file)
 {
     QDir::setCurrent(QFileInfo(file).absolutePath());
+}
+
+// How long "Saved NAME" and "Exported NAME" stay in the status bar.
+constexpr int kDoneMessageMs = 5000;
+// How long a window manager gets to maximise the window before it is
+// sized to the screen by hand.
+constexpr int kMaximiseGraceMs = 1500;
+
+bool samePath(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QFileInfo fa(a), fb(b);
+    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
+    return !ca.isEmpty() && ca == cb;
 }
 
 } // namespace
@@ -111,6 +130,10 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(true);
     setStatusBar(status);
+    // On the right, so hints and "Saved NAME" on the left leave it shown.
+    RecordCountLabel = new QLabel(status);
+    RecordCountLabel->setObjectName(QStringLiteral("RecordCountLabel"));
+    status->addPermanentWidget(RecordCountLabel);
     ApplySkin(QStringLiteral("Silver"));
     connectCommands();
     createRecovery(std::move(recovery));
@@ -147,22 +170,26 @@ void TMainForm::buildRibbon()
     TMainCommands& c = *Commands;
     setMenuWidget(Ribbon);
 
+    // Each button with the letter that runs it while key tips show.
     const int home = Ribbon->addTab(QStringLiteral("Home"));
     TRibbonGroup* file = Ribbon->addGroup(home, QStringLiteral("File"));
-    for (QAction* a : {c.FileNewLargeButton, c.FileOpenLargeButton, c.FileSaveLargeButton, c.PrintLargeButton})
-        file->addLargeButton(a);
+    file->addLargeButton(c.FileNewLargeButton, QStringLiteral("N"));
+    file->addLargeButton(c.FileOpenLargeButton, QStringLiteral("O"));
+    file->addLargeButton(c.FileSaveLargeButton, QStringLiteral("S"));
+    file->addLargeButton(c.PrintLargeButton, QStringLiteral("P"));
     file->addSeparator();
-    file->addLargeButton(c.FileExitLargeButton);
+    file->addLargeButton(c.FileExitLargeButton, QStringLiteral("X"));
     TRibbonGroup* help = Ribbon->addGroup(home, QStringLiteral("Help"));
-    help->addLargeButton(c.HelpLargeButton);
+    help->addLargeButton(c.HelpLargeButton, QStringLiteral("H"));
     help->addSeparator();
-    help->addLargeButton(c.AboutLargeButton);
+    help->addLargeButton(c.AboutLargeButton, QStringLiteral("A"));
 
     const int options = Ribbon->addTab(QStringLiteral("Options"));
     TRibbonGroup* appearance = Ribbon->addGroup(options, QStringLiteral("Appearance"));
-    for (QAction* a : {c.SilverSchemeLargeButton, c.BlueSchemeLargeButton, c.BlackSchemeLargeButton})
-        appearance->addLargeButton(a);
-    Ribbon->addGroup(options, QStringLiteral("Settings"))->addLargeButton(c.PreferencesLargeButton);
+    appearance->addLargeButton(c.SilverSchemeLargeButton, QStringLiteral("S"));
+    appearance->addLargeButton(c.BlueSchemeLargeButton, QStringLiteral("B"));
+    appearance->addLargeButton(c.BlackSchemeLargeButton, QStringLiteral("K"));
+    Ribbon->addGroup(options, QStringLiteral("Settings"))->addLargeButton(c.PreferencesLargeButton, QStringLiteral("P"));
     Ribbon->tabBar()->setCurrentIndex(home);
 
     for (QAction* a : {c.FileNewLargeButton, c.FileOpenLargeButton, c.FileSaveLargeButton, c.PrintLargeButton})
@@ -187,6 +214,12 @@ void TMainForm::buildRibbon()
 
     // Shortcuts work only for actions that belong to a shown widget.
     addActions(c.all());
+    // Alt+F drops the application menu, as the File menu would.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
+    connect(menuKey, &QShortcut::activated, Ribbon, [this] {
+        Ribbon->keyTips()->hide();
+        Ribbon->openApplicationMenu();
+    });
 }
 
 // The grid's one place: the view, its model on the data module's table,
@@ -208,6 +241,30 @@ void TMainForm::createGrid()
     connect(cxGrid1, &TWellGrid::cellClicked, this, &TMainForm::cxGrid1DBTableView1CellClick);
     connect(cxGrid1, &TWellGrid::editingStarted, this, &TMainForm::cxGrid1DBTableView1Editing);
     connect(cxGrid1, &TWellGrid::gridDataChanged, this, &TMainForm::cxGrid1DBTableView1DataControllerDataChanged);
+    // The count follows whatever changes the rows shown: loads, edits,
+    // filters.
+    const QAbstractItemModel* model = cxGrid1->cxGrid1DBTableView1->model();
+    connect(model, &QAbstractItemModel::modelReset, this, &TMainForm::showRecordCount);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &TMainForm::showRecordCount);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &TMainForm::showRecordCount);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &TMainForm::showRecordCount);
+}
+
+QString TMainForm::recordCountText(int total, int shown)
+{
+    const QString records = total == 1 ? QStringLiteral("record") : QStringLiteral("records");
+    if (shown < total)
+        return QStringLiteral("%1 of %2 %3 shown").arg(shown).arg(total).arg(records);
+    return QStringLiteral("%1 %2").arg(total).arg(records);
+}
+
+void TMainForm::showRecordCount()
+{
+    if (!RecordCountLabel)
+        return; // a signal while the window is still being made
+    const TWellTable& table = DM.kbmVANTREL;
+    const int total = table.Active() ? table.RecordCount() : 0;
+    RecordCountLabel->setText(recordCountText(total, std::min(total, cxGrid1->rowView().recordCount())));
 }
 
 void TMainForm::connectCommands()
@@ -270,6 +327,8 @@ void TMainForm::FormCreate(const QStringList& arguments)
     Help->SetHelpFile(FHelpFile);
 
     setWindowState(windowState() | Qt::WindowMaximized);
+    // Typing goes to the records from the start, not to the ribbon's tabs.
+    cxGrid1->cxGrid1DBTableView1->setFocus(Qt::OtherFocusReason);
 
     // Copies that earlier runs left are asked about once the window shows;
     // the command line's file waits for the answers.
@@ -290,12 +349,17 @@ void TMainForm::FormCreate(const QStringList& arguments)
         }
     }
     PruneRecentFiles();
+    showRecordCount();
     UpdateCommandStates();
 }
 
 void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!m_maximiseChecked) {
+        m_maximiseChecked = true;
+        QTimer::singleShot(kMaximiseGraceMs, this, &TMainForm::fillScreenUnlessMaximised);
+    }
     if (m_shown)
         return;
     m_shown = true;
@@ -341,6 +405,22 @@ void TMainForm::recoverDocument(const TRecoveryCopy& copy, const TRecoveryInfo& 
         cxGrid1->showFirstRow();
         UpdateCommandStates();
     });
+}
+
+bool TMainForm::needsScreenFill(Qt::WindowStates requested, const QRect& frame, const QRect& area)
+{
+    return (requested & Qt::WindowMaximized) && (frame.width() < area.width() || frame.height() < area.height());
+}
+
+bool TMainForm::fillScreenUnlessMaximised()
+{
+    // Without a window manager nobody takes the maximise request and the
+    // window would keep its smaller normal size.
+    const QScreen* shownOn = screen();
+    if (!shownOn || !needsScreenFill(windowState(), frameGeometry(), shownOn->availableGeometry()))
+        return false;
+    setGeometry(shownOn->availableGeometry());
+    return true;
 }
 
 bool TMainForm::FormCloseQuery()
@@ -395,8 +475,11 @@ bool TMainForm::QuerySaveChanges()
         // A value still in a cell editor is part of what is saved.
         cxGrid1->commitEditor();
         if (canSaveInPlace()) {
-            const BusyScope busy;
-            DM.SaveDeliverable(DM.FileName());
+            {
+                const BusyScope busy;
+                DM.SaveDeliverable(DM.FileName());
+            }
+            showDone(QStringLiteral("Saved "), DM.FileName());
             return true;
         }
         // Cancelling the Save As dialog keeps the document: the caller stops.
@@ -412,8 +495,13 @@ bool TMainForm::QuerySaveChanges()
 void TMainForm::OpenFile(const QString& path)
 {
     // The test below empties the table; a preference the read cannot use
-    // must fail the open while the document is still there.
-    DM.checkSettingsForRead();
+    // must fail the open while the document is still there, and say how
+    // to repair it.
+    try {
+        DM.checkSettingsForRead();
+    } catch (const EVantrelError& e) {
+        throw EVantrelError(e.message() + QStringLiteral(" Open Preferences and press OK to store valid values."));
+    }
     bool failed = false;
     {
         // One wait cursor over the test, the read and the lists; boxes come
@@ -468,6 +556,7 @@ void TMainForm::SaveToFile(const QString& path)
             const BusyScope busy;
             note = exportGrid(path, *exportKind);
         }
+        showDone(QStringLiteral("Exported "), path);
         // What a workbook could not hold is told once the wait is over.
         if (!note.isEmpty())
             m_dialogs->showInformation(this, note);
@@ -479,6 +568,7 @@ void TMainForm::SaveToFile(const QString& path)
         }
         m_saveNeedsName = false;
         SetCurrentFile(path);
+        showDone(QStringLiteral("Saved "), path);
         if (rsStorage1.ReadBool(preferenceKey("PasteFilePathToClipboardOnSave"), true))
             QGuiApplication::clipboard()->setText(DM.FileName());
     }
@@ -572,9 +662,28 @@ void TMainForm::FileSaveLargeButtonClick()
     UpdateCommandStates();
 }
 
+bool TMainForm::mayReplace(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    // Saving the document over its own file is what Save does: no question.
+    if (!m_saveNeedsName && samePath(path, DM.FileName()))
+        return true;
+    const QString question = QStringLiteral("'%1' already exists. Replace it?").arg(QFileInfo(path).fileName());
+    return m_dialogs->askYesNo(this, question, IUserDialogs::Answer::No) == IUserDialogs::Answer::Yes;
+}
+
+void TMainForm::showDone(const QString& what, const QString& path)
+{
+    statusBar()->showMessage(what + QFileInfo(path).fileName(), kDoneMessageMs);
+}
+
 bool TMainForm::saveAs(const QString& initialPath)
 {
-    const QString path = m_dialogs->saveFileName(this, initialPath.isEmpty() ? QDir::currentPath() : initialPath);
+    QString path = m_dialogs->saveFileName(this, initialPath.isEmpty() ? QDir::currentPath() : initialPath);
+    // No is as if the dialog had been cancelled.
+    if (!path.isEmpty() && !mayReplace(path))
+        path.clear();
     const bool chosen = !path.isEmpty();
     if (chosen) {
         SaveToFile(path);
@@ -592,7 +701,7 @@ void TMainForm::FileSaveAsLargeButtonClick()
 void TMainForm::ExportLargeButtonClick()
 {
     const QString path = m_dialogs->exportFileName(this, QDir::currentPath());
-    if (!path.isEmpty()) {
+    if (!path.isEmpty() && mayReplace(path)) {
         SaveToFile(path);
         setCurrentFolderTo(path);
     }

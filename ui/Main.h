@@ -30,6 +30,7 @@ class TDocumentRecovery;
 class TVantrelDM;
 class TWellGrid;
 class IUserDialogs;
+class QLabel;
 
 // Where the window keeps the document's recovery copies.
 struct TRecoverySetup {
@@ -75,6 +76,13 @@ public:
     // open that failed).
     bool saveNeedsName() const { return m_saveNeedsName; }
     bool newItemRowVisible() const { return m_newItemRowVisible; }
+    // The status bar's count: "5 records", "1 record", "3 of 5 records shown".
+    static QString recordCountText(int total, int shown);
+    // Where no window manager maximised the window, sizes it to the
+    // screen's available area; true when it did.
+    bool fillScreenUnlessMaximised();
+    // Whether a window asked to be maximised was left smaller than the area.
+    static bool needsScreenFill(Qt::WindowStates requested, const QRect& frame, const QRect& area);
     const QString& helpFile() const { return FHelpFile; }
     // Null without recovery copies.
     TDocumentRecovery* recovery() const { return m_recovery.get(); }
@@ -93,6 +101,8 @@ public:
     TApplicationHelp* Help;
     // Tells, above the grid, what the last open left out or cut.
     TOpenReportBar* OpenReportBar = nullptr;
+    // The status bar's record count.
+    QLabel* RecordCountLabel = nullptr;
     // The application-wide skin; ApplySkin is the one place that sets it.
     TdxSkinController* dxSkinController;
     // The recent files list and its rows in the application menu's pane.
@@ -148,6 +158,12 @@ private:
     // The Save As command; false when its dialog was cancelled.
     bool saveAs(const QString& initialPath);
     bool canSaveInPlace() const;
+    // Asks before an existing file other than the document's own is
+    // replaced; true when the save may go on.
+    bool mayReplace(const QString& path);
+    // "Saved NAME" or "Exported NAME" in the status bar for a while.
+    void showDone(const QString& what, const QString& path);
+    void showRecordCount();
 
     // Writes the grid as the export the path's ending names; returns what
     // to tell the user when a workbook could not hold every row.
@@ -171,4 +187,5 @@ private:
     // The command line's file, opened after those questions.
     QString m_startFile;
     bool m_shown = false;
+    bool m_maximiseChecked = false;
 };

@@ -17,9 +17,22 @@ QAction* makeCommand(QObject* owner, const char* name, const QString& caption, c
     action->setStatusTip(hint);
     action->setProperty(kCategoryProperty, category);
     action->setIcon(commandIcon(action->objectName()));
-    // No command but Help has a shortcut; none shows one in a menu.
+    // The application menu shows captions alone, never a shortcut.
     action->setShortcutVisibleInContextMenu(false);
     return action;
+}
+
+// The desktop's key for a standard command; where the platform names none
+// (Qt's Windows scheme has no Save As or Quit), the Linux desktops' key.
+// The tool tip tells the key: "Save As (Ctrl+Shift+S)".
+void setStandardShortcut(QAction* action, QKeySequence::StandardKey key, const QKeySequence& fallback)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    if (keys.isEmpty())
+        keys = {fallback};
+    action->setShortcuts(keys);
+    action->setToolTip(action->statusTip() + QStringLiteral(" (") +
+                       keys.constFirst().toString(QKeySequence::NativeText) + QLatin1Char(')'));
 }
 
 } // namespace
@@ -37,11 +50,22 @@ TMainCommands::TMainCommands(QObject* parent)
     ExportLargeButton = makeCommand(this, "ExportLargeButton", QStringLiteral("Export..."), QStringLiteral("Export"), file);
     PrintLargeButton = makeCommand(this, "PrintLargeButton", QStringLiteral("Print..."), QStringLiteral("Print"), file);
     FileExitLargeButton = makeCommand(this, "FileExitLargeButton", QStringLiteral("Exit"), QStringLiteral("Exit"), file);
+    setStandardShortcut(FileNewLargeButton, QKeySequence::New, QKeySequence(Qt::CTRL | Qt::Key_N));
+    setStandardShortcut(FileOpenLargeButton, QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O));
+    setStandardShortcut(FileSaveLargeButton, QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
+    setStandardShortcut(FileSaveAsLargeButton, QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    setStandardShortcut(PrintLargeButton, QKeySequence::Print, QKeySequence(Qt::CTRL | Qt::Key_P));
+    setStandardShortcut(FileExitLargeButton, QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // Export has no standard key; Ctrl+E is the usual one for it.
+    ExportLargeButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    ExportLargeButton->setToolTip(QStringLiteral("Export (") +
+                                  ExportLargeButton->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
 
     const QString general = QStringLiteral("Default");
     HelpLargeButton =
         makeCommand(this, "HelpLargeButton", QStringLiteral("Help"), QStringLiteral("Vantrel Editor Help"), general);
     HelpLargeButton->setShortcut(QKeySequence(Qt::Key_F1));
+    HelpLargeButton->setToolTip(QStringLiteral("Vantrel Editor Help (F1)"));
     // F1 works wherever the focus is, the application menu included.
     HelpLargeButton->setShortcutContext(Qt::ApplicationShortcut);
     AboutLargeButton =

@@ -20,7 +20,7 @@ void TMainSettings::open(TrsStorage& storage, const QString& filePath)
         storage.open();
     } catch (const EVantrelError& e) {
         // The user has to repair or delete the file: say which one.
-        throw EVantrelError(e.message() + QStringLiteral("\n\nThe settings file \"%1\" cannot be read; repair or delete it.")
+        throw ESettingsFileError(e.message() + QStringLiteral("\n\nThe settings file \"%1\" cannot be read; repair or delete it.")
                                               .arg(filePath));
     }
 }

@@ -4,6 +4,7 @@
 // rsPropSaver1 for the recent files, the ribbon's colour scheme and the
 // window's placement.
 
+#include "records/VantrelError.h"
 #include "settings/WidgetPlacement.h"
 #include "settings/rsPropSaver.h"
 
@@ -12,6 +13,12 @@
 class QWidget;
 class TrsStorage;
 
+// The settings file could not be read; start-up may offer to set it aside.
+class ESettingsFileError : public EVantrelError {
+public:
+    using EVantrelError::EVantrelError;
+};
+
 class TMainSettings {
 public:
     // The saver binds "ApplicationMenu.ExtraPaneItems.Text" and
@@ -19,7 +26,7 @@ public:
     TMainSettings(QWidget& mainWindow, TrsStorage& storage);
 
     // Reads the store's file; a file that cannot be parsed raises the
-    // parser's error with the file's path added, and start-up is to stop.
+    // parser's error with the file's path added (ESettingsFileError).
     static void open(TrsStorage& storage, const QString& filePath);
 
     TrsPropSaver& rsPropSaver1() { return m_saver; }

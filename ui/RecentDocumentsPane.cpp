@@ -21,7 +21,8 @@ constexpr int kMargin = 4;
 // skin's highlight.
 const QString kEntryStyle = QStringLiteral(
     "QPushButton { text-align: left; padding: 2px 6px; border: none; background: transparent; color: %1; }"
-    "QPushButton:hover { background: palette(highlight); color: palette(highlighted-text); border-radius: 2px; }");
+    "QPushButton:hover, QPushButton:focus { background: palette(highlight); color: palette(highlighted-text);"
+    " border-radius: 2px; }");
 
 // A drawing pin: upright when pinned, tilted when not.
 QIcon pinIcon(bool pinned, const QColor& colour)
@@ -144,7 +145,8 @@ void TRecentDocumentsPane::rebuild()
                                             : QLatin1Char('&') + accelerator + QStringLiteral("  ") + shownName);
         name->setToolTip(m_list.path(index));
         name->setFlat(true);
-        name->setFocusPolicy(Qt::NoFocus);
+        // Reached with the arrows from the menu's items (TApplicationMenu).
+        name->setFocusPolicy(Qt::TabFocus);
         name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         name->setFixedHeight(rowHeight());
         name->setStyleSheet(entryStyle);
@@ -157,6 +159,7 @@ void TRecentDocumentsPane::rebuild()
         pin->setAutoRaise(true);
         pin->setIcon(pinIcon(m_list.isPinned(index), m_textColour));
         pin->setIconSize(QSize(14, 14));
+        pin->setFocusPolicy(Qt::NoFocus);
         pin->setFixedSize(rowHeight(), rowHeight());
         pin->setToolTip(m_list.isPinned(index) ? tr("Unpin this item from the list")
                                                : tr("Pin this item to the list"));

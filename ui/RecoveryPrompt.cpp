@@ -38,7 +38,7 @@ bool TRecoveryPrompt::run(std::vector<TRecoveryCopy> copies, const Recover& reco
             putAsideUnreadable(copy, e.message(), now);
             continue;
         }
-        if (m_dialogs.askYesNo(m_parent, question(info)) != IUserDialogs::Answer::Yes) {
+        if (m_dialogs.askYesNo(m_parent, question(info), IUserDialogs::Answer::Yes) != IUserDialogs::Answer::Yes) {
             putAside(copy, now);
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "ui/ApplicationMenu.h"
 #include "ui/CommandIcons.h"
+#include "ui/RibbonKeyTips.h"
 
 #include <QAction>
 #include <QEnterEvent>
@@ -19,13 +20,19 @@
 
 namespace {
 
-constexpr int kCaptionRow = 28;   // quick access toolbar and title
-constexpr int kTabRow = 26;       // the tabs
+constexpr int kTabRow = 26;       // application button, tabs, quick access toolbar
 constexpr int kPageHeight = 96;   // a tab's page of groups
 
 QString rgb(const QColor& c)
 {
     return c.name(QColor::HexRgb);
+}
+
+// The frame of the control that has the keyboard focus: dark blue on the
+// light schemes, amber on the dark one.
+QColor focusColour(const TRibbonScheme& s)
+{
+    return qGray(s.panelTop.rgb()) > 128 ? QColor(0x1c, 0x5f, 0xc4) : QColor(0xff, 0xb8, 0x30);
 }
 
 } // namespace
@@ -54,7 +61,7 @@ QString TRibbonGroup::caption() const
     return m_caption->text();
 }
 
-QToolButton* TRibbonGroup::addLargeButton(QAction* action)
+QToolButton* TRibbonGroup::addLargeButton(QAction* action, const QString& keyTip)
 {
     auto* button = new QToolButton(this);
     button->setDefaultAction(action);
@@ -64,6 +71,8 @@ QToolButton* TRibbonGroup::addLargeButton(QAction* action)
     button->setMinimumWidth(52);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     button->setObjectName(action->objectName());
+    if (!keyTip.isEmpty())
+        button->setProperty(kKeyTipProperty, keyTip);
     m_buttons->addWidget(button);
     return button;
 }
@@ -125,7 +134,7 @@ void TApplicationButton::setScheme(const TRibbonScheme& scheme)
 
 QSize TApplicationButton::sizeHint() const
 {
-    return {kCaptionRow + kTabRow - 4, kCaptionRow + kTabRow - 4};
+    return {kTabRow + 4, kTabRow + 4};
 }
 
 void TApplicationButton::paintEvent(QPaintEvent*)
@@ -173,33 +182,36 @@ TRibbon::TRibbon(const QString& caption, QWidget* parent)
     , m_quickAccessLayout(new QHBoxLayout(m_quickAccess))
     , m_tabs(new QTabBar(this))
     , m_pages(new QStackedWidget(this))
+    , m_keyTips(nullptr)
 {
     setObjectName(QStringLiteral("Ribbon"));
+    // One row above the pages: the window manager already draws the title.
     auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 0, 4, 4);
+    grid->setContentsMargins(4, 2, 4, 4);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(0);
-    grid->addWidget(m_orb, 0, 0, 2, 1, Qt::AlignCenter);
-
-    m_quickAccess->setObjectName(QStringLiteral("QuickAccessToolbar"));
-    m_quickAccess->setFixedHeight(kCaptionRow);
-    m_quickAccessLayout->setContentsMargins(0, 0, 0, 0);
-    m_quickAccessLayout->setSpacing(1);
-    grid->addWidget(m_quickAccess, 0, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(m_orb, 0, 0, Qt::AlignCenter);
 
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(false);
     m_tabs->setFixedHeight(kTabRow);
-    grid->addWidget(m_tabs, 1, 1, 1, 2, Qt::AlignLeft | Qt::AlignBottom);
-    grid->setColumnStretch(2, 1);
+    grid->addWidget(m_tabs, 0, 1, Qt::AlignLeft | Qt::AlignBottom);
+
+    m_quickAccess->setObjectName(QStringLiteral("QuickAccessToolbar"));
+    m_quickAccess->setFixedHeight(kTabRow);
+    m_quickAccessLayout->setContentsMargins(12, 0, 0, 0);
+    m_quickAccessLayout->setSpacing(1);
+    grid->addWidget(m_quickAccess, 0, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->setColumnStretch(3, 1);
 
     m_pages->setFixedHeight(kPageHeight);
-    grid->addWidget(m_pages, 2, 0, 1, 3);
+    grid->addWidget(m_pages, 1, 0, 1, 4);
     connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
     connect(m_orb, &TApplicationButton::clicked, this, &TRibbon::openApplicationMenu);
 
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     applyScheme();
+    m_keyTips = new TRibbonKeyTips(*this);
 }
 
 void TRibbon::setColorSchemeName(const QString& name)
@@ -280,14 +292,16 @@ QList<TRibbonGroup*> TRibbon::groups(int tab) const
 
 void TRibbon::openApplicationMenu()
 {
-    if (m_menu)
+    if (m_menu) {
         m_menu->popupBelow(m_orb);
+        m_menu->focusFirstItem();
+    }
 }
 
 void TRibbon::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const int top = kCaptionRow + kTabRow;
+    const int top = m_pages->geometry().top();
     QLinearGradient caption(0, 0, 0, top);
     caption.setColorAt(0, m_scheme.captionTop);
     caption.setColorAt(1, m_scheme.captionBottom);
@@ -298,15 +312,6 @@ void TRibbon::paintEvent(QPaintEvent*)
     p.fillRect(QRect(0, top, width(), height() - top), panel);
     p.setPen(m_scheme.groupBorder);
     p.drawLine(0, height() - 1, width(), height() - 1);
-
-    // The window's title, centred over the whole width like a caption bar.
-    QFont font = p.font();
-    font.setPointSizeF(font.pointSizeF() + 0.5);
-    p.setFont(font);
-    p.setPen(m_scheme.captionText);
-    const int side = m_quickAccess->geometry().right() + 12;
-    const QRect titleRect(side, 0, qMax(0, width() - 2 * side), kCaptionRow);
-    p.drawText(titleRect, Qt::AlignCenter, p.fontMetrics().elidedText(title(), Qt::ElideMiddle, titleRect.width()));
 }
 
 void TRibbon::applyScheme()
@@ -324,10 +329,15 @@ void TRibbon::applyScheme()
                       "QToolButton:disabled { color: %9; }"
                       "#QuickAccessToolbar QToolButton { color: %1; }"
                       "#ribbonGroupCaption { color: %6; }"
-                      "#ribbonSubGroupBar { background: %4; }")
+                      "#ribbonSubGroupBar { background: %4; }"
+                      // Where Tab is: a frame in a colour of its own on every scheme.
+                      "QToolButton:focus { background: %7; border: 1px solid %10; }"
+                      "QTabBar::tab:selected:focus { border: 1px solid %10; border-bottom: none; }"
+                      "QTabBar::tab:!selected:focus { border: 1px solid %10; }")
                       .arg(rgb(s.tabText), rgb(s.activeTabText), rgb(s.panelTop), rgb(s.groupBorder),
                            QStringLiteral("rgba(255,255,255,60)"), rgb(s.text), rgb(s.hover),
-                           rgb(s.hover.darker(115)), QStringLiteral("#8a8a8a")));
+                           rgb(s.hover.darker(115)), QStringLiteral("#8a8a8a"))
+                      .arg(rgb(focusColour(s))));
     m_orb->setScheme(s);
     for (int tab = 0; tab < m_pages->count(); ++tab)
         for (TRibbonGroup* group : groups(tab))

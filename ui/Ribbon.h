@@ -1,7 +1,8 @@
 #pragma once
-// The ribbon: application button, quick access toolbar and the window's
-// title above the tabs, and a page of groups of large buttons per tab. It
-// paints itself in one of its colour schemes.
+// The ribbon: the application button, the tabs and the quick access
+// toolbar in one row (the window manager draws the title), and a page of
+// groups of large buttons per tab. It paints itself in one of its colour
+// schemes, and shows key tips on Alt or F10 (TRibbonKeyTips).
 
 #include "ui/RibbonScheme.h"
 
@@ -17,6 +18,7 @@ class QStackedWidget;
 class QTabBar;
 class QToolButton;
 class TApplicationMenu;
+class TRibbonKeyTips;
 
 // A group of a tab's page: large buttons in sub-groups, the caption below.
 class TRibbonGroup : public QWidget {
@@ -25,7 +27,8 @@ public:
     TRibbonGroup(const QString& caption, QWidget* parent);
 
     QString caption() const;
-    QToolButton* addLargeButton(QAction* action);
+    // keyTip: the letter that runs the button while key tips show.
+    QToolButton* addLargeButton(QAction* action, const QString& keyTip = QString());
     // A bar that starts a new sub-group.
     void addSeparator();
     void setScheme(const TRibbonScheme& scheme);
@@ -92,6 +95,10 @@ public:
     QTabBar* tabBar() const { return m_tabs; }
     QList<TRibbonGroup*> groups(int tab) const;
 
+    TRibbonKeyTips* keyTips() const { return m_keyTips; }
+    // Drops the application menu below its button, its first item focused.
+    void openApplicationMenu();
+
 signals:
     void colorSchemeChanged(const QString& name);
     void documentNameChanged(const QString& name);
@@ -102,7 +109,6 @@ protected:
 
 private:
     void applyScheme();
-    void openApplicationMenu();
 
     QString m_caption;
     QString m_documentName;
@@ -113,4 +119,5 @@ private:
     QTabBar* m_tabs;
     QStackedWidget* m_pages;
     TApplicationMenu* m_menu = nullptr;
+    TRibbonKeyTips* m_keyTips;
 };

@@ -3,7 +3,10 @@
 // interface, so tests drive each command with a scripted double while the
 // program shows real dialogs.
 
+#include <QByteArray>
+#include <QSize>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -17,11 +20,11 @@ public:
     virtual void showError(QWidget* parent, const QString& message) = 0;
     // A warning box with Yes, No and Cancel; closing it without a choice is Cancel.
     virtual Answer askYesNoCancel(QWidget* parent, const QString& text) = 0;
-    // A question box with Yes and No, Yes the default; closing it without a
-    // choice is No.
-    virtual Answer askYesNo(QWidget* parent, const QString& text) = 0;
     // An information box with OK.
     virtual void showInformation(QWidget* parent, const QString& text) = 0;
+    // A question box with Yes and No, defaultAnswer (Yes or No) on Enter;
+    // closing it without a choice is No.
+    virtual Answer askYesNo(QWidget* parent, const QString& text, Answer defaultAnswer) = 0;
 
     // The file dialogs answer the chosen full path, or an empty text when
     // cancelled. initialPath is a folder, or a file whose folder and name
@@ -31,16 +34,56 @@ public:
     virtual QString exportFileName(QWidget* parent, const QString& initialPath) = 0;
 };
 
-// The real boxes and dialogs.
+// The real boxes and dialogs. The file dialogs are the platform's where
+// the desktop offers one; Qt's own dialog opens at least kFileDialogSize and
+// keeps the size and view the user left it in for the rest of the run.
 class TQtUserDialogs : public IUserDialogs {
 public:
+    static constexpr QSize kFileDialogSize{900, 600};
+
     void showError(QWidget* parent, const QString& message) override;
     Answer askYesNoCancel(QWidget* parent, const QString& text) override;
-    Answer askYesNo(QWidget* parent, const QString& text) override;
     void showInformation(QWidget* parent, const QString& text) override;
+    Answer askYesNo(QWidget* parent, const QString& text, Answer defaultAnswer) override;
     QString openFileName(QWidget* parent, const QString& initialPath) override;
     QString saveFileName(QWidget* parent, const QString& initialPath) override;
     QString exportFileName(QWidget* parent, const QString& initialPath) override;
+
+private:
+    struct FileDialogRun;
+    QString runFileDialog(QWidget* parent, const FileDialogRun& run, QString* selectedFilter = nullptr);
+
+    QSize m_fileDialogSize = kFileDialogSize;
+    QByteArray m_fileDialogState;
+};
+
+// Hands every box and dialog on to another IUserDialogs after running a
+// hook: start-up closes its always-on-top splash this way, so no box opens
+// hidden under it.
+class THookedUserDialogs : public IUserDialogs {
+public:
+    THookedUserDialogs(IUserDialogs& inner, std::function<void()> beforeEach)
+        : m_inner(inner), m_beforeEach(std::move(beforeEach))
+    {
+    }
+
+    void showError(QWidget* parent, const QString& message) override;
+    Answer askYesNoCancel(QWidget* parent, const QString& text) override;
+    void showInformation(QWidget* parent, const QString& text) override;
+    Answer askYesNo(QWidget* parent, const QString& text, Answer defaultAnswer) override;
+    QString openFileName(QWidget* parent, const QString& initialPath) override;
+    QString saveFileName(QWidget* parent, const QString& initialPath) override;
+    QString exportFileName(QWidget* parent, const QString& initialPath) override;
+
+private:
+    void before() const
+    {
+        if (m_beforeEach)
+            m_beforeEach();
+    }
+
+    IUserDialogs& m_inner;
+    std::function<void()> m_beforeEach;
 };
 
 // The file type filters of the three dialogs, in Qt's form.

@@ -1,11 +1,20 @@
 // The splash window's close rule, with a tick counter the test moves.
 
 #include "app/Splash.h"
+#include "records/RegionalSettings.h"
+#include "records/VantrelDataModule.h"
+#include "tests/ui/ScriptedDialogs.h"
+#include "ui/Main.h"
+#include "ui/MainStartup.h"
+#include "ui/UserDialogs.h"
 
+#include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <cstdint>
+#include <memory>
 
 class TestSplash : public QObject {
     Q_OBJECT
@@ -85,6 +94,60 @@ private slots:
         QVERIFY(image.pixelColor(10, 110).blue() > image.pixelColor(10, 110).red());
         QVERIFY(image.pixelColor(10, 250).blue() > 100);
         QVERIFY(image.pixelColor(10, 140) != image.pixelColor(10, 250));
+    }
+
+    // A box during start-up (here a preference the store cannot read, and a
+    // settings file it cannot parse) comes only after the splash is gone.
+    void splashIsClosedBeforeAStartUpBox_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("bad boolean") << QByteArray("<DOCUMENT><PreferencesForm.rsPropSaver><UseNewItemRow>Yes"
+                                                   "</UseNewItemRow></PreferencesForm.rsPropSaver></DOCUMENT>")
+                                     << QStringList{QStringLiteral("error")};
+        QTest::newRow("unparsable file") << QByteArray("<DOCUMENT><MainForm.rsPropSaver1 a=\"1\"")
+                                         << QStringList{QStringLiteral("error"), QStringLiteral("yesno")};
+    }
+
+    void splashIsClosedBeforeAStartUpBox()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QStringList, boxes);
+        QTemporaryDir dir;
+        const QString settingsPath = dir.filePath(QStringLiteral("vantrel.xml"));
+        QFile file(settingsPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+        file.close();
+
+        // Notes, at each box, whether the splash could still cover it.
+        class Boxes : public ScriptedDialogs {
+        public:
+            QList<bool> splashShown;
+            void showError(QWidget* parent, const QString& message) override
+            {
+                note();
+                ScriptedDialogs::showError(parent, message);
+            }
+            Answer askYesNo(QWidget* parent, const QString& text, Answer defaultAnswer) override
+            {
+                note();
+                ScriptedDialogs::askYesNo(parent, text, defaultAnswer);
+                return Answer::No;
+            }
+            void note() { splashShown << (SplashForm && SplashForm->isVisible()); }
+        } inner;
+
+        std::uint32_t tick = 0;
+        QPointer<TSplashForm> splash = new TSplashForm([&tick] { return tick; });
+        QVERIFY(splash->isVisible());
+        THookedUserDialogs dialogs(inner, closeSplashNow);
+        TVantrelDM dm(RegionalSettings(QStringLiteral("M/d/yyyy"), '.', 2016));
+        std::unique_ptr<TMainForm> form = createMainForm(dm, dialogs, settingsPath, {});
+        QCOMPARE(inner.kinds(), boxes);
+        QCOMPARE(inner.splashShown, QList<bool>(boxes.size(), false));
+        QTRY_VERIFY(splash.isNull());
+        form.reset();
     }
 };
 

@@ -12,11 +12,12 @@
 class ScriptedDialogs : public IUserDialogs {
 public:
     struct Shown {
-        QString kind; // "error", "question", "yes/no", "information", "open", "save", "export"
+        QString kind; // "error", "question", "yesno", "information", "open", "save", "export"
         QString text; // the message, or the dialog's start path
     };
 
     QQueue<Answer> answers;   // for askYesNoCancel (Cancel when empty) and askYesNo (No when empty)
+    QList<Answer> yesNoDefaults; // the default answer of each askYesNo, in order
     QQueue<QString> fileNames; // for the three file dialogs; cancelled when empty
     QList<Shown> shown;
 
@@ -41,14 +42,15 @@ public:
         shown.append({QStringLiteral("question"), text});
         return answers.isEmpty() ? Answer::Cancel : answers.dequeue();
     }
-    Answer askYesNo(QWidget*, const QString& text) override
-    {
-        shown.append({QStringLiteral("yes/no"), text});
-        return answers.isEmpty() ? Answer::No : answers.dequeue();
-    }
     void showInformation(QWidget*, const QString& text) override
     {
         shown.append({QStringLiteral("information"), text});
+    }
+    Answer askYesNo(QWidget*, const QString& text, Answer defaultAnswer) override
+    {
+        shown.append({QStringLiteral("yesno"), text});
+        yesNoDefaults.append(defaultAnswer);
+        return answers.isEmpty() ? Answer::No : answers.dequeue();
     }
     QString openFileName(QWidget*, const QString& initialPath) override { return file(QStringLiteral("open"), initialPath); }
     QString saveFileName(QWidget*, const QString& initialPath) override { return file(QStringLiteral("save"), initialPath); }

@@ -6,6 +6,7 @@
 #include "output/ComponentPrinter.h"
 #include "output/ReportPreview.h"
 #include "records/BusyScope.h"
+#include "records/GridFilter.h"
 #include "records/GridRowView.h"
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
@@ -17,6 +18,7 @@
 #include "ui/MainCommands.h"
 #include "ui/OpenReport.h"
 #include "ui/Ribbon.h"
+#include "ui/RibbonKeyTips.h"
 #include "ui/WellGrid.h"
 #include "ui/WellGridModel.h"
 #include "ui/WellGridView.h"
@@ -33,6 +35,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -87,6 +91,25 @@ private:
         return file;
     }
 
+    // The window shown and active, the focus where start-up put it.
+    void showActive()
+    {
+        form().show();
+        QApplication::setActiveWindow(&form());
+        QVERIFY(QTest::qWaitForWindowActive(&form()));
+    }
+
+    QTableView* gridView() { return form().cxGrid1->cxGrid1DBTableView1; }
+
+    // The letters the ribbon's key tips show, in order.
+    QStringList keyTips()
+    {
+        QStringList out;
+        for (const auto& [tip, target] : form().Ribbon->keyTips()->shownTips())
+            out << tip;
+        return out;
+    }
+
     // "Save As Export Print" as 0/1 for the four commands that change.
     QString states()
     {
@@ -112,33 +135,40 @@ private slots:
             const char* hint;
             const char* category;
             bool icon;
+            const char* key; // the shortcut, told in the tool tip
         };
         const TMainCommands& c = commands();
         const Row rows[] = {
-            {c.FileNewLargeButton, "FileNewLargeButton", "New", "New", "File", true},
-            {c.FileOpenLargeButton, "FileOpenLargeButton", "Open...", "Open", "File", true},
-            {c.FileSaveLargeButton, "FileSaveLargeButton", "Save", "Save", "File", true},
-            {c.FileSaveAsLargeButton, "FileSaveAsLargeButton", "Save As...", "Save As", "File", false},
-            {c.ExportLargeButton, "ExportLargeButton", "Export...", "Export", "File", false},
-            {c.PrintLargeButton, "PrintLargeButton", "Print...", "Print", "File", true},
-            {c.FileExitLargeButton, "FileExitLargeButton", "Exit", "Exit", "File", true},
-            {c.HelpLargeButton, "HelpLargeButton", "Help", "Vantrel Editor Help", "Default", true},
-            {c.AboutLargeButton, "AboutLargeButton", "About...", "About Vantrel Editor", "Default", true},
-            {c.SilverSchemeLargeButton, "SilverSchemeLargeButton", "Silver", "Silver", "Appearance", true},
-            {c.BlueSchemeLargeButton, "BlueSchemeLargeButton", "Blue", "Blue", "Appearance", true},
-            {c.BlackSchemeLargeButton, "BlackSchemeLargeButton", "Black", "Black", "Appearance", true},
-            {c.PreferencesLargeButton, "PreferencesLargeButton", "Preferences", "Preferences", "Settings", true},
+            {c.FileNewLargeButton, "FileNewLargeButton", "New", "New", "File", true, "Ctrl+N"},
+            {c.FileOpenLargeButton, "FileOpenLargeButton", "Open...", "Open", "File", true, "Ctrl+O"},
+            {c.FileSaveLargeButton, "FileSaveLargeButton", "Save", "Save", "File", true, "Ctrl+S"},
+            {c.FileSaveAsLargeButton, "FileSaveAsLargeButton", "Save As...", "Save As", "File", false, "Ctrl+Shift+S"},
+            {c.ExportLargeButton, "ExportLargeButton", "Export...", "Export", "File", false, "Ctrl+E"},
+            {c.PrintLargeButton, "PrintLargeButton", "Print...", "Print", "File", true, "Ctrl+P"},
+            {c.FileExitLargeButton, "FileExitLargeButton", "Exit", "Exit", "File", true, "Ctrl+Q"},
+            {c.HelpLargeButton, "HelpLargeButton", "Help", "Vantrel Editor Help", "Default", true, "F1"},
+            {c.AboutLargeButton, "AboutLargeButton", "About...", "About Vantrel Editor", "Default", true, ""},
+            {c.SilverSchemeLargeButton, "SilverSchemeLargeButton", "Silver", "Silver", "Appearance", true, ""},
+            {c.BlueSchemeLargeButton, "BlueSchemeLargeButton", "Blue", "Blue", "Appearance", true, ""},
+            {c.BlackSchemeLargeButton, "BlackSchemeLargeButton", "Black", "Black", "Appearance", true, ""},
+            {c.PreferencesLargeButton, "PreferencesLargeButton", "Preferences", "Preferences", "Settings", true, ""},
         };
         QCOMPARE(c.all().size(), 13);
         for (const Row& r : rows) {
             QCOMPARE(r.action->objectName(), QLatin1String(r.name));
             QCOMPARE(r.action->text(), QLatin1String(r.caption));
-            QCOMPARE(r.action->toolTip(), QLatin1String(r.hint));
+            const QString key = QLatin1String(r.key);
+            QCOMPARE(r.action->toolTip(), key.isEmpty() ? QLatin1String(r.hint)
+                                                        : QLatin1String(r.hint) + QStringLiteral(" (") + key + u')');
             QCOMPARE(r.action->statusTip(), QLatin1String(r.hint));
             QCOMPARE(r.action->property(kCategoryProperty).toString(), QLatin1String(r.category));
             QVERIFY2(r.action->icon().isNull() != r.icon, r.name);
-            const QKeySequence expected = r.action == c.HelpLargeButton ? QKeySequence(Qt::Key_F1) : QKeySequence();
-            QCOMPARE(r.action->shortcut(), expected);
+            QCOMPARE(r.action->shortcut(), QKeySequence(key));
+        }
+        // The application menu shows captions and hints, no shortcut.
+        for (QToolButton* item : form().ApplicationMenu->items() + form().ApplicationMenu->footerButtons()) {
+            QVERIFY2(!item->text().contains(u'+') && !item->toolTip().contains(u'('), qPrintable(item->toolTip()));
+            QVERIFY(!item->toolTip().isEmpty());
         }
     }
 
@@ -205,6 +235,358 @@ private slots:
         menu.items().at(1)->click(); // Open...
         QVERIFY(!menu.isVisible());
         QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("open")});
+    }
+
+    // Each shortcut, typed in the grid, runs its command once and nothing
+    // else; what the command did shows in the boxes it asked.
+    void shortcutsReachTheirCommands_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("boxes");
+        const QString question = QStringLiteral("question");
+        QTest::newRow("Ctrl+N New") << QKeySequence(QStringLiteral("Ctrl+N")) << "FileNewLargeButton" << QStringList{question};
+        QTest::newRow("Ctrl+O Open") << QKeySequence(QStringLiteral("Ctrl+O")) << "FileOpenLargeButton"
+                                     << QStringList{question};
+        QTest::newRow("Ctrl+S Save") << QKeySequence(QStringLiteral("Ctrl+S")) << "FileSaveLargeButton" << QStringList{};
+        QTest::newRow("Ctrl+Shift+S Save As") << QKeySequence(QStringLiteral("Ctrl+Shift+S")) << "FileSaveAsLargeButton"
+                                              << QStringList{QStringLiteral("save")};
+        QTest::newRow("Ctrl+E Export") << QKeySequence(QStringLiteral("Ctrl+E")) << "ExportLargeButton"
+                                       << QStringList{QStringLiteral("export")};
+        QTest::newRow("Ctrl+P Print") << QKeySequence(QStringLiteral("Ctrl+P")) << "PrintLargeButton" << QStringList{};
+        QTest::newRow("Ctrl+Q Exit") << QKeySequence(QStringLiteral("Ctrl+Q")) << "FileExitLargeButton"
+                                     << QStringList{question};
+        QTest::newRow("F1 Help") << QKeySequence(QStringLiteral("F1")) << "HelpLargeButton"
+                                 << QStringList{QStringLiteral("information")};
+    }
+
+    void shortcutsReachTheirCommands()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, command);
+        QFETCH(QStringList, boxes);
+        makeForm();
+        const QString file = openInForm(QStringLiteral("wells.zip"), {"A"});
+        addRecord(dm(), "B"); // unsaved: New, Open and Exit ask first (Cancel)
+        form().UpdateCommandStates();
+        form().Help->SetHelpFile(QString());
+        showActive();
+        QVERIFY(gridView()->hasFocus());
+
+        std::vector<std::pair<QAction*, std::unique_ptr<QSignalSpy>>> spies;
+        for (QAction* a : commands().all())
+            spies.emplace_back(a, std::make_unique<QSignalSpy>(a, &QAction::triggered));
+        // The print preview is modal: closed once it shows.
+        bool previewShown = false;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, &closer, [&] {
+            if (auto* preview = qobject_cast<TReportPreviewDialog*>(QApplication::activeModalWidget())) {
+                previewShown = true;
+                preview->reject();
+            }
+        });
+        closer.start(20);
+
+        QTest::keySequence(gridView(), keys);
+        for (const auto& [action, spy] : spies)
+            QCOMPARE(spy->size(), action->objectName() == command ? 1 : 0);
+        QCOMPARE(dialogs().kinds(), boxes);
+        if (command == QLatin1String("FileSaveLargeButton")) {
+            QCOMPARE(idsIn(file), (QByteArrayList{"A", "B"}));
+            QVERIFY(!dm().IsDirty());
+        }
+        QCOMPARE(previewShown, command == QLatin1String("PrintLargeButton"));
+        // Exit asked and was cancelled: the window stays.
+        QVERIFY(form().isVisible());
+    }
+
+    void theUserGuideListsEveryShortcut()
+    {
+        QFile guide(QStringLiteral(VANTREL_BUILD_DIR "/help/keyboard.html"));
+        QVERIFY(guide.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(guide.readAll());
+        makeForm();
+        for (QAction* a : commands().all())
+            for (const QKeySequence& k : a->shortcuts())
+                QVERIFY2(text.contains(QStringLiteral("<kbd>") + k.toString(QKeySequence::PortableText) + u'<'),
+                         qPrintable(k.toString()));
+        QVERIFY(text.contains(QLatin1String("<kbd>Alt+F</kbd>")));
+        QVERIFY(text.contains(QLatin1String("<kbd>F10</kbd>")));
+        // Every key tip of both tabs.
+        for (QToolButton* b : form().Ribbon->findChildren<QToolButton*>())
+            if (b->property(kKeyTipProperty).isValid())
+                QVERIFY2(text.contains(QStringLiteral("<kbd>") + b->property(kKeyTipProperty).toString() +
+                                       QStringLiteral("</kbd> ") + b->text()),
+                         qPrintable(b->text()));
+        QFile index(QStringLiteral(VANTREL_BUILD_DIR "/help/index.html"));
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        QVERIFY(index.readAll().contains("href=\"keyboard.html\""));
+    }
+
+    void focusIsInTheGridAtStart()
+    {
+        makeForm();
+        showActive();
+        QCOMPARE(QApplication::focusWidget(), gridView());
+        // Arrows move in the grid, not between the ribbon's tabs.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(form().Ribbon->tabBar()->currentIndex(), 0);
+    }
+
+    void applicationMenuByKeyboard()
+    {
+        const QString a = writeDeliverable(QStringLiteral("a.zip"), {"A"});
+        const QString b = writeDeliverable(QStringLiteral("b.zip"), {"B1", "B2"});
+        makeForm();
+        form().OpenFile(a);
+        form().OpenFile(b); // the recent list: b.zip, a.zip
+        showActive();
+        TApplicationMenu& menu = *form().ApplicationMenu;
+
+        // Alt+F drops the menu with its first item focused; Down, Enter runs Open.
+        QTest::keyClick(gridView(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(menu.isVisible());
+        QCOMPARE(QApplication::focusWidget(), menu.items().at(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), menu.items().at(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up); // wraps to the foot's Exit
+        QCOMPARE(QApplication::focusWidget(), menu.footerButtons().at(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!menu.isVisible());
+        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("open")});
+
+        // Right goes to Recent Documents; Down, Enter opens the second entry.
+        QTest::keyClick(gridView(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(menu.isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("RecentEntry0"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("RecentEntry1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), menu.items().at(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        QVERIFY(!menu.isVisible());
+        QCOMPARE(dm().FileName(), a);
+        QCOMPARE(idsOf(dm()), QByteArrayList{"A"});
+
+        // An entry's accelerator, typed while an item has the focus.
+        QTest::keyClick(gridView(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(menu.isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_2); // b.zip is second now
+        QVERIFY(!menu.isVisible());
+        QCOMPARE(dm().FileName(), b);
+        // Esc closes the menu and runs nothing.
+        QTest::keyClick(gridView(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(menu.isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!menu.isVisible());
+        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("open")});
+        // No key tips were left behind by Alt+F.
+        QVERIFY(keyTips().isEmpty());
+    }
+
+    void keyTipsOnAltAndF10()
+    {
+        makeForm();
+        showActive();
+        // Alt alone: the top level's letters.
+        QTest::keyClick(gridView(), Qt::Key_Alt);
+        QCOMPARE(keyTips(), (QStringList{"F", "H", "O", "1", "2", "3", "4"}));
+        // A tab's letter shows its buttons' letters; one of them runs it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O);
+        QCOMPARE(form().Ribbon->tabBar()->currentIndex(), 1);
+        QCOMPARE(keyTips(), (QStringList{"S", "B", "K", "P"}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_K);
+        QVERIFY(keyTips().isEmpty());
+        QCOMPARE(form().dxSkinController->SkinName(), QStringLiteral("Black"));
+        // Esc steps back, then away; no letter reached the grid.
+        QTest::keyClick(gridView(), Qt::Key_F10);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
+        QCOMPARE(keyTips(), (QStringList{"N", "O", "S", "P", "X", "H", "A"}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(keyTips().size(), 7);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(keyTips().isEmpty());
+        // F and Home's O: the menu, then Open's dialog.
+        QTest::keyClick(gridView(), Qt::Key_Alt);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F);
+        QTRY_VERIFY(form().ApplicationMenu->isVisible());
+        form().ApplicationMenu->hide();
+        QTest::keyClick(gridView(), Qt::Key_Alt);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O);
+        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("open")});
+        QCOMPARE(dm().kbmVANTREL.RecordCount(), 0);
+        // Alt pressed twice puts the letters away.
+        QTest::keyClick(gridView(), Qt::Key_Alt);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt);
+        QVERIFY(keyTips().isEmpty());
+    }
+
+    // Save As and Export ask before they replace a file that is not the
+    // document's own.
+    void overwriteIsAsked_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("target"); // "other", "current" or "new"
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("written");
+        const int yes = int(IUserDialogs::Answer::Yes), no = int(IUserDialogs::Answer::No);
+        for (const char* command : {"save", "export"}) {
+            const QByteArray c(command);
+            const QString name = QString::fromLatin1(command);
+            QTest::newRow(c + ", other file, No") << name << "other" << no << true << false;
+            QTest::newRow(c + ", other file, Yes") << name << "other" << yes << true << true;
+            QTest::newRow(c + ", the document itself") << name << "current" << no << false << true;
+            QTest::newRow(c + ", new file") << name << "new" << no << false << true;
+        }
+    }
+
+    void overwriteIsAsked()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, target);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, written);
+        makeForm();
+        const QString current = openInForm(QStringLiteral("wells.zip"), {"A"});
+        addRecord(dm(), "B");
+        const QString other = writeDeliverable(QStringLiteral("other.zip"), {"X", "Y", "Z"});
+        const QString chosen = target == QLatin1String("other")     ? other
+                               : target == QLatin1String("current") ? current
+                                                                     : path(QStringLiteral("new.zip"));
+        const QByteArray before = hashOf(chosen);
+        dialogs().fileNames.enqueue(chosen);
+        dialogs().answers.enqueue(IUserDialogs::Answer(answer));
+        (command == QLatin1String("save") ? commands().FileSaveAsLargeButton : commands().ExportLargeButton)->trigger();
+
+        const QStringList expectedKinds = asked ? QStringList{command, QStringLiteral("yesno")} : QStringList{command};
+        QCOMPARE(dialogs().kinds(), expectedKinds);
+        if (asked) {
+            QCOMPARE(dialogs().lastText(QStringLiteral("yesno")), QStringLiteral("'other.zip' already exists. Replace it?"));
+            QCOMPARE(dialogs().yesNoDefaults, QList<IUserDialogs::Answer>{IUserDialogs::Answer::No});
+        }
+        if (written) {
+            QCOMPARE(idsIn(chosen), (QByteArrayList{"A", "B"}));
+            QCOMPARE(dm().FileName(), chosen);
+        } else {
+            QCOMPARE(hashOf(chosen), before);
+            QCOMPARE(dm().FileName(), current);
+            QVERIFY(dm().IsDirty());
+        }
+    }
+
+    void statusBarCountsRecordsAndTellsSavesAndExports()
+    {
+        makeForm();
+        const QLabel* count = form().RecordCountLabel;
+        QVERIFY(form().statusBar()->isAncestorOf(count));
+        QCOMPARE(count->text(), QStringLiteral("0 records"));
+        openInForm(QStringLiteral("wells.zip"), {"A", "B", "C"});
+        QCOMPARE(count->text(), QStringLiteral("3 records"));
+        addRecord(dm(), "D");
+        QCOMPARE(count->text(), QStringLiteral("4 records"));
+
+        // A filter that hides some rows: how many are shown.
+        TGridFilter filter;
+        filter.conditions = {{fiGlobal_ID, TFilterOperator::Equals, "B"}};
+        QVERIFY(form().cxGrid1->setFilter(filter));
+        QCOMPARE(count->text(), QStringLiteral("1 of 4 records shown"));
+        form().cxGrid1->setFilter(TGridFilter{});
+        QCOMPARE(count->text(), QStringLiteral("4 records"));
+
+        dialogs().fileNames.enqueue(path(QStringLiteral("copy.zip")));
+        commands().FileSaveAsLargeButton->trigger();
+        QCOMPARE(form().statusBar()->currentMessage(), QStringLiteral("Saved copy.zip"));
+        dialogs().fileNames.enqueue(path(QStringLiteral("grid.csv")));
+        commands().ExportLargeButton->trigger();
+        QCOMPARE(form().statusBar()->currentMessage(), QStringLiteral("Exported grid.csv"));
+        QCOMPARE(count->text(), QStringLiteral("4 records"));
+        // Gone after five seconds.
+        QTest::qWait(4500);
+        QCOMPARE(form().statusBar()->currentMessage(), QStringLiteral("Exported grid.csv"));
+        QTRY_COMPARE_WITH_TIMEOUT(form().statusBar()->currentMessage(), QString(), 1500);
+
+        commands().FileNewLargeButton->trigger();
+        QCOMPARE(count->text(), QStringLiteral("0 records"));
+    }
+
+    void recordCountTexts()
+    {
+        QCOMPARE(TMainForm::recordCountText(0, 0), QStringLiteral("0 records"));
+        QCOMPARE(TMainForm::recordCountText(1, 1), QStringLiteral("1 record"));
+        QCOMPARE(TMainForm::recordCountText(1, 0), QStringLiteral("0 of 1 record shown"));
+        QCOMPARE(TMainForm::recordCountText(1000, 12), QStringLiteral("12 of 1000 records shown"));
+    }
+
+    // Where no window manager takes the maximise request the window is sized
+    // to the screen's available area by hand.
+    void screenIsFilledOnlyWhenNobodyMaximised_data()
+    {
+        QTest::addColumn<bool>("maximised"); // the state asked for
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<bool>("fill");
+        const QRect area(0, 30, 1400, 870);
+        QTest::newRow("maximised by a window manager") << true << area << false;
+        QTest::newRow("asked, nobody maximised") << true << area.adjusted(80, 50, -80, -50) << true;
+        QTest::newRow("asked, only as wide") << true << QRect(0, 30, 1400, 600) << true;
+        QTest::newRow("restored by the user") << false << QRect(100, 100, 600, 400) << false;
+    }
+
+    void screenIsFilledOnlyWhenNobodyMaximised()
+    {
+        QFETCH(bool, maximised);
+        QFETCH(QRect, frame);
+        QFETCH(bool, fill);
+        const QRect area(0, 30, 1400, 870);
+        QCOMPARE(TMainForm::needsScreenFill(maximised ? Qt::WindowMaximized : Qt::WindowNoState, frame, area), fill);
+    }
+
+    void maximisedWindowIsLeftAsItIs()
+    {
+        makeForm();
+        showActive();
+        // The offscreen platform maximises as a window manager would.
+        QTRY_VERIFY(form().isMaximized());
+        const QRect before = form().geometry();
+        QVERIFY(!form().fillScreenUnlessMaximised());
+        QCOMPARE(form().geometry(), before);
+    }
+
+    // The frame where the keyboard focus is shows on every control Tab
+    // reaches, in every skin.
+    void everyFocusableControlShowsItsFocus()
+    {
+        makeForm();
+        openInForm(QStringLiteral("wells.zip"), {"A", "B"});
+        showActive();
+        QList<QWidget*> controls;
+        for (QWidget* w : form().findChildren<QWidget*>())
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && w->window() == &form())
+                controls << w;
+        QVERIFY(controls.size() > 5);
+        QWidget* elsewhere = gridView();
+        for (const QString& skin : TdxSkinController::skinNames()) {
+            form().ApplySkin(skin);
+            for (QWidget* w : std::as_const(controls)) {
+                QWidget* away = w == elsewhere ? form().Ribbon->tabBar() : elsewhere;
+                away->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                const QImage without = w->grab().toImage();
+                w->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                QVERIFY(w->hasFocus());
+                const QImage with = w->grab().toImage();
+                QVERIFY2(with != without, qPrintable(skin + u' ' + w->metaObject()->className() + u' ' + w->objectName()));
+            }
+        }
     }
 
     void windowStartsMaximisedWithTheCaptionAlone()
@@ -563,8 +945,9 @@ private slots:
         f.close();
         form().Ribbon->setDocumentName(QString());
         dialogs().fileNames.enqueue(notZip);
+        dialogs().answers.enqueue(IUserDialogs::Answer::Yes); // replace the existing file
         commands().FileSaveAsLargeButton->trigger();
-        QCOMPARE(dialogs().kinds(), (QStringList{"save", "error"}));
+        QCOMPARE(dialogs().kinds(), (QStringList{"save", "yesno", "error"}));
         QCOMPARE(dm().FileName(), notZip);
         QVERIFY(dm().IsDirty());
         QCOMPARE(form().windowTitle(), QStringLiteral("Vantrel Editor\u2122"));
@@ -616,7 +999,8 @@ private slots:
         commands().FileOpenLargeButton->trigger();
         QCOMPARE(dialogs().lastText(QStringLiteral("error")),
                  QStringLiteral("TrsStorage get key value error: Can't read value of key "
-                                "\"\\PreferencesForm.rsPropSaver\\AddGlobal_IDWithLastValue\" as boolean type."));
+                                "\"\\PreferencesForm.rsPropSaver\\AddGlobal_IDWithLastValue\" as boolean type."
+                                " Open Preferences and press OK to store valid values."));
         QCOMPARE(idsOf(dm()), (QByteArrayList{"A", "B"}));
         QCOMPARE(dm().FileName(), file);
         QCOMPARE(form().windowTitle(), QStringLiteral("wells.zip - Vantrel Editor\u2122"));
@@ -678,9 +1062,12 @@ private slots:
         QCOMPARE(hashOf(file), before);
         QCOMPARE(idsOf(dm()), QByteArrayList{"Z"});
 
-        // Choosing the same file on purpose writes it.
+        // Choosing the same file on purpose writes it, once the user confirms
+        // the replacement: the records are no longer that file's.
         dialogs().fileNames.enqueue(file);
+        dialogs().answers.enqueue(IUserDialogs::Answer::Yes);
         commands().FileSaveLargeButton->trigger();
+        QCOMPARE(dialogs().lastText(QStringLiteral("yesno")), QStringLiteral("'wells.zip' already exists. Replace it?"));
         QCOMPARE(idsIn(file), QByteArrayList{"Z"});
         QVERIFY(!form().saveNeedsName());
         addRecord(dm(), "Y");

@@ -14,6 +14,7 @@
 #include "ui/ApplicationMenu.h"
 #include "ui/Main.h"
 #include "ui/MainCommands.h"
+#include "ui/MainStartup.h"
 #include "ui/RecentDocumentsPane.h"
 #include "ui/RecentFiles.h"
 #include "ui/Ribbon.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -94,6 +96,17 @@ private:
         for (const QString& n : names)
             out << path(n);
         return out;
+    }
+
+    // "Save As Export Print" as 0/1 for the four commands that change.
+    QString stateBits()
+    {
+        const TMainCommands& c = commands();
+        return QStringLiteral("%1%2%3%4")
+            .arg(int(c.FileSaveLargeButton->isEnabled()))
+            .arg(int(c.FileSaveAsLargeButton->isEnabled()))
+            .arg(int(c.ExportLargeButton->isEnabled()))
+            .arg(int(c.PrintLargeButton->isEnabled()));
     }
 
     void preferences(std::function<void(TPreferencesForm&)> action)
@@ -210,21 +223,81 @@ private slots:
         // Creation went on, but the command states were never set: Save is
         // still enabled although there is nothing to save.
         QVERIFY(commands().FileSaveLargeButton->isEnabled());
-        // The dialog's load stops at the bad value too (its box stays
-        // unticked); OK stores "True" or "False" again and ends the failures.
-        bool useNewItemRowShown = true;
+        // The dialog loads each box on its own: the unreadable one shows its
+        // default (ticked) and is named; OK stores "True" or "False" again
+        // and ends the failures.
+        bool useNewItemRowShown = false;
         preferences([&](TPreferencesForm& f) {
             useNewItemRowShown = f.cbUseNewItemRow()->isChecked();
             QTest::mouseClick(f.OKButton(), Qt::LeftButton);
         });
-        QVERIFY(!useNewItemRowShown);
+        QVERIFY(useNewItemRowShown);
         QCOMPARE(dialogs().kinds(), (QStringList{QStringLiteral("error"), QStringLiteral("error")}));
+        QCOMPARE(dialogs().shown.at(1).text,
+                 TPreferencesForm::unreadableKeysMessage({QStringLiteral("\\PreferencesForm.rsPropSaver\\UseNewItemRow")},
+                                                         settingsPath()));
         QVERIFY(!commands().FileSaveLargeButton->isEnabled());
-        QVERIFY(!form().newItemRowVisible());
+        QVERIFY(form().newItemRowVisible());
         form().UpdateCommandStates();
         QCOMPARE(dialogs().kinds().size(), 2);
     }
 
+    // Each preference holding "Yes": the exact message, where it comes, and
+    // the command states the cut-short refresh leaves ("Save As Export Print").
+    void notBooleanCases_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QString>("message");   // the error, at every step that reads the key
+        QTest::addColumn<QStringList>("states"); // after start, open, New
+        QTest::addColumn<QList<bool>>("errors"); // whether start, open, New showed the error
+        const QString useNewItemRow = keyError("UseNewItemRow");
+        const QString addGlobalId = keyError("AddGlobal_IDWithLastValue") +
+                                    QStringLiteral(" Open Preferences and press OK to store valid values.");
+        // The refresh stops at its first step: the states never change from
+        // those of the commands as made (all enabled).
+        QTest::newRow("UseNewItemRow") << QByteArray("UseNewItemRow") << useNewItemRow
+                                       << QStringList{"1111", "1111", "1111"} << QList<bool>{true, true, true};
+        // The open fails before it empties the table; New needs no value.
+        QTest::newRow("AddGlobal_IDWithLastValue")
+            << QByteArray("AddGlobal_IDWithLastValue") << addGlobalId << QStringList{"0000", "0000", "0000"}
+            << QList<bool>{false, true, false};
+        // Read only by a save, below.
+        QTest::newRow("PasteFilePathToClipboardOnSave")
+            << QByteArray("PasteFilePathToClipboardOnSave") << QString() << QStringList{"0000", "0111", "0000"}
+            << QList<bool>{false, false, false};
+    }
+
+    void notBooleanCases()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(QString, message);
+        QFETCH(QStringList, states);
+        QFETCH(QList<bool>, errors);
+        writeFile(settingsPath(), settingsFile("PreferencesForm.rsPropSaver", {{key.constData(), "Yes"}}));
+        const QString file = writeDeliverable(QStringLiteral("a.zip"), {"A", "B"});
+        const auto step = [&](int i, const std::function<void()>& action) {
+            dialogs().shown.clear();
+            action();
+            QCOMPARE(stateBits(), states.at(i));
+            QStringList shownErrors;
+            for (const auto& shown : dialogs().shown)
+                if (shown.kind == QLatin1String("error"))
+                    shownErrors << shown.text;
+            if (errors.at(i)) {
+                QVERIFY(!shownErrors.isEmpty());
+                for (const QString& text : std::as_const(shownErrors))
+                    QCOMPARE(text, message);
+            } else {
+                QCOMPARE(shownErrors, QStringList{});
+            }
+        };
+        step(0, [&] { start(); });
+        step(1, [&] {
+            dialogs().fileNames.enqueue(file);
+            commands().FileOpenLargeButton->trigger();
+        });
+        step(2, [&] { commands().FileNewLargeButton->trigger(); });
+    }
     void notBooleanReadOnAGridClickIsShown()
     {
         writeFile(settingsPath(), settingsFile("PreferencesForm.rsPropSaver", {{"UseNewItemRow", "Yes"}}));
@@ -466,6 +539,51 @@ private slots:
             QVERIFY2(e.message().contains(settingsPath()), qPrintable(e.message()));
         }
         QCOMPARE(fileBytes(settingsPath()), bad);
+    }
+
+    // An unparsable file: its error, then the offer to start with defaults.
+    void unparsableFileOffersToStartWithDefaults_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes") << int(IUserDialogs::Answer::Yes);
+        QTest::newRow("no") << int(IUserDialogs::Answer::No);
+    }
+
+    void unparsableFileOffersToStartWithDefaults()
+    {
+        QFETCH(int, answer);
+        const QByteArray bad = "<DOCUMENT><MainForm.rsPropSaver1 a=\"1\"";
+        writeFile(settingsPath(), bad);
+        // A name of an earlier day's reset is not reused.
+        writeFile(settingsPath() + QStringLiteral(".unreadable-2024-05-17"), "older");
+        dialogs().answers.enqueue(IUserDialogs::Answer(answer));
+        m_form = createMainForm(dm(), dialogs(), settingsPath(), {}, QString(), QDate(2024, 5, 17));
+
+        QCOMPARE(dialogs().kinds(), (QStringList{QStringLiteral("error"), QStringLiteral("yesno")}));
+        QVERIFY(dialogs().shown.at(0).text.startsWith(QLatin1String("TrsXMLData parser error: ")));
+        QVERIFY(dialogs().shown.at(0).text.contains(settingsPath()));
+        QCOMPARE(dialogs().shown.at(1).text,
+                 QStringLiteral("Start with default settings? The unreadable file will be kept as "
+                                "'vantrel.xml.unreadable-2024-05-17-2'."));
+        QCOMPARE(dialogs().yesNoDefaults, QList<IUserDialogs::Answer>{IUserDialogs::Answer::Yes});
+        const QString kept = settingsPath() + QStringLiteral(".unreadable-2024-05-17-2");
+        if (answer == int(IUserDialogs::Answer::Yes)) {
+            // Moved aside, never deleted; the window starts on the defaults
+            // and writes a new file as it goes.
+            QVERIFY(m_form);
+            QCOMPARE(fileBytes(kept), bad);
+            QVERIFY(!QFile::exists(settingsPath()));
+            QCOMPARE(form().Ribbon->ColorSchemeName(), QStringLiteral("Silver"));
+            QCOMPARE(dialogs().kinds().size(), 2);
+            end();
+            QVERIFY(fileBytes(settingsPath()).contains("<MainForm.rsPropSaver1>"));
+        } else {
+            // The start ends as it did: the file left as it was.
+            QVERIFY(!m_form);
+            QCOMPARE(fileBytes(settingsPath()), bad);
+            QVERIFY(!QFile::exists(kept));
+        }
+        QCOMPARE(fileBytes(settingsPath() + QStringLiteral(".unreadable-2024-05-17")), QByteArray("older"));
     }
 };
 

@@ -245,24 +245,91 @@ private slots:
         }
     }
 
-    void notBooleanShownOnOpeningThenMendedByOk()
+    // Each box loads on its own: a value that is no boolean leaves its box
+    // at the default and is named, with the file, in one message; the other
+    // boxes show their stored values (set here away from the defaults).
+    void eachBoxLoadsOnItsOwn_data()
+    {
+        QTest::addColumn<QByteArrayList>("bad");
+        QTest::addColumn<QList<bool>>("shown"); // Add Global_ID, Use New Item Row, Paste path
+        QTest::newRow("first") << QByteArrayList{"AddGlobal_IDWithLastValue"} << QList<bool>{false, false, false};
+        QTest::newRow("second") << QByteArrayList{"UseNewItemRow"} << QList<bool>{true, true, false};
+        QTest::newRow("third") << QByteArrayList{"PasteFilePathToClipboardOnSave"} << QList<bool>{true, false, true};
+        QTest::newRow("two") << QByteArrayList{"AddGlobal_IDWithLastValue", "PasteFilePathToClipboardOnSave"}
+                             << QList<bool>{false, false, true};
+        QTest::newRow("none") << QByteArrayList{} << QList<bool>{true, false, false};
+    }
+
+    void eachBoxLoadsOnItsOwn()
+    {
+        QFETCH(QByteArrayList, bad);
+        QFETCH(QList<bool>, shown);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vantrel.xml"));
+        QByteArray keys;
+        QStringList named;
+        const std::pair<const char*, const char*> stored[] = {
+            {"AddGlobal_IDWithLastValue", "True"}, {"UseNewItemRow", "False"}, {"PasteFilePathToClipboardOnSave", "False"}};
+        for (const auto& [key, value] : stored) {
+            const bool isBad = bad.contains(key);
+            keys += QByteArray("    <") + key + ">" + (isBad ? "Yes" : value) + "</" + key + ">\r\n";
+            if (isBad)
+                named << QStringLiteral("\\PreferencesForm.rsPropSaver\\") + QLatin1String(key);
+        }
+        writeFile(path, "<DOCUMENT>\r\n  <PreferencesForm.rsPropSaver>\r\n" + keys +
+                            "  </PreferencesForm.rsPropSaver>\r\n</DOCUMENT>\r\n");
+        Store store(path);
+        QStringList messages;
+        QWidget owner;
+        {
+            TPreferencesForm form(store.storage, &owner, [&](const QString& m) { messages << m; });
+            checkBoxes(form, shown[0], shown[1], shown[2]);
+            QCOMPARE(messages, named.isEmpty() ? QStringList{}
+                                               : QStringList{TPreferencesForm::unreadableKeysMessage(named, path)});
+            // OK stores what the boxes show, and every key reads again.
+            QTest::mouseClick(form.OKButton(), Qt::LeftButton);
+        }
+        QCOMPARE(readUseNewItemRow(store.storage), shown[1]);
+        QCOMPARE(store.storage.ReadBool(QStringLiteral("AddGlobal_IDWithLastValue"), false), shown[0]);
+        QCOMPARE(store.storage.ReadBool(QStringLiteral("PasteFilePathToClipboardOnSave"), false), shown[2]);
+        QCOMPARE(messages.size(), named.isEmpty() ? 0 : 1);
+    }
+
+    void unreadableKeysMessageNamesKeysAndFile()
+    {
+        QCOMPARE(TPreferencesForm::unreadableKeysMessage({QStringLiteral("\\S\\A"), QStringLiteral("\\S\\B")},
+                                                         QStringLiteral("/home/u/.config/vantrel.xml")),
+                 QStringLiteral("These settings cannot be read as True or False:\n\\S\\A\n\\S\\B\n"
+                                "in the settings file \"/home/u/.config/vantrel.xml\".\n\n"
+                                "Their boxes show the defaults; press OK to store valid values."));
+    }
+
+    // The dialog on its own shows the message in the error box.
+    void unreadableBoxShownInTheErrorBoxByDefault()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("vantrel.xml"));
         writeFile(path, preferencesFile("Yes"));
         Store store(path);
         QWidget owner;
-        {
-            MessageBoxAnswerer answerer;
-            TPreferencesForm form(store.storage, &owner);
-            QCOMPARE(answerer.texts.size(), 1);
-            QVERIFY2(answerer.texts[0].contains(QLatin1String("'Yes'")), qPrintable(answerer.texts[0]));
-            // Boxes before the bad one were applied.
-            QVERIFY(!form.cbAddGlobalID()->isChecked());
-            form.cbUseNewItemRow()->setChecked(false);
-            QTest::mouseClick(form.OKButton(), Qt::LeftButton);
-        }
-        QCOMPARE(readUseNewItemRow(store.storage), false);
+        MessageBoxAnswerer answerer;
+        TPreferencesForm form(store.storage, &owner);
+        QCOMPARE(answerer.texts,
+                 QStringList{TPreferencesForm::unreadableKeysMessage(
+                     {QStringLiteral("\\PreferencesForm.rsPropSaver\\UseNewItemRow")}, path)});
+        checkBoxes(form, false, true, true);
+    }
+
+    void dialogHasNoCloseMinimiseOrMaximiseBox()
+    {
+        TrsStorage storage(nullptr, '.');
+        TPreferencesForm form(storage, nullptr);
+        const Qt::WindowFlags flags = form.windowFlags();
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(flags & Qt::WindowTitleHint);
+        for (Qt::WindowType hint : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                    Qt::WindowMaximizeButtonHint, Qt::WindowSystemMenuHint})
+            QVERIFY(!(flags & hint));
     }
 
     void checkBoxesKeepTheNativeLook()

@@ -212,9 +212,9 @@ private slots:
         makeRecoveringForm();
         QVERIFY(dialogs().shown.isEmpty()); // not before the window shows
         showForm();
-        QTRY_COMPARE(dialogs().kinds(), QStringList{QStringLiteral("yes/no")});
+        QTRY_COMPARE(dialogs().kinds(), QStringList{QStringLiteral("yesno")});
         const QString time = QLocale::system().toString(savedAt.toLocalTime(), QLocale::ShortFormat);
-        QCOMPARE(dialogs().lastText(QStringLiteral("yes/no")),
+        QCOMPARE(dialogs().lastText(QStringLiteral("yesno")),
                  QStringLiteral("Vantrel Editor closed without saving changes to %1 (%2). Recover them?")
                      .arg(untitled ? QStringLiteral("an untitled document") : QStringLiteral("'wells.zip'"), time));
 
@@ -230,7 +230,7 @@ private slots:
             makeRecoveringForm();
             showForm();
             QCoreApplication::processEvents();
-            QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("yes/no")});
+            QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("yesno")});
             return;
         }
 
@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(dm().kbmVANTREL.RecordCount(), 0); // waits for the question
         showForm();
         QTRY_VERIFY(dialogs().answers.isEmpty());
-        QStringList expectedKinds{QStringLiteral("yes/no")};
+        QStringList expectedKinds{QStringLiteral("yesno")};
         if (answers.size() > 1)
             expectedKinds << QStringLiteral("question");
         QCOMPARE(dialogs().kinds(), expectedKinds);
@@ -330,7 +330,7 @@ private slots:
         dialogs().answers.enqueue(IUserDialogs::Answer::Yes);
         makeRecoveringForm();
         showForm();
-        QTRY_COMPARE(dialogs().kinds(), (QStringList{QStringLiteral("error"), QStringLiteral("yes/no")}));
+        QTRY_COMPARE(dialogs().kinds(), (QStringList{QStringLiteral("error"), QStringLiteral("yesno")}));
         QVERIFY(dialogs().lastText(QStringLiteral("error")).startsWith(QStringLiteral("A recovery copy could not be read and was moved to ")));
         QCOMPARE(dm().kbmVANTREL.RecordCount(), 1);
         QVERIFY(QFileInfo::exists(QDir(recoveryFolder()).filePath(QStringLiteral("discarded/") + left.id + QStringLiteral(".zip"))));

@@ -1,5 +1,6 @@
 // The real file dialogs and boxes, driven while they are open.
 
+#include "ui/About.h"
 #include "ui/UserDialogs.h"
 
 #include <QAbstractButton>
@@ -10,7 +11,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -181,7 +184,7 @@ private slots:
             else
                 box->button(QMessageBox::StandardButton(button))->click();
         });
-        QCOMPARE(int(dialogs.askYesNo(nullptr, QStringLiteral("Recover?"))), answer);
+        QCOMPARE(int(dialogs.askYesNo(nullptr, QStringLiteral("Recover?"), IUserDialogs::Answer::Yes)), answer);
     }
 
     void errorAndInformationBoxes()
@@ -208,6 +211,170 @@ private slots:
             });
             c.show();
         }
+    }
+
+    void yesNoQuestionHasItsDefaultAndClosingMeansNo_data()
+    {
+        QTest::addColumn<int>("defaultAnswer");
+        QTest::addColumn<int>("button"); // -1: closed without a choice
+        QTest::addColumn<int>("answer");
+        const int yes = int(IUserDialogs::Answer::Yes), no = int(IUserDialogs::Answer::No);
+        QTest::newRow("default yes, yes") << yes << int(QMessageBox::Yes) << yes;
+        QTest::newRow("default yes, no") << yes << int(QMessageBox::No) << no;
+        QTest::newRow("default no, yes") << no << int(QMessageBox::Yes) << yes;
+        QTest::newRow("default no, closed") << no << -1 << no;
+        QTest::newRow("default yes, closed") << yes << -1 << no;
+    }
+
+    void yesNoQuestionHasItsDefaultAndClosingMeansNo()
+    {
+        QFETCH(int, defaultAnswer);
+        QFETCH(int, button);
+        QFETCH(int, answer);
+        TQtUserDialogs dialogs;
+        whenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Vantrel Editor"));
+            QCOMPARE(box->text(), QStringLiteral("Replace?"));
+            QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+            QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()),
+                     box->button(defaultAnswer == int(IUserDialogs::Answer::Yes) ? QMessageBox::Yes : QMessageBox::No));
+            if (button < 0)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(QMessageBox::StandardButton(button))->click();
+        });
+        QCOMPARE(int(dialogs.askYesNo(nullptr, QStringLiteral("Replace?"), IUserDialogs::Answer(defaultAnswer))), answer);
+    }
+
+    // Boxes and the About box: a title and a close box, never minimise or
+    // maximise buttons.
+    void boxesCarryNoMinimiseOrMaximiseButtons()
+    {
+        TQtUserDialogs dialogs;
+        const std::function<void()> shows[] = {
+            [&] { dialogs.showError(nullptr, QStringLiteral("E")); },
+            [&] { dialogs.showInformation(nullptr, QStringLiteral("I")); },
+            [&] { dialogs.askYesNoCancel(nullptr, QStringLiteral("Q")); },
+            [&] { dialogs.askYesNo(nullptr, QStringLiteral("Q"), IUserDialogs::Answer::No); },
+            [&] { TAboutBox(nullptr).exec(); },
+        };
+        for (const auto& show : shows) {
+            Qt::WindowFlags flags;
+            whenModal([&](QWidget* modal) {
+                flags = modal->windowFlags();
+                static_cast<QDialog*>(modal)->done(0);
+            });
+            show();
+            QVERIFY(flags & Qt::CustomizeWindowHint);
+            QVERIFY(flags & Qt::WindowCloseButtonHint);
+            QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+            QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        }
+    }
+
+    // Qt's own file dialog: at least 900 x 600, then the size and view the
+    // user left it in, for every file dialog of the run.
+    void fileDialogKeepsItsSizeAndViewForTheRun()
+    {
+        QTemporaryDir dir;
+        TQtUserDialogs dialogs;
+        // Each dialog is read, changed and closed at once; the checks come
+        // after, so a failed one cannot leave a dialog open.
+        struct Seen {
+            QSize size;
+            QFileDialog::ViewMode view = QFileDialog::Detail;
+            QString folder;
+            int typeColumn = 0;
+            int sizeColumn = 0;
+            int typeText = 0;
+            int sizeText = 0;
+        };
+        const auto look = [](Seen& seen, const std::function<void(QFileDialog&)>& change = {}) {
+            whenModal([&seen, change](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                if (!dialog) {
+                    static_cast<QDialog*>(modal)->reject();
+                    return;
+                }
+                seen.size = dialog->size();
+                seen.view = dialog->viewMode();
+                seen.folder = dialog->directory().path();
+                if (auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+                    const QFontMetrics fm(view->font());
+                    seen.sizeColumn = view->header()->sectionSize(1);
+                    seen.typeColumn = view->header()->sectionSize(2);
+                    seen.sizeText = fm.horizontalAdvance(QStringLiteral("839 bytes"));
+                    seen.typeText = fm.horizontalAdvance(QStringLiteral("Zip Archive"));
+                }
+                if (change)
+                    change(*dialog);
+                dialog->reject();
+            });
+        };
+        Seen first;
+        // Qt may keep a view from an earlier run in its own settings: switch
+        // to the other one.
+        QFileDialog::ViewMode chosen = QFileDialog::List;
+        look(first, [&chosen](QFileDialog& d) {
+            chosen = d.viewMode() == QFileDialog::List ? QFileDialog::Detail : QFileDialog::List;
+            d.setViewMode(chosen);
+            d.resize(1000, 700);
+        });
+        QCOMPARE(dialogs.openFileName(nullptr, dir.path()), QString());
+        QVERIFY(first.size.width() >= 900 && first.size.height() >= 600);
+        // The detail columns hold their texts.
+        QVERIFY(first.sizeColumn > first.sizeText);
+        QVERIFY(first.typeColumn > first.typeText);
+
+        Seen second;
+        look(second);
+        QTemporaryDir other;
+        QCOMPARE(dialogs.exportFileName(nullptr, other.path()), QString());
+        QCOMPARE(second.size, QSize(1000, 700));
+        QCOMPARE(second.view, chosen);
+        // The remembered state does not move the dialog from the folder asked for.
+        QCOMPARE(QDir(second.folder).canonicalPath(), QDir(other.path()).canonicalPath());
+    }
+
+    // Start-up hands its boxes through a hook (closing the splash) first.
+    void hookRunsBeforeEveryBoxAndDialog()
+    {
+        class Recorder : public IUserDialogs {
+        public:
+            QStringList calls;
+            void showError(QWidget*, const QString&) override { calls << QStringLiteral("error"); }
+            Answer askYesNoCancel(QWidget*, const QString&) override
+            {
+                calls << QStringLiteral("question");
+                return Answer::Cancel;
+            }
+            void showInformation(QWidget*, const QString&) override { calls << QStringLiteral("information"); }
+            Answer askYesNo(QWidget*, const QString&, Answer) override
+            {
+                calls << QStringLiteral("yesno");
+                return Answer::Yes;
+            }
+            QString openFileName(QWidget*, const QString&) override { return file(QStringLiteral("open")); }
+            QString saveFileName(QWidget*, const QString&) override { return file(QStringLiteral("save")); }
+            QString exportFileName(QWidget*, const QString&) override { return file(QStringLiteral("export")); }
+            QString file(const QString& kind)
+            {
+                calls << kind;
+                return {};
+            }
+        } inner;
+        THookedUserDialogs hooked(inner, [&] { inner.calls << QStringLiteral("hook"); });
+        hooked.showError(nullptr, {});
+        QCOMPARE(hooked.askYesNoCancel(nullptr, {}), IUserDialogs::Answer::Cancel);
+        hooked.showInformation(nullptr, {});
+        QCOMPARE(hooked.askYesNo(nullptr, {}, IUserDialogs::Answer::No), IUserDialogs::Answer::Yes);
+        hooked.openFileName(nullptr, {});
+        hooked.saveFileName(nullptr, {});
+        hooked.exportFileName(nullptr, {});
+        QCOMPARE(inner.calls, (QStringList{"hook", "error", "hook", "question", "hook", "information", "hook", "yesno",
+                                           "hook", "open", "hook", "save", "hook", "export"}));
     }
 };
 
