@@ -135,8 +135,10 @@ void orderDescriptionTies(TSortKey* keys, std::size_t n, const TWellTable& table
             anyLeft = anyLeft || text.size() > offset;
         }
         if (!anyLeft) {
+            // The whole texts: this level's bytes are characters, not a key.
             const auto byText = [&](const TSortKey& a, const TSortKey& b) {
-                return direction * sign(compareSortKeysOrdinary(table, fiGW_Meas_Desc, a, b)) < 0;
+                return direction * sign(OrdinaryCompare(gridValueAt(table, static_cast<int>(a.row), fiGW_Meas_Desc),
+                                                        gridValueAt(table, static_cast<int>(b.row), fiGW_Meas_Desc))) < 0;
             };
             std::stable_sort(group, group + count, byText);
             continue;
