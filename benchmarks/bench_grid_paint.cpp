@@ -3,8 +3,14 @@
 // reports how long after the load's records were in the grid's first
 // screen was painted (its view's sort and the pick lists' walk included),
 // when the pick lists were ready, how long a grid made after the load
-// takes to paint, and how long scrolling to the end and painting takes. Also the grid's stand-alone harness for looking at it:
-//   build/release/bench_grid_paint [N | FILE.zip] [--group Status] [--dropdown] [--stay] [--picture OUT.png]
+// takes to paint, and how long scrolling to the end and painting takes.
+// --sort: each column's header clicked as a user clicks it (press and
+// release on the header), timed until the grid's rows are painted again.
+// --copy: every row selected and Ctrl+C pressed, timed until the clipboard
+// holds the text; on an X server (xvfb-run) also how long another program
+// (xclip) takes to read it and the longest the window's event loop was
+// stalled meanwhile. Also the grid's stand-alone harness for looking at it:
+//   build/release/bench_grid_paint [N | FILE.zip] [--sort] [--copy] [--group Status] [--dropdown] [--stay] [--picture OUT.png]
 // --stay keeps the window open (for screenshots); --picture saves the grid
 // as drawn, open drop-down included; otherwise the program ends after the
 // measurements.
@@ -17,15 +23,22 @@
 
 #include <QApplication>
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QProcess>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 // Notes the moment the grid's rows are painted for the first time.
@@ -45,6 +58,101 @@ public:
         return result;
     }
 };
+// The process's processor time: a shared machine stretches wall time.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// Waits until the watched viewport has painted since `before` paints.
+qint64 untilPainted(const PaintWatch& watch, int before, const QElapsedTimer& since)
+{
+    while (watch.paints == before && since.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return since.elapsed();
+}
+
+// A left click on a header section, as the mouse gives it.
+void clickSection(QHeaderView* header, int logical)
+{
+    const QPoint at(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2, header->height() / 2);
+    const QPointF local(at);
+    const QPointF global(header->viewport()->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &release);
+}
+
+void timeHeaderClicks(TWellGrid& grid, const PaintWatch& watch)
+{
+    QHeaderView* header = grid.cxGrid1DBTableView1->horizontalHeader();
+    qint64 slowest = 0;
+    const auto click = [&](int logical, const char* what) {
+        QApplication::processEvents();
+        const int before = watch.paints;
+        QElapsedTimer t;
+        const double cpu0 = cpuMs();
+        t.start();
+        clickSection(header, logical);
+        const qint64 ms = untilPainted(watch, before, t);
+        slowest = std::max(slowest, ms);
+        std::printf("header click on %-13s %-10s painted at %5lld ms wall, %5.0f ms cpu\n",
+                    qPrintable(grid.model()->headerData(logical, Qt::Horizontal).toString()), what,
+                    static_cast<long long>(ms), cpuMs() - cpu0);
+    };
+    for (int v = 0; v < header->count(); ++v)
+        click(header->logicalIndex(v), "ascending");
+    const int names = TWellGridModel::columnOfField(fiField_Pt_Name);
+    click(names, "ascending");
+    click(names, "descending");
+    std::printf("slowest header click: %lld ms\n", static_cast<long long>(slowest));
+}
+
+void timeCopy(TWellGrid& grid)
+{
+    TWellGridView* view = grid.cxGrid1DBTableView1;
+    view->setFocus();
+    view->selectAll();
+    QApplication::processEvents();
+    QElapsedTimer t;
+    const double cpu0 = cpuMs();
+    t.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(view, &press);
+    const qint64 copied = t.elapsed();
+    const double cpu = cpuMs() - cpu0;
+    const qsizetype chars = QApplication::clipboard()->text().size();
+    std::printf("Ctrl+C of %d rows: clipboard set at %lld ms wall, %.0f ms cpu (%lld characters)\n",
+                grid.model()->rowCount(), static_cast<long long>(copied), cpu, static_cast<long long>(chars));
+    const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || xclip.isEmpty()) {
+        std::printf("(run under xvfb-run with xclip installed to time another program's paste)\n");
+        return;
+    }
+    // Another program pastes while this one keeps a 10 ms timer going: the
+    // longest gap between its ticks is how long the window did not answer.
+    QProcess paste;
+    qint64 received = 0;
+    QObject::connect(&paste, &QProcess::readyReadStandardOutput, [&] { received += paste.readAllStandardOutput().size(); });
+    QElapsedTimer gap;
+    qint64 longestGap = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, gap.restart());
+    });
+    t.restart();
+    gap.start();
+    tick.start(10);
+    paste.start(xclip, {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    while (paste.state() != QProcess::NotRunning && t.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    received += paste.readAllStandardOutput().size();
+    std::printf("xclip read %lld bytes in %lld ms; the window's longest stall meanwhile %lld ms\n",
+                static_cast<long long>(received), static_cast<long long>(t.elapsed()), static_cast<long long>(longestGap));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -56,6 +164,8 @@ int main(int argc, char** argv)
     const bool stay = args.removeAll(QStringLiteral("--stay")) > 0;
     const bool dropdown = args.removeAll(QStringLiteral("--dropdown")) > 0;
     const bool filterDialog = args.removeAll(QStringLiteral("--filter-dialog")) > 0;
+    const bool sortClicks = args.removeAll(QStringLiteral("--sort")) > 0;
+    const bool copy = args.removeAll(QStringLiteral("--copy")) > 0;
     QString picture;
     if (const qsizetype i = args.indexOf(QStringLiteral("--picture")); i >= 0 && i + 1 < args.size()) {
         picture = args[i + 1];
@@ -140,6 +250,11 @@ int main(int argc, char** argv)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     std::printf("scroll to the last row and paint: %lld ms\n", static_cast<long long>(scroll.elapsed()));
     bar->setValue(0);
+
+    if (sortClicks)
+        timeHeaderClicks(grid, watch);
+    if (copy)
+        timeCopy(grid);
 
     if (!groupBy.isEmpty()) {
         for (int c = 0; c < kWellFieldCount; ++c)

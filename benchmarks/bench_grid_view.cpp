@@ -1,5 +1,5 @@
 // Times the grid's headless view on N synthetic records (default 1,000,000):
-// the start-up order, a Field_Pt_Name sort, grouping by Status, and a
+// the start-up order, a Field_Pt_Name sort, a GW_Meas_Desc sort, grouping by Status, and a
 // "contains" filter on GW_Meas_Desc. Each step is timed alone, as wall time
 // and as the process's processor time (the machine may be shared).
 //   build/release/bench_grid_view [N]
@@ -50,6 +50,11 @@ int main(int argc, char** argv)
         view->setSortColumns({{fiField_Pt_Name, Qt::AscendingOrder}});
         return QByteArray();
     });
+    timed("sort by GW_Meas_Desc (descriptions that begin alike)", [&] {
+        view->setSortColumns({{fiGW_Meas_Desc, Qt::AscendingOrder}});
+        return QByteArray();
+    });
+    view->setSortColumns({{fiField_Pt_Name, Qt::AscendingOrder}});
     timed("group by Status", [&] {
         view->setGroupColumns({{fiStatus, Qt::AscendingOrder}});
         return " (" + QByteArray::number(static_cast<qulonglong>(view->groups().size())) + " groups)";

@@ -83,20 +83,75 @@ bool sameBytes(const TSortKey& a, const TSortKey& b)
     return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
 }
 
-// Descriptions that begin alike (equal keys, side by side after the
-// radix sort): their whole texts decide.
-void orderDescriptionTies(TSortKey* keys, std::size_t n, const TWellTable& table, int direction)
+// Descriptions that begin alike (equal keys, side by side after the radix
+// sort) are told apart by their next characters, sixteen at a time, dealt
+// by the same radix sort: each text is read once per sixteen characters
+// instead of at every comparison. Texts whose characters are all alike but
+// for case are left to the whole comparison.
+struct TTextChunk {
+    unsigned char bytes[TSortKey::kBytes];
+};
+
+// The folded characters of a text from `offset` on, zeros after its end.
+void foldChunk(unsigned char* out, QByteArrayView text, qsizetype offset)
 {
-    const auto byText = [&](const TSortKey& a, const TSortKey& b) {
-        return direction * sign(compareSortKeysOrdinary(table, fiGW_Meas_Desc, a, b)) < 0;
-    };
+    std::memset(out, 0, TSortKey::kBytes);
+    for (qsizetype c = offset; c < text.size() && c < offset + TSortKey::kBytes; ++c)
+        out[c - offset] = static_cast<unsigned char>(foldCp1252(text[c]));
+}
+
+// `more`, where given, holds each key's next chunk by its pos, made while
+// the keys were: the first level of ties then reads no record at all.
+void orderDescriptionTies(TSortKey* keys, std::size_t n, const TWellTable& table, int direction,
+                          const TTextChunk* more = nullptr, int offset = TSortKey::kBytes - 1)
+{
+    std::vector<TSortKey> next;
+    std::vector<TSortKey> spare;
     std::size_t first = 0;
     for (std::size_t i = 1; i <= n; ++i) {
         if (i < n && sameBytes(keys[first], keys[i]))
             continue;
-        if (i - first > 1)
-            std::stable_sort(keys + first, keys + i, byText);
+        const std::size_t count = i - first;
+        TSortKey* group = keys + first;
         first = i;
+        if (count < 2 || (offset == TSortKey::kBytes - 1 && group[0].bytes[0] != TGridValue::Text))
+            continue;
+        // The group's texts from `offset` on, folded; an ended text reads
+        // as zeros, so it comes first, as the shorter text does.
+        next.assign(group, group + count);
+        bool anyLeft = false;
+        for (std::size_t j = 0; j < count; ++j) {
+            TSortKey& k = next[j];
+            if (more) {
+                std::memcpy(k.bytes, more[k.pos].bytes, sizeof k.bytes);
+                anyLeft = anyLeft || k.bytes[0] != 0; // a NUL there only costs the slower comparison below
+                continue;
+            }
+            // The records are read in sort order, far apart: ask for them early.
+            if (j + kPrefetch < count)
+                table.prefetchRecord(static_cast<int>(next[j + kPrefetch].row));
+            const QByteArrayView text = gridValueAt(table, static_cast<int>(k.row), fiGW_Meas_Desc).text;
+            foldChunk(k.bytes, text, offset);
+            anyLeft = anyLeft || text.size() > offset;
+        }
+        if (!anyLeft) {
+            // The whole texts: this level's bytes are characters, not a key.
+            const auto byText = [&](const TSortKey& a, const TSortKey& b) {
+                return direction * sign(OrdinaryCompare(gridValueAt(table, static_cast<int>(a.row), fiGW_Meas_Desc),
+                                                        gridValueAt(table, static_cast<int>(b.row), fiGW_Meas_Desc))) < 0;
+            };
+            std::stable_sort(group, group + count, byText);
+            continue;
+        }
+        spare.resize(count);
+        radixByBytes(next.data(), spare.data(), true, count, 0, direction);
+        orderDescriptionTies(next.data(), count, table, direction, nullptr, offset + TSortKey::kBytes);
+        // Back in place, with the key bytes the group shares.
+        const TSortKey common = group[0];
+        for (std::size_t j = 0; j < count; ++j) {
+            group[j] = next[j];
+            std::memcpy(group[j].bytes, common.bytes, sizeof common.bytes);
+        }
     }
 }
 
@@ -113,16 +168,90 @@ int commonPrefix(const TSortKey* keys, std::size_t n)
     return prefix;
 }
 
+// Field point names repeat: a well has many measurements. The merge sort
+// by the name comparison (which parses numeric endings) then runs over the
+// distinct names only, and the keys are dealt out by their name's place.
+// Names that compare equal share a place, so their keys keep their order,
+// as in a stable sort. False, keys untouched, when most names differ.
+bool sortByDistinctNames(TSortKey* keys, std::size_t n, const TWellTable& table, int direction)
+{
+    const std::size_t limit = n / 4;
+    // Open addressing on the key bytes, which hold a whole short text.
+    std::size_t capacity = 64;
+    while (capacity < 2 * limit + 2)
+        capacity *= 2;
+    capacity = std::min<std::size_t>(capacity, 1u << 16);
+    std::vector<std::uint32_t> slotOf(capacity, 0); // a name's index + 1
+    std::vector<std::size_t> firstOf;            // a key of each distinct name
+    std::vector<std::uint32_t> nameOf(n);
+    const auto hashOf = [](const TSortKey& k) {
+        std::uint64_t a, b;
+        std::memcpy(&a, k.bytes, 8);
+        std::memcpy(&b, k.bytes + 8, 8);
+        std::uint64_t h = (a ^ (b * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
+        return static_cast<std::size_t>(h ^ (h >> 31));
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t at = hashOf(keys[i]) & (capacity - 1);
+        while (true) {
+            const std::uint32_t id = slotOf[at];
+            if (id == 0) {
+                if (firstOf.size() >= limit || 2 * (firstOf.size() + 1) > capacity)
+                    return false;
+                firstOf.push_back(i);
+                slotOf[at] = static_cast<std::uint32_t>(firstOf.size());
+                nameOf[i] = static_cast<std::uint32_t>(firstOf.size() - 1);
+                break;
+            }
+            if (sameBytes(keys[firstOf[id - 1]], keys[i])) {
+                nameOf[i] = id - 1;
+                break;
+            }
+            at = (at + 1) & (capacity - 1);
+        }
+    }
+    const std::size_t names = firstOf.size();
+    std::vector<std::uint32_t> order(names);
+    for (std::size_t d = 0; d < names; ++d)
+        order[d] = static_cast<std::uint32_t>(d);
+    stableMergeSort(order, [&](std::uint32_t a, std::uint32_t b) {
+        const int c = direction * compareSortKeys(table, fiField_Pt_Name, keys[firstOf[a]], keys[firstOf[b]]);
+        return c != 0 ? c : (a > b) - (a < b);
+    });
+    // A name's place: equal to the one before it when the two compare equal.
+    std::vector<std::uint32_t> place(names);
+    std::uint32_t at = 0;
+    for (std::size_t r = 0; r < names; ++r) {
+        if (r > 0 && compareSortKeys(table, fiField_Pt_Name, keys[firstOf[order[r - 1]]], keys[firstOf[order[r]]]) != 0)
+            ++at;
+        place[order[r]] = at;
+    }
+    std::vector<std::size_t> start(static_cast<std::size_t>(at) + 2, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        ++start[place[nameOf[i]] + 1];
+    for (std::size_t p = 1; p < start.size(); ++p)
+        start[p] += start[p - 1];
+    // The keys are in their old order, so each place keeps it.
+    std::vector<TSortKey> out(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out[start[place[nameOf[i]]]++] = keys[i];
+    std::copy(out.begin(), out.end(), keys);
+    return true;
+}
+
 // Stable sort of keys[0, n) by one column, ties by their position.
-void sortKeyRange(TSortKey* keys, std::size_t n, const TWellTable& table, int field, int direction)
+void sortKeyRange(TSortKey* keys, std::size_t n, const TWellTable& table, int field, int direction,
+                  const TTextChunk* more = nullptr)
 {
     if (field != fiField_Pt_Name) {
         std::vector<TSortKey> buffer(n);
         radixByBytes(keys, buffer.data(), true, n, commonPrefix(keys, n), direction);
         if (field == fiGW_Meas_Desc)
-            orderDescriptionTies(keys, n, table, direction);
+            orderDescriptionTies(keys, n, table, direction, more);
         return;
     }
+    if (sortByDistinctNames(keys, n, table, direction))
+        return;
     stableMergeSort(keys, n, [&](const TSortKey& a, const TSortKey& b) {
         const int c = compareSortKeys(table, field, a, b);
         return c != 0 ? direction * c : (a.pos > b.pos) - (a.pos < b.pos);
@@ -172,12 +301,18 @@ public:
         const std::size_t n = hi - lo;
         const std::size_t half = shared ? n / 2 : n;
         std::vector<TSortKey> keys(n);
+        // A description's next characters are taken while its record is at
+        // hand, so the first level of ties reads no record again.
+        std::vector<TTextChunk> more(field == fiGW_Meas_Desc && n > kLeaf ? n : 0);
         const auto makeKeys = [&](std::size_t from, std::size_t to) {
             for (std::size_t i = from; i < to; ++i) {
                 if (i + kPrefetch < to)
                     m_table.prefetchRecord(static_cast<int>(m_rows[lo + i + kPrefetch]));
                 keys[i] = makeSortKey(m_table, m_rows[lo + i], field);
                 keys[i].pos = static_cast<std::uint32_t>(i);
+                if (!more.empty())
+                    foldChunk(more[i].bytes, gridValueAt(m_table, static_cast<int>(m_rows[lo + i]), field).text,
+                              TSortKey::kBytes - 1);
             }
         };
         // Equal key bytes are equal values, except for descriptions, whose
@@ -196,16 +331,23 @@ public:
                 sortRange(lo, hi, column + 1, shared);
                 return;
             }
-            runBoth([&] { sortKeyRange(keys.data(), half, m_table, field, direction); },
-                    [&] { sortKeyRange(keys.data() + half, n - half, m_table, field, direction); });
-            mergeHalves(keys, half, field, direction);
+            if (field == fiGW_Meas_Desc) {
+                // Merging halves would read both texts of every tie at the
+                // seam; the whole range reads each text once per level.
+                sortKeyRange(keys.data(), n, m_table, field, direction, more.data());
+            } else if (field != fiField_Pt_Name || !sortByDistinctNames(keys.data(), n, m_table, direction)) {
+                // Repeating names sort in one short pass over the whole range.
+                runBoth([&] { sortKeyRange(keys.data(), half, m_table, field, direction); },
+                        [&] { sortKeyRange(keys.data() + half, n - half, m_table, field, direction); });
+                mergeHalves(keys, half, field, direction);
+            }
         } else {
             makeKeys(0, n);
             if (allSame()) {
                 sortRange(lo, hi, column + 1);
                 return;
             }
-            sortKeyRange(keys.data(), n, m_table, field, direction);
+            sortKeyRange(keys.data(), n, m_table, field, direction, more.empty() ? nullptr : more.data());
         }
         for (std::size_t i = 0; i < n; ++i)
             m_rows[lo + i] = keys[i].row;

@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #if defined(__linux__)
@@ -27,15 +28,47 @@ void moveToTop(QStringList& items, const QString& value)
     items.prepend(value);
 }
 
-// The fill only uses time no one else wants: painting and typing come first.
-void lowerThisThread()
-{
-#if defined(__linux__) && defined(SCHED_IDLE)
-    sched_param param{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
-#endif
-}
 } // namespace
+
+// The filling thread's priority, shared by the thread and the list.
+struct TFillThread {
+    std::atomic<bool> cancel{false};
+    std::mutex lock;
+    bool urgent = false; // someone waits: no idle priority (any more)
+    bool lowered = false;
+#if defined(__linux__)
+    pthread_t thread{};
+#endif
+
+    // On the filling thread: it only uses time no one else wants, so
+    // painting and typing come first.
+    void lowerUnlessUrgent()
+    {
+#if defined(__linux__) && defined(SCHED_IDLE)
+        const std::lock_guard guard(lock);
+        if (urgent)
+            return;
+        thread = pthread_self();
+        sched_param param{};
+        lowered = pthread_setschedparam(thread, SCHED_IDLE, &param) == 0;
+#endif
+    }
+
+    // Before waiting for it. The thread is still joinable (its future was
+    // not waited for), so its handle is valid.
+    void makeUrgent()
+    {
+        const std::lock_guard guard(lock);
+        urgent = true;
+#if defined(__linux__) && defined(SCHED_IDLE)
+        if (lowered) {
+            sched_param param{};
+            pthread_setschedparam(thread, SCHED_OTHER, &param);
+            lowered = false;
+        }
+#endif
+    }
+};
 
 TPickList::~TPickList()
 {
@@ -44,12 +77,15 @@ TPickList::~TPickList()
 
 void TPickList::cancelFilling()
 {
-    if (m_cancel)
-        m_cancel->store(true);
+    if (m_thread) {
+        m_thread->cancel.store(true);
+        if (m_filling.valid())
+            m_thread->makeUrgent();
+    }
     if (m_filling.valid())
         m_filling.wait();
     m_filling = {};
-    m_cancel.reset();
+    m_thread.reset();
     m_confirmedWhileFilling.clear();
 }
 
@@ -64,15 +100,15 @@ void TPickList::refillFrom(TColumnTexts texts)
     cancelFilling();
     m_items.clear();
     auto values = std::make_shared<const TColumnTexts>(std::move(texts));
-    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    m_thread = std::make_shared<TFillThread>();
     try {
-        m_filling = std::async(std::launch::async, [values, cancel = m_cancel] {
-            lowerThisThread();
-            return distinctInCollationOrder(*values, cancel.get());
+        m_filling = std::async(std::launch::async, [values, thread = m_thread] {
+            thread->lowerUnlessUrgent();
+            return distinctInCollationOrder(*values, &thread->cancel);
         });
     } catch (const std::system_error&) {
         // No thread to be had: the list is made here and now.
-        m_cancel.reset();
+        m_thread.reset();
         m_items = distinctInCollationOrder(*values);
     }
 }
@@ -84,8 +120,11 @@ void TPickList::finishFilling() const
     const bool ready = m_filling.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     {
         std::optional<BusyScope> busy;
-        if (!ready)
+        if (!ready) {
             busy.emplace();
+            if (m_thread)
+                m_thread->makeUrgent();
+        }
         try {
             m_items = m_filling.get();
         } catch (const std::exception& e) {
@@ -93,6 +132,7 @@ void TPickList::finishFilling() const
             qWarning("The pick list could not be made: %s", e.what());
             m_items.clear();
         }
+        m_thread.reset();
     }
     for (const QString& value : std::as_const(m_confirmedWhileFilling))
         moveToTop(m_items, value);

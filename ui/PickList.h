@@ -7,7 +7,10 @@
 // run on a thread of its own at idle priority while the grid is already
 // in use: values confirmed meanwhile are put on top of the list when it
 // arrives, and reading the list before then waits for it. The result is
-// the list an immediate refill would have given.
+// the list an immediate refill would have given. Whoever waits for the
+// list (or cancels it) first lifts the thread to normal priority: on a busy
+// machine an idle-priority thread would otherwise keep the window waiting
+// for as long as others keep the processors busy.
 
 #include "records/DistinctValues.h"
 
@@ -15,6 +18,8 @@
 #include <atomic>
 #include <future>
 #include <memory>
+
+struct TFillThread;
 
 class TPickList {
 public:
@@ -38,5 +43,5 @@ private:
     mutable QStringList m_items;
     mutable std::future<QStringList> m_filling;
     mutable QStringList m_confirmedWhileFilling; // in the order confirmed
-    std::shared_ptr<std::atomic<bool>> m_cancel;
+    mutable std::shared_ptr<TFillThread> m_thread; // while a fill runs
 };

@@ -198,6 +198,25 @@ QVariant TWellGridModel::cellData(int row, int field, int role) const
     }
 }
 
+void TWellGridModel::appendRowText(QByteArray& out, int row, const std::vector<int>& columns) const
+{
+    const RowKind kind = rowKind(row);
+    const bool pending = kind == InsertingRow || (m_table.State() == TableState::Edit && kind == RecordRow &&
+                                                  tableRowOf(row) == m_table.CurrentRow());
+    const int tableRow = pending ? -1 : tableRowOf(row);
+    bool first = true;
+    for (int column : columns) {
+        if (!first)
+            out += '\t';
+        first = false;
+        const int field = fieldOfColumn(column);
+        if (pending)
+            out += m_table.Field(field).DisplayText();
+        else if (tableRow >= 0)
+            m_table.appendDisplayTextAt(out, tableRow, field);
+    }
+}
+
 QVariant TWellGridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())

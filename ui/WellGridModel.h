@@ -88,6 +88,11 @@ public:
     // Model row that shows the pending record, -1 when none is pending.
     int pendingRow() const;
 
+    // A record row's display texts of the given columns, tab between them,
+    // as Qt::DisplayRole gives them but in the table's Windows-1252 bytes:
+    // a copy of a million rows converts its text once, not cell by cell.
+    void appendRowText(QByteArray& out, int row, const std::vector<int>& columns) const;
+
 signals:
     // A value the table refused; the grid offers it again in the cell.
     void valueRefused(const QModelIndex& index, const QVariant& value);

@@ -1,5 +1,6 @@
 #include "ui/WellGridView.h"
 
+#include "records/Cp1252.h"
 #include "records/GridRowView.h"
 #include "records/WellTable.h"
 #include "ui/ErrorGuard.h"
@@ -212,27 +213,31 @@ QString TWellGridView::selectionText() const
         if (!header->isSectionHidden(logical))
             columns.push_back(logical);
     }
-    QStringList lines;
-    QStringList captions;
-    for (int c : columns)
-        captions << m_model->headerData(c, Qt::Horizontal, TWellGridModel::AlternateCaptionRole).toString();
-    lines << captions.join(QLatin1Char('\t'));
-    std::vector<int> rows;
-    for (const QModelIndex& i : selectionModel()->selectedRows())
-        rows.push_back(i.row());
-    if (rows.empty() && currentIndex().isValid())
-        rows.push_back(currentIndex().row());
-    std::sort(rows.begin(), rows.end());
-    for (int r : rows) {
+    QByteArray text; // Windows-1252, as the table holds it
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            text += '\t';
+        text += m_model->headerData(columns[i], Qt::Horizontal, TWellGridModel::AlternateCaptionRole).toString().toLatin1();
+    }
+    const std::vector<int> rows = selectedModelRows();
+    // About a line's worth per row, so the buffer grows a few times only.
+    text.reserve(text.size() + static_cast<qsizetype>(rows.size()) * 64);
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        // Rows in view order lie far apart in the table: ask for them early.
+        if (i + kAhead < rows.size()) {
+            const int ahead = m_model->tableRowOf(rows[i + kAhead]);
+            if (ahead >= 0)
+                m_model->table().prefetchRecord(ahead);
+        }
+        const int r = rows[i];
         const auto kind = m_model->rowKind(r);
         if (kind != TWellGridModel::RecordRow && kind != TWellGridModel::InsertingRow)
             continue;
-        QStringList cells;
-        for (int c : columns)
-            cells << m_model->index(r, c).data(Qt::DisplayRole).toString();
-        lines << cells.join(QLatin1Char('\t'));
+        text += "\r\n";
+        m_model->appendRowText(text, r, columns);
     }
-    return lines.join(QStringLiteral("\r\n"));
+    return cp1252::toUnicode(text);
 }
 
 void TWellGridView::copySelection()
@@ -240,17 +245,41 @@ void TWellGridView::copySelection()
     QApplication::clipboard()->setText(selectionText());
 }
 
+std::vector<int> TWellGridView::selectedModelRows() const
+{
+    std::vector<int> rows;
+    if (!m_model)
+        return rows;
+    const int rowCount = m_model->rowCount();
+    const int lastColumn = m_model->columnCount() - 1;
+    // Per row: 0 not looked at, 1 selected whole, 2 not.
+    std::vector<std::uint8_t> state(static_cast<size_t>(rowCount), 0);
+    const QItemSelection selection = selectionModel()->selection();
+    for (const QItemSelectionRange& range : selection) {
+        const bool wholeRows = range.left() == 0 && range.right() == lastColumn;
+        for (int r = std::max(0, range.top()); r <= std::min(range.bottom(), rowCount - 1); ++r) {
+            std::uint8_t& s = state[static_cast<size_t>(r)];
+            if (s == 1)
+                continue;
+            // Rows covered by several ranges of a few columns each.
+            s = wholeRows || selectionModel()->isRowSelected(r) ? 1 : 2;
+        }
+    }
+    for (int r = 0; r < rowCount; ++r)
+        if (state[static_cast<size_t>(r)] == 1)
+            rows.push_back(r);
+    if (rows.empty() && currentIndex().isValid())
+        rows.push_back(currentIndex().row());
+    return rows;
+}
+
 std::vector<int> TWellGridView::selectedTableRows() const
 {
     std::vector<int> rows;
     if (!m_model)
         return rows;
-    QModelIndexList selected = selectionModel()->selectedRows();
-    if (selected.isEmpty() && currentIndex().isValid())
-        selected << currentIndex();
-    std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    for (const QModelIndex& i : selected) {
-        const int tableRow = m_model->tableRowOf(i.row());
+    for (int r : selectedModelRows()) {
+        const int tableRow = m_model->tableRowOf(r);
         if (tableRow >= 0)
             rows.push_back(tableRow);
     }

@@ -56,6 +56,10 @@ public:
     QString selectionText() const;
     void copySelection();
 
+    // Model rows selected whole, ascending; the current row when none is.
+    // Read from the selection's ranges, so selecting a million rows costs
+    // a pass over them, not an index per row and column.
+    std::vector<int> selectedModelRows() const;
     // Table rows of the selected records, in view order.
     std::vector<int> selectedTableRows() const;
     // Asks, then deletes the selected records (or the current one).

@@ -358,6 +358,43 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), expected);
     }
 
+    // Ctrl+A then Ctrl+C: the records in view order, group rows left out,
+    // columns as they are shown (moved, hidden), the edited record with its
+    // values as typed, and text beyond ASCII as the table's characters.
+    void copiesEveryRowAsShown()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        add(dm, {"MW-03", "P\xe9", "DRY", "1", ""});
+        TWellGrid grid(dm.kbmVANTREL);
+        QVERIFY(showGrid(grid));
+        TWellGridView* view = grid.cxGrid1DBTableView1;
+        grid.groupByColumn(column(fiStatus));
+        for (int r = grid.model()->rowCount() - 1; r >= 0; --r) // opening one leaves the rows above in place
+            if (grid.model()->rowKind(r) == TWellGridModel::GroupRow)
+                view->toggleGroup(r);
+        QHeaderView* header = view->horizontalHeader();
+        header->moveSection(header->visualIndex(column(fiDTW)), 0);
+        for (int f : {fiStatus, fiGW_Meas_Date, fiDTFProd, fiRiser_Ht, fiTot_Depth, fiGW_Meas_Desc})
+            header->hideSection(column(f));
+        // MW-01's DTW typed but not yet posted.
+        dm.kbmVANTREL.MoveTo(1); // MW-01
+        dm.kbmVANTREL.Edit();
+        dm.kbmVANTRELDTW.SetAsString("7");
+        view->setFocus();
+        QTest::keySequence(view, QKeySequence::SelectAll);
+        QTest::keySequence(view, QKeySequence::Copy);
+        const QString expected = QStringLiteral(
+                                     "Depth to Water\tGlobal ID\tField Point Name\tSheen\r\n"
+                                     ".50\tMW-02\tP9\tY\r\n"
+                                     "12.50\tMW-02\tP10\tN\r\n"
+                                     "7.00\tMW-01\tP2\t\r\n"
+                                     "1.00\tMW-03\tP") +
+                                 QChar(0xe9) + QStringLiteral("\t");
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+        QCOMPARE(view->selectedTableRows().size(), size_t(4));
+    }
+
     void deleteAsksFirstOnceOrForAll()
     {
         TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));

@@ -1,8 +1,11 @@
 // A value typed into a cell and not yet confirmed is a change of the
 // document: Save enables at once, and every command that discards the
-// document asks first; Yes saves the typed value.
+// document (closing, New, Open, a recent document) asks first; Yes saves
+// the typed value.
 
 #include "MainFormFixture.h"
+#include "ui/RecentDocumentsPane.h"
+#include "ui/RecentFiles.h"
 #include "ui/WellGrid.h"
 #include "ui/WellGridModel.h"
 #include "ui/WellGridView.h"
@@ -69,7 +72,7 @@ private slots:
         QTest::addColumn<double>("saved");   // DTW in the file afterwards
         QTest::addColumn<bool>("goesAhead"); // the command did its work
         using A = IUserDialogs::Answer;
-        for (const char* command : {"close", "new", "open"}) {
+        for (const char* command : {"close", "new", "open", "recent"}) {
             QTest::addRow("%s, Yes", command) << QString::fromLatin1(command) << int(A::Yes) << 7.0 << true;
             QTest::addRow("%s, No", command) << QString::fromLatin1(command) << int(A::No) << -1.0 << true;
             QTest::addRow("%s, Cancel", command) << QString::fromLatin1(command) << int(A::Cancel) << -1.0 << false;
@@ -89,9 +92,15 @@ private slots:
         } else if (command == QLatin1String("new")) {
             commands().FileNewLargeButton->trigger();
             done = dm().kbmVANTREL.RecordCount() == 0;
-        } else {
+        } else if (command == QLatin1String("open")) {
             commands().FileOpenLargeButton->trigger(); // the dialog is cancelled
             done = dialogs().kinds().contains(QStringLiteral("open"));
+        } else {
+            // Another deliverable at the top of the recent documents, clicked.
+            const QString other = writeDeliverable(QStringLiteral("other.zip"), {"B", "C"});
+            form().RecentFiles->SetCurrentFile(other);
+            emit form().RecentDocumentsPane->itemClicked(0);
+            done = dm().FileName() == other && dm().kbmVANTREL.RecordCount() == 2;
         }
         QCOMPARE(dialogs().kinds().count(QStringLiteral("question")), 1);
         QCOMPARE(done, goesAhead);
