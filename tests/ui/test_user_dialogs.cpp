@@ -154,39 +154,6 @@ private slots:
         QCOMPARE(int(dialogs.askYesNoCancel(nullptr, QStringLiteral("Save?"))), answer);
     }
 
-    void yesNoQuestionDefaultsToYesAndClosingMeansNo_data()
-    {
-        QTest::addColumn<int>("button");
-        QTest::addColumn<int>("answer");
-        QTest::newRow("yes") << int(QMessageBox::Yes) << int(IUserDialogs::Answer::Yes);
-        QTest::newRow("no") << int(QMessageBox::No) << int(IUserDialogs::Answer::No);
-        QTest::newRow("closed") << -1 << int(IUserDialogs::Answer::No);
-        QTest::newRow("enter") << -2 << int(IUserDialogs::Answer::Yes);
-    }
-
-    void yesNoQuestionDefaultsToYesAndClosingMeansNo()
-    {
-        QFETCH(int, button);
-        QFETCH(int, answer);
-        TQtUserDialogs dialogs;
-        whenModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            QVERIFY(box);
-            QCOMPARE(box->windowTitle(), QStringLiteral("Vantrel Editor"));
-            QCOMPARE(box->icon(), QMessageBox::Question);
-            QCOMPARE(box->text(), QStringLiteral("Recover?"));
-            QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
-            QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Yes));
-            if (button == -1)
-                box->close();
-            else if (button == -2)
-                QTest::keyClick(box, Qt::Key_Return);
-            else
-                box->button(QMessageBox::StandardButton(button))->click();
-        });
-        QCOMPARE(int(dialogs.askYesNo(nullptr, QStringLiteral("Recover?"), IUserDialogs::Answer::Yes)), answer);
-    }
-
     void errorAndInformationBoxes()
     {
         TQtUserDialogs dialogs;
@@ -216,14 +183,17 @@ private slots:
     void yesNoQuestionHasItsDefaultAndClosingMeansNo_data()
     {
         QTest::addColumn<int>("defaultAnswer");
-        QTest::addColumn<int>("button"); // -1: closed without a choice
+        QTest::addColumn<int>("button"); // -1: Escape, -2: Enter, -3: the box closed
         QTest::addColumn<int>("answer");
         const int yes = int(IUserDialogs::Answer::Yes), no = int(IUserDialogs::Answer::No);
         QTest::newRow("default yes, yes") << yes << int(QMessageBox::Yes) << yes;
         QTest::newRow("default yes, no") << yes << int(QMessageBox::No) << no;
         QTest::newRow("default no, yes") << no << int(QMessageBox::Yes) << yes;
-        QTest::newRow("default no, closed") << no << -1 << no;
-        QTest::newRow("default yes, closed") << yes << -1 << no;
+        QTest::newRow("default no, escape") << no << -1 << no;
+        QTest::newRow("default yes, escape") << yes << -1 << no;
+        QTest::newRow("default yes, enter") << yes << -2 << yes;
+        QTest::newRow("default no, enter") << no << -2 << no;
+        QTest::newRow("default yes, closed") << yes << -3 << no;
     }
 
     void yesNoQuestionHasItsDefaultAndClosingMeansNo()
@@ -236,12 +206,17 @@ private slots:
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box);
             QCOMPARE(box->windowTitle(), QStringLiteral("Vantrel Editor"));
+            QCOMPARE(box->icon(), QMessageBox::Question);
             QCOMPARE(box->text(), QStringLiteral("Replace?"));
             QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
             QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()),
                      box->button(defaultAnswer == int(IUserDialogs::Answer::Yes) ? QMessageBox::Yes : QMessageBox::No));
-            if (button < 0)
+            if (button == -1)
                 QTest::keyClick(box, Qt::Key_Escape);
+            else if (button == -2)
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (button == -3)
+                box->close();
             else
                 box->button(QMessageBox::StandardButton(button))->click();
         });
