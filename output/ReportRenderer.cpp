@@ -304,8 +304,13 @@ void ReportRenderer::layout(const PageGeometry& geometry)
     const double contentLine = QFontMetricsF(contentFont).lineSpacing();
     const double groupLine = QFontMetricsF(referenceFont(styles.group)).lineSpacing();
     const int rows = m_source.rowCount();
-    m_rowHeights.assign(static_cast<std::size_t>(rows), 0);
-    for (int r = 0; r < rows; ++r) {
+    // Heights are in reference units: another zoom or device with the same
+    // column widths keeps them.
+    const bool known = m_heightsFor == m_widths && m_rowHeights.size() == static_cast<std::size_t>(rows);
+    if (!known)
+        m_rowHeights.assign(static_cast<std::size_t>(rows), 0);
+    m_heightsFor = m_widths;
+    for (int r = 0; r < rows && !known; ++r) {
         double h = 0;
         if (m_source.isGroupRow(r)) {
             h = std::max(ref(styles.groupRowHeight),

@@ -107,6 +107,7 @@ private:
     std::vector<double> m_widths;         // per column, reference units
     std::vector<double> m_edges;
     std::vector<float> m_rowHeights;      // reference units
+    std::vector<double> m_heightsFor;     // the widths m_rowHeights were found for
     double m_headerHeight = 0;            // device pixels
     std::vector<QStringList> m_headerLines;
     std::vector<int> m_pageStarts; // first row of each page
