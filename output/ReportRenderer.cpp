@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -184,6 +185,11 @@ void ReportRenderer::measure()
 
     m_valueWidest.assign(static_cast<std::size_t>(columns), 0);
     m_cells.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), Measured{});
+    // Codes, dates and depths repeat: each column remembers the measures of
+    // the texts it has seen, up to a bound that columns of unique texts
+    // (IDs, descriptions) soon reach.
+    constexpr qsizetype kRemembered = 4096;
+    std::vector<QHash<QByteArray, Measured>> seen(static_cast<std::size_t>(columns));
     QByteArray bytes;
     for (int r = 0; r < rows; ++r) {
         if (m_source.isGroupRow(r))
@@ -194,11 +200,19 @@ void ReportRenderer::measure()
             if (bytes.isEmpty())
                 continue;
             Measured& m = m_cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)];
+            QHash<QByteArray, Measured>& known = seen[static_cast<std::size_t>(c)];
+            const auto it = known.constFind(bytes);
+            if (it != known.constEnd()) {
+                m = *it;
+                continue;
+            }
             const QStringList paragraphs = paragraphsOf(cp1252::toUnicode(bytes));
             for (const QString& p : paragraphs)
                 m.widest = std::max(m.widest, static_cast<float>(content.horizontalAdvance(p)));
             m.lines = static_cast<std::uint16_t>(std::min<qsizetype>(paragraphs.size(), 0xFFFF));
             m_valueWidest[static_cast<std::size_t>(c)] = std::max(m_valueWidest[static_cast<std::size_t>(c)], double(m.widest));
+            if (known.size() < kRemembered)
+                known.insert(bytes, m);
         }
     }
 }
