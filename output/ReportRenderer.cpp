@@ -5,11 +5,9 @@
 
 #include <QColor>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QTextLayout>
 #include <algorithm>
 
 namespace {
@@ -80,7 +78,7 @@ ReportRenderer::PageGeometry ReportRenderer::geometryOf(const QPageLayout& layou
     return g;
 }
 
-QString ReportRenderer::wrapHeader(const QString& text, const QFontMetricsF& metrics, double width)
+QString ReportRenderer::wrapHeader(const QString& text, const TextWidths& widths, double width)
 {
     // Field names break after their underscores and other texts after a
     // blank, never inside a word: the column is at least as wide as the
@@ -99,7 +97,7 @@ QString ReportRenderer::wrapHeader(const QString& text, const QFontMetricsF& met
     QString wrapped;
     QString line;
     for (const QString& p : pieces) {
-        if (!line.isEmpty() && metrics.horizontalAdvance(line + p) > width) {
+        if (!line.isEmpty() && widths.of(line) + widths.of(p) > width) {
             wrapped += line + QLatin1Char('\n');
             line.clear();
         }
@@ -108,28 +106,70 @@ QString ReportRenderer::wrapHeader(const QString& text, const QFontMetricsF& met
     return wrapped + line;
 }
 
-QStringList ReportRenderer::wrapLines(const QString& text, const QFont& font, double width)
+ReportRenderer::TextWidths::TextWidths(const QFont& font)
+    : m_metrics(font)
 {
-    const QFontMetricsF metrics(font);
+    for (std::size_t c = 0; c < m_latin.size(); ++c)
+        m_latin[c] = m_metrics.horizontalAdvance(QChar(static_cast<char16_t>(c)));
+}
+
+double ReportRenderer::TextWidths::of(QChar ch) const
+{
+    const char16_t u = ch.unicode();
+    if (u < m_latin.size())
+        return m_latin[u];
+    auto it = m_other.constFind(u);
+    if (it == m_other.constEnd())
+        it = m_other.insert(u, m_metrics.horizontalAdvance(ch));
+    return *it;
+}
+
+double ReportRenderer::TextWidths::of(QStringView text) const
+{
+    double width = 0;
+    for (const QChar ch : text)
+        width += of(ch);
+    return width;
+}
+
+QStringList ReportRenderer::wrapLines(const QString& text, const TextWidths& widths, double width)
+{
     QStringList lines;
+    const auto finish = [&lines](QStringView line) {
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        lines.append(line.toString());
+    };
     for (const QString& paragraph : paragraphsOf(text)) {
-        if (metrics.horizontalAdvance(paragraph) <= width) {
+        if (widths.of(paragraph) <= width) {
             lines.append(paragraph);
             continue;
         }
-        QTextLayout layout(paragraph, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max(1.0, width));
-            QString part = paragraph.mid(line.textStart(), line.textLength());
-            while (part.endsWith(QLatin1Char(' ')))
-                part.chop(1);
-            lines.append(part);
+        // Greedy: each line takes what fits; it ends after its last blank,
+        // or inside a word that is wider than a whole line. Blanks at the end
+        // of a line may hang over the edge.
+        const QStringView all(paragraph);
+        qsizetype start = 0;
+        qsizetype breakAt = -1;
+        double x = 0;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            const QChar ch = all[i];
+            const double advance = widths.of(ch);
+            if (ch == QLatin1Char(' ')) {
+                x += advance;
+                breakAt = i + 1;
+                continue;
+            }
+            if (x + advance > width && i > start) {
+                const qsizetype cut = breakAt > start ? breakAt : i;
+                finish(all.sliced(start, cut - start));
+                start = cut;
+                breakAt = -1;
+                x = widths.of(all.sliced(start, i - start));
+            }
+            x += advance;
         }
-        layout.endLayout();
+        finish(all.sliced(start));
     }
     return lines;
 }
@@ -172,24 +212,22 @@ void ReportRenderer::measure()
     const int columns = m_source.columnCount();
     const int rows = m_source.rowCount();
     const TGridStyles& styles = m_source.styles();
-    const QFontMetricsF header(referenceFont(styles.header));
-    const QFontMetricsF content(referenceFont(styles.content));
+    m_headerWidths = std::make_unique<TextWidths>(referenceFont(styles.header));
+    m_contentWidths = std::make_unique<TextWidths>(referenceFont(styles.content));
+    m_groupWidths = std::make_unique<TextWidths>(referenceFont(styles.group));
+    const TextWidths& header = *m_headerWidths;
+    const TextWidths& content = *m_contentWidths;
 
     m_headerWidest.assign(static_cast<std::size_t>(columns), 0);
     for (int c = 0; c < columns; ++c) {
         const QString text = cp1252::toUnicode(m_source.headerText(c));
         for (const QString& word : wrapHeader(text, header, 0).split(QLatin1Char('\n')))
             m_headerWidest[static_cast<std::size_t>(c)] =
-                std::max(m_headerWidest[static_cast<std::size_t>(c)], header.horizontalAdvance(word));
+                std::max(m_headerWidest[static_cast<std::size_t>(c)], header.of(word));
     }
 
     m_valueWidest.assign(static_cast<std::size_t>(columns), 0);
     m_cells.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), Measured{});
-    // Codes, dates and depths repeat: each column remembers the measures of
-    // the texts it has seen, up to a bound that columns of unique texts
-    // (IDs, descriptions) soon reach.
-    constexpr qsizetype kRemembered = 4096;
-    std::vector<QHash<QByteArray, Measured>> seen(static_cast<std::size_t>(columns));
     QByteArray bytes;
     for (int r = 0; r < rows; ++r) {
         if (m_source.isGroupRow(r))
@@ -200,19 +238,11 @@ void ReportRenderer::measure()
             if (bytes.isEmpty())
                 continue;
             Measured& m = m_cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)];
-            QHash<QByteArray, Measured>& known = seen[static_cast<std::size_t>(c)];
-            const auto it = known.constFind(bytes);
-            if (it != known.constEnd()) {
-                m = *it;
-                continue;
-            }
             const QStringList paragraphs = paragraphsOf(cp1252::toUnicode(bytes));
             for (const QString& p : paragraphs)
-                m.widest = std::max(m.widest, static_cast<float>(content.horizontalAdvance(p)));
+                m.widest = std::max(m.widest, static_cast<float>(content.of(p)));
             m.lines = static_cast<std::uint16_t>(std::min<qsizetype>(paragraphs.size(), 0xFFFF));
             m_valueWidest[static_cast<std::size_t>(c)] = std::max(m_valueWidest[static_cast<std::size_t>(c)], double(m.widest));
-            if (known.size() < kRemembered)
-                known.insert(bytes, m);
         }
     }
 }
@@ -299,15 +329,14 @@ void ReportRenderer::layout(const PageGeometry& geometry)
     const double contentPad = 2 * ref(styles.content.padding + 1);
 
     // The header row grows to show every header text whole.
-    const QFont headerFont = referenceFont(styles.header);
-    const QFontMetricsF headerMetrics(headerFont);
+    const QFontMetricsF headerMetrics(referenceFont(styles.header));
     m_headerLines.clear();
     double headerRef = ref(styles.headerHeight);
     for (int c = 0; c < columns; ++c) {
         const double inner = std::max(1.0, m_widths[col(c)] - headerPad);
         QStringList lines;
-        for (const QString& line : wrapHeader(cp1252::toUnicode(m_source.headerText(c)), headerMetrics, inner).split(QLatin1Char('\n')))
-            lines += wrapLines(line, headerFont, inner);
+        for (const QString& line : wrapHeader(cp1252::toUnicode(m_source.headerText(c)), *m_headerWidths, inner).split(QLatin1Char('\n')))
+            lines += wrapLines(line, *m_headerWidths, inner);
         headerRef = std::max(headerRef, lines.size() * headerMetrics.lineSpacing() + 2 * ref(styles.header.padding));
         m_headerLines.push_back(lines);
     }
@@ -360,7 +389,7 @@ QStringList ReportRenderer::cellLines(int row, int column) const
 {
     const TCellStyle& style = m_source.styles().content;
     const double inner = m_widths[static_cast<std::size_t>(column)] - 2 * ref(style.padding + 1);
-    return wrapLines(cp1252::toUnicode(m_source.cellText(row, column)), referenceFont(style), inner);
+    return wrapLines(cp1252::toUnicode(m_source.cellText(row, column)), *m_contentWidths, inner);
 }
 
 QStringList ReportRenderer::groupLines(int row) const
@@ -370,7 +399,7 @@ QStringList ReportRenderer::groupLines(int row) const
     for (double w : m_widths)
         total += w;
     const double inner = total - ref(kGroupIndent * m_source.groupLevel(row)) - 2 * ref(style.padding + 1);
-    return wrapLines(cp1252::toUnicode(m_source.groupText(row)), referenceFont(style), std::max(ref(1), inner));
+    return wrapLines(cp1252::toUnicode(m_source.groupText(row)), *m_groupWidths, std::max(ref(1), inner));
 }
 
 QPageLayout ReportRenderer::fittedLayout(const QPageLayout& layout)

@@ -11,14 +11,17 @@
 #include "output/GridSource.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-class QFontMetricsF;
 class QPainter;
 class QPagedPaintDevice;
 
@@ -70,13 +73,29 @@ public:
     // the same turned to landscape when the columns only fit across that.
     QPageLayout fittedLayout(const QPageLayout& layout);
 
-    // A text as lines no wider than width for the font: at its line breaks,
-    // then between words, a word wider than the line anywhere.
-    static QStringList wrapLines(const QString& text, const QFont& font, double width);
 
     static QString pageText(int page, int pageCount);
 
 private:
+    // Widths of texts in one font as the sums of their characters' advances:
+    // shaping every cell would cost microseconds each, and kerning and
+    // ligatures only ever narrow our texts a little (columns keep a slack).
+    class TextWidths {
+    public:
+        explicit TextWidths(const QFont& font);
+        double of(QStringView text) const;
+        double of(QChar ch) const;
+
+    private:
+        QFontMetricsF m_metrics;
+        std::array<double, 256> m_latin{};
+        mutable QHash<char16_t, double> m_other;
+    };
+
+    // A text as lines no wider than width: at its line breaks, then after
+    // blanks, a word wider than the line wherever it must.
+    static QStringList wrapLines(const QString& text, const TextWidths& widths, double width);
+
     // What the measuring pass keeps of one cell, in reference units.
     struct Measured {
         float widest = 0;        // the widest of its lines
@@ -90,7 +109,7 @@ private:
     // Column widths and edges for a geometry, and whether they fit.
     void layoutColumns(const PageGeometry& geometry);
     double rowHeight(int row) const { return toDevice(m_rowHeights[static_cast<std::size_t>(row)]); }
-    static QString wrapHeader(const QString& text, const QFontMetricsF& metrics, double width);
+    static QString wrapHeader(const QString& text, const TextWidths& widths, double width);
     QFont fontOf(const TCellStyle& style) const;
     static QFont referenceFont(const TCellStyle& style);
     QStringList cellLines(int row, int column) const;
@@ -101,6 +120,9 @@ private:
     const IGridSource& m_source;
     PageGeometry m_geometry;
     bool m_measured = false;
+    std::unique_ptr<TextWidths> m_headerWidths; // made when measuring
+    std::unique_ptr<TextWidths> m_contentWidths;
+    std::unique_ptr<TextWidths> m_groupWidths;
     std::vector<Measured> m_cells;        // rows x columns, record rows only
     std::vector<double> m_valueWidest;    // per column, reference units
     std::vector<double> m_headerWidest;   // widest word of each header
