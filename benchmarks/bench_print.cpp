@@ -6,6 +6,7 @@
 #include "output/ReportDocument.h"
 #include "output/ReportPreview.h"
 #include "output/ReportRenderer.h"
+#include "records/WellRecord.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,7 +34,7 @@ public:
     int columnCount() const override { return 10; }
     QByteArray headerText(int column) const override { return kHeaders[column]; }
     int columnWidth(int column) const override { return kWidths[column]; }
-    int columnField(int column) const override { return column; }
+    int columnField(int column) const override { return kFields[column]; }
     Qt::Alignment columnAlignment(int column) const override
     {
         return column >= 4 && column <= 7 ? Qt::AlignRight : Qt::AlignLeft;
@@ -50,6 +51,9 @@ private:
     static constexpr const char* kHeaders[10] = {"Global_ID", "Field_Pt_Name", "Status", "GW_Meas_Date", "DTFProd",
                                                  "DTW", "Riser_Ht", "Tot_Depth", "Sheen", "GW_Meas_Desc"};
     static constexpr int kWidths[10] = {120, 88, 47, 101, 70, 68, 68, 68, 54, 267};
+    // Sheen shows before the description, as in the grid.
+    static constexpr int kFields[10] = {fiGlobal_ID, fiField_Pt_Name, fiStatus, fiGW_Meas_Date, fiDTFProd,
+                                        fiDTW,       fiRiser_Ht,      fiTot_Depth, fiSheen,    fiGW_Meas_Desc};
     std::vector<std::vector<QByteArray>> m_rows;
     TGridStyles m_styles;
 };

@@ -362,10 +362,16 @@ private:
 
 QString excelSheetName(const QString& title)
 {
-    QString name = title.left(31);
-    for (QChar& c : name)
-        if (QStringView(u"[]:*?/\\").contains(c))
-            c = QLatin1Char('_');
+    // Spreadsheets refuse these characters in a sheet name and an apostrophe
+    // at either end (it quotes sheet names in formulas); a refused name is
+    // renamed by the reader, so they are dropped here.
+    QString name = title;
+    name.removeIf([](QChar c) { return QStringView(u"[]:*?/\\").contains(c); });
+    while (name.startsWith(QLatin1Char('\'')))
+        name.remove(0, 1);
+    name.truncate(31);
+    while (name.endsWith(QLatin1Char('\'')))
+        name.chop(1);
     return name.isEmpty() ? QStringLiteral("Sheet1") : name;
 }
 

@@ -33,7 +33,8 @@ QByteArray excelWorkbookStream(const QString& sheetName, const IGridSource& grid
 // pattern, ISO order.
 QString excelDateFormat(const QString& shortDatePattern);
 
-// A worksheet name: at most 31 characters, none of []:*?/\ .
+// A worksheet name: at most 31 characters, none of []:*?/\ , no apostrophe
+// at either end, never empty.
 QString excelSheetName(const QString& title);
 
 // The spreadsheet's day number for a date: days since 1899-12-30, one lower

@@ -62,17 +62,23 @@ QString excelCutMessage(const TExportResult& result)
     QLocale c = QLocale::c();
     c.setNumberOptions({}); // with thousands separators: 65,536
     QStringList parts;
+    const auto count = [&c](int n, const char* one, const char* many) {
+        return n == 1 ? QStringLiteral("1 ") + QLatin1String(one) : c.toString(n) + QLatin1Char(' ') + QLatin1String(many);
+    };
+    const auto leftOut = [](int n) { return n == 1 ? QStringLiteral("was left out") : QStringLiteral("were left out"); };
     if (e.recordsLeftOut > 0 || e.groupRowsLeftOut > 0) {
-        QString rows = e.recordsLeftOut == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(c.toString(e.recordsLeftOut));
+        QStringList rows;
+        if (e.recordsLeftOut > 0)
+            rows << count(e.recordsLeftOut, "record", "records");
         if (e.groupRowsLeftOut > 0)
-            rows += e.groupRowsLeftOut == 1 ? QStringLiteral(" and 1 group row")
-                                            : QStringLiteral(" and %1 group rows").arg(c.toString(e.groupRowsLeftOut));
-        parts << QStringLiteral("%1 did not fit and were left out (a worksheet holds at most %2 rows)")
-                     .arg(rows, c.toString(kExcelMaxRows));
+            rows << count(e.groupRowsLeftOut, "group row", "group rows");
+        parts << QStringLiteral("%1 did not fit and %2 (a worksheet holds at most %3 rows)")
+                     .arg(rows.join(QStringLiteral(" and ")), leftOut(e.recordsLeftOut + e.groupRowsLeftOut),
+                          c.toString(kExcelMaxRows));
     }
     if (e.columnsLeftOut > 0)
-        parts << QStringLiteral("%1 columns did not fit and were left out (a worksheet holds at most %2 columns)")
-                     .arg(c.toString(e.columnsLeftOut), c.toString(kExcelMaxColumns));
+        parts << QStringLiteral("%1 did not fit and %2 (a worksheet holds at most %3 columns)")
+                     .arg(count(e.columnsLeftOut, "column", "columns"), leftOut(e.columnsLeftOut), c.toString(kExcelMaxColumns));
     return QStringLiteral("The workbook %1 was written, but %2.")
         .arg(QDir::toNativeSeparators(result.fileName), parts.join(QStringLiteral("; ")));
 }

@@ -13,16 +13,22 @@ TGridViewSource::TGridViewSource(const TGridRowView& view, TColumnLayout layout,
     m_rows = m_view.expandedRows();
 }
 
-TGridViewSource::TGridViewSource(std::unique_ptr<TGridRowView> ownedView, TGridStyles styles)
-    : TGridViewSource(*ownedView, TColumnLayout::startup(), std::move(styles))
+TGridViewSource::TGridViewSource(std::unique_ptr<TGridRowView> ownedView, TColumnLayout layout, TGridStyles styles)
+    : TGridViewSource(*ownedView, std::move(layout), std::move(styles))
 {
     m_ownedView = std::move(ownedView);
 }
 
-std::unique_ptr<TGridViewSource> TGridViewSource::startup(const TWellTable& table, TGridStyles styles)
+std::unique_ptr<TGridViewSource> TGridViewSource::startup(const TWellTable& table, TGridStyles styles, int gridWidth)
 {
+    TColumnLayout layout = TColumnLayout::startup();
+    if (gridWidth > 0) {
+        const std::vector<int> widths = layout.proportionalWidths(gridWidth);
+        for (int i = 0; i < layout.visibleCount(); ++i)
+            layout.setWidth(layout.visibleColumn(i).field, widths[static_cast<size_t>(i)]);
+    }
     return std::unique_ptr<TGridViewSource>(
-        new TGridViewSource(std::make_unique<TGridRowView>(table), std::move(styles)));
+        new TGridViewSource(std::make_unique<TGridRowView>(table), std::move(layout), std::move(styles)));
 }
 
 int TGridViewSource::columnCount() const

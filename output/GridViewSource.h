@@ -20,7 +20,12 @@ public:
     TGridViewSource(const TGridRowView& view, TColumnLayout layout, TGridStyles styles = {});
     // The editor's start-up view of a table: every record, sorted by
     // Global_ID, Field_Pt_Name and GW_Meas_Date, the ten start-up columns.
-    static std::unique_ptr<TGridViewSource> startup(const TWellTable& table, TGridStyles styles = {});
+    // With gridWidth above 0 the columns share that many pixels in their
+    // start-up proportions, as the grid lays them out; else design widths.
+    static std::unique_ptr<TGridViewSource> startup(const TWellTable& table, TGridStyles styles = {}, int gridWidth = 0);
+    // Where there is no screen (vantrel-cli): the grid's width in a window
+    // 1920 pixels wide.
+    static constexpr int kHeadlessGridWidth = 1920;
 
     int columnCount() const override;
     QByteArray headerText(int column) const override;
@@ -40,7 +45,7 @@ public:
 
 private:
     // The start-up constructor keeps its own view.
-    TGridViewSource(std::unique_ptr<TGridRowView> ownedView, TGridStyles styles);
+    TGridViewSource(std::unique_ptr<TGridRowView> ownedView, TColumnLayout layout, TGridStyles styles);
     const TGridColumn& column(int index) const { return *m_columns[static_cast<size_t>(index)]; }
 
     std::unique_ptr<TGridRowView> m_ownedView;

@@ -1,6 +1,7 @@
 #include "output/ReportPreview.h"
 
 #include "output/ComponentPrinter.h"
+#include "output/PrinterIcon.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -48,7 +50,8 @@ TReportPageView::TReportPageView(const IGridSource& source, QWidget* parent)
 
 void TReportPageView::setPageLayout(const QPageLayout& layout)
 {
-    m_layout = layout;
+    m_layout = m_renderer.fittedLayout(layout);
+    m_turned = m_renderer.turnedToLandscape();
     relayout();
 }
 
@@ -216,7 +219,7 @@ TReportPreviewDialog::TReportPreviewDialog(QPrinter& printer, const TGridReportL
     QAction* landscape = bar->addAction(previewIcon("layout-landscape", QStyle::SP_FileIcon, st), QStringLiteral("Landscape"));
     m_pageSetup = bar->addAction(previewIcon("page-setup", QStyle::SP_FileDialogDetailedView, st), QStringLiteral("Page setup"));
     bar->addSeparator();
-    m_print = bar->addAction(previewIcon("print", QStyle::SP_DialogSaveButton, st), QStringLiteral("Print"));
+    m_print = bar->addAction(QIcon::fromTheme(QStringLiteral("document-print"), printerIcon()), QStringLiteral("Print"));
     m_print->setShortcut(QKeySequence::Print);
     QAction* properties = bar->addAction(style()->standardIcon(QStyle::SP_MessageBoxInformation), QStringLiteral("Properties"));
     bar->addSeparator();
@@ -270,9 +273,27 @@ TReportPreviewDialog::TReportPreviewDialog(QPrinter& printer, const TGridReportL
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(m_view, 1);
+    m_status = new QStatusBar(this);
+    m_status->setSizeGripEnabled(false);
+    layout->addWidget(m_status);
 
-    m_view->setPageLayout(m_printer.pageLayout());
+    showPageLayout();
     updatePageControls(0);
+}
+
+void TReportPreviewDialog::showPageLayout()
+{
+    m_view->setPageLayout(m_printer.pageLayout());
+    if (m_view->turnedToLandscape())
+        m_status->showMessage(QStringLiteral("The columns do not fit across a portrait page: "
+                                             "this report is laid out in landscape."));
+    else
+        m_status->clearMessage();
+}
+
+QString TReportPreviewDialog::statusText() const
+{
+    return m_status->currentMessage();
 }
 
 void TReportPreviewDialog::updatePageControls(int page)
@@ -291,7 +312,7 @@ void TReportPreviewDialog::updateZoomText(double zoom)
 
 QString TReportPreviewDialog::propertiesText() const
 {
-    const QPageLayout layout = m_printer.pageLayout();
+    const QPageLayout layout = m_view->pageLayout();
     return QStringLiteral("Caption: %1\nCreator: %2\nPages: %3\nPaper: %4, %5")
         .arg(m_printer.docName(), m_printer.creator())
         .arg(m_view->pageCount())
@@ -307,7 +328,7 @@ void TReportPreviewDialog::showProperties()
 void TReportPreviewDialog::setOrientation(QPageLayout::Orientation orientation)
 {
     m_printer.setPageOrientation(orientation);
-    m_view->setPageLayout(m_printer.pageLayout());
+    showPageLayout();
     updatePageControls(m_view->currentPage());
 }
 
@@ -316,7 +337,7 @@ void TReportPreviewDialog::pageSetup()
     QPageSetupDialog dialog(&m_printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_view->setPageLayout(m_printer.pageLayout());
+    showPageLayout();
     updatePageControls(m_view->currentPage());
 }
 

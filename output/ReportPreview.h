@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QPrinter;
 class QSpinBox;
+class QStatusBar;
 class TGridReportLink;
 
 class TReportPageView : public QAbstractScrollArea {
@@ -24,7 +25,11 @@ public:
 
     TReportPageView(const IGridSource& source, QWidget* parent = nullptr);
 
+    // Draws the pages on the layout, or on it turned to landscape when the
+    // columns only fit across that (turnedToLandscape() then says so).
     void setPageLayout(const QPageLayout& layout);
+    bool turnedToLandscape() const { return m_turned; }
+    const QPageLayout& pageLayout() const { return m_layout; } // as drawn
     int pageCount() const { return m_renderer.pageCount(); }
     int currentPage() const; // 0-based: the page at the top of the view
     void setCurrentPage(int page);
@@ -53,6 +58,7 @@ private:
     double m_zoom = 1.0;
     Fit m_fit = Fit::Width;
     int m_lastPage = -1;
+    bool m_turned = false;
 };
 
 class TReportPreviewDialog : public QDialog {
@@ -63,6 +69,8 @@ public:
     TReportPageView* pageView() const { return m_view; }
     QAction* printAction() const { return m_print; }
     QAction* pageSetupAction() const { return m_pageSetup; }
+    // The preview's status line: empty, or why the pages are landscape.
+    QString statusText() const;
 
     // The report document's properties as the Properties button shows them.
     QString propertiesText() const;
@@ -76,6 +84,7 @@ public:
 private:
     void updatePageControls(int page);
     void updateZoomText(double zoom);
+    void showPageLayout();
 
     QPrinter& m_printer;
     const TGridReportLink& m_link;
@@ -85,4 +94,5 @@ private:
     QComboBox* m_zoomBox = nullptr;
     QAction* m_print = nullptr;
     QAction* m_pageSetup = nullptr;
+    QStatusBar* m_status = nullptr;
 };

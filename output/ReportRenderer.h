@@ -1,21 +1,30 @@
 #pragma once
-// The paged report of the grid: the visible columns scaled to the printable
-// width, the header row repeated on every page, "Page n of m" in the footer
-// band. Pagination is one pass over the row kinds; cells are only read and
-// drawn for the page being painted, so any page can be drawn on its own.
+// The paged report of the grid, every value printed whole: each column is at
+// least as wide as its widest value and its header's widest word, the
+// description takes the width left over and wraps, so its rows grow; a line
+// break in a value starts a new line. The header row repeats on every page,
+// "Page n of m" sits in the footer band. Texts are measured once, on fonts at
+// a fixed resolution, so pages break alike in the preview at any zoom, on
+// paper and in a PDF; cells are drawn for the page being painted only.
 // The same code draws the preview, the printer and a PDF.
 
 #include "output/GridSource.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPageLayout>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
-class QFontMetricsF;
 class QPainter;
 class QPagedPaintDevice;
-class QPageLayout;
+
 
 class ReportRenderer {
 public:
@@ -38,33 +47,92 @@ public:
     // preview paints pages itself, scaled to the screen).
     static PageGeometry geometryOf(const QPageLayout& layout, double dpi);
 
+    // False when the columns, each as wide as its widest value, do not fit
+    // across the body: they are then narrowed and values wrap within them.
+    bool fitsAcross() const { return m_fits; }
+
     int pageCount() const { return static_cast<int>(m_pageStarts.size()); }
     int firstRow(int page) const;
     int endRow(int page) const; // one past the last row of the page
     double headerHeight() const { return m_headerHeight; }
+    // A column's header text as its lines on the page.
+    const QStringList& headerLines(int column) const { return m_headerLines.at(static_cast<std::size_t>(column)); }
     // Column edges in device pixels, columnCount() + 1 of them.
     const std::vector<double>& columnEdges() const { return m_edges; }
 
     void paintPage(QPainter& painter, int page) const;
     // Pages first..last (0-based, inclusive; -1 for the last page) onto the
-    // device, with a new page between them. Returns false when the device
-    // could not be painted on.
+    // device, with a new page between them. A portrait page the columns do
+    // not fit across is turned to landscape for this print (paper and margins
+    // kept) and back afterwards. Returns false when the device could not be
+    // painted on.
     bool print(QPagedPaintDevice& device, int first = 0, int last = -1);
+    // Whether the last print() turned the page to landscape.
+    bool turnedToLandscape() const { return m_turned; }
+    // The page layout a report of this source is drawn on: the given one, or
+    // the same turned to landscape when the columns only fit across that.
+    QPageLayout fittedLayout(const QPageLayout& layout);
+
 
     static QString pageText(int page, int pageCount);
 
 private:
+    // Widths of texts in one font as the sums of their characters' advances:
+    // shaping every cell would cost microseconds each, and kerning and
+    // ligatures only ever narrow our texts a little (columns keep a slack).
+    class TextWidths {
+    public:
+        explicit TextWidths(const QFont& font);
+        double of(QStringView text) const;
+        double of(QChar ch) const;
+
+    private:
+        QFontMetricsF m_metrics;
+        std::array<double, 256> m_latin{};
+        mutable QHash<char16_t, double> m_other;
+    };
+
+    // A text as lines no wider than width: at its line breaks, then after
+    // blanks, a word wider than the line wherever it must.
+    static QStringList wrapLines(const QString& text, const TextWidths& widths, double width);
+
+    // What the measuring pass keeps of one cell, in reference units.
+    struct Measured {
+        float widest = 0;        // the widest of its lines
+        std::uint16_t lines = 1; // lines at its own line breaks
+    };
+
     double px(int screenPixels) const { return screenPixels * m_geometry.dpi / 96.0; }
-    double rowHeight(int row) const;
-    static QString wrapHeader(const QString& text, const QFontMetricsF& metrics, double width);
+    double ref(int screenPixels) const;     // screen pixels in reference units
+    double toDevice(double refUnits) const; // reference units in device pixels
+    void measure();
+    // Column widths and edges for a geometry, and whether they fit.
+    void layoutColumns(const PageGeometry& geometry);
+    double rowHeight(int row) const { return toDevice(m_rowHeights[static_cast<std::size_t>(row)]); }
+    static QString wrapHeader(const QString& text, const TextWidths& widths, double width);
     QFont fontOf(const TCellStyle& style) const;
-    void paintCell(QPainter& painter, const QFontMetricsF& metrics, const QRectF& rect,
-                   const TCellStyle& style, const QString& text, Qt::Alignment alignment) const;
+    static QFont referenceFont(const TCellStyle& style);
+    QStringList cellLines(int row, int column) const;
+    QStringList groupLines(int row) const;
+    void paintLines(QPainter& painter, const QFontMetricsF& metrics, const QRectF& rect, const TCellStyle& style,
+                    const QStringList& lines, Qt::Alignment alignment) const;
 
     const IGridSource& m_source;
     PageGeometry m_geometry;
+    bool m_measured = false;
+    std::unique_ptr<TextWidths> m_headerWidths; // made when measuring
+    std::unique_ptr<TextWidths> m_contentWidths;
+    std::unique_ptr<TextWidths> m_groupWidths;
+    std::vector<Measured> m_cells;        // rows x columns, record rows only
+    std::vector<double> m_valueWidest;    // per column, reference units
+    std::vector<double> m_headerWidest;   // widest word of each header
+    std::vector<double> m_widths;         // per column, reference units
     std::vector<double> m_edges;
-    double m_headerHeight = 0;
-    std::vector<QString> m_headerTexts; // with their line breaks
+    std::vector<float> m_rowHeights;      // reference units
+    std::vector<double> m_heightsFor;     // the widths m_rowHeights were found for
+    double m_headerHeight = 0;            // device pixels
+    std::vector<QStringList> m_headerLines;
     std::vector<int> m_pageStarts; // first row of each page
+    bool m_fits = true;
+    bool m_turned = false;
 };

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <array>
 
@@ -98,6 +99,14 @@ bool isPlain(QByteArrayView text)
 }
 } // namespace
 
+QByteArray stylesheetHref(const QString& fileName)
+{
+    // A relative URI reference: '#', '?', '%', blanks and accents would
+    // otherwise be read as URI syntax or refused by the reader. Only
+    // unreserved characters and '%' remain, so the XML escape is for safety.
+    return xmlText(QString::fromLatin1(QUrl::toPercentEncoding(fileName)));
+}
+
 QByteArray xmlCellText(QByteArrayView text)
 {
     if (isPlain(text))
@@ -125,10 +134,8 @@ void ExportGridToXML(const QString& path, const IGridSource& grid)
     const TGridStyles& skin = grid.styles();
     const int rows = grid.rowCount();
 
-    // The href is a processing instruction's text, where references do not
-    // apply; the file declares no encoding, so it is read as UTF-8.
     out << "<?xml version=\"1.0\"?>\r\n<?xml-stylesheet type=\"text/xsl\" href=\""
-        << QFileInfo(stylesheetPath).fileName().toUtf8().replace('"', "&quot;") << "\"?>\r\n<CACHE>\r\n<TITLE>"
+        << stylesheetHref(QFileInfo(stylesheetPath).fileName()) << "\"?>\r\n<CACHE>\r\n<TITLE>"
         << xmlText(title) << "</TITLE>\r\n<STYLES>\r\n";
     for (size_t i = 0; i < layout.styles().size(); ++i)
         writeStyle(out, int(i), layout.styles()[i]);

@@ -15,5 +15,9 @@ void ExportGridToXML(const QString& path, const IGridSource& grid);
 // character as a decimal character reference.
 QByteArray xmlCellText(QByteArrayView text);
 
+// The href of the stylesheet instruction for a stylesheet file name: the name
+// percent-encoded as UTF-8 (unreserved characters kept), escaped for XML.
+QByteArray stylesheetHref(const QString& fileName);
+
 // The stylesheet's fixed text.
 QByteArray xmlStylesheet();

@@ -225,7 +225,15 @@ std::unique_ptr<IGridSource> TWellGrid::gridSource(const TGridStyles& styles)
     if (!m_view.groups().empty() && !m_view.allExpanded())
         changeView([this] { m_view.expandAll(); });
     syncLayoutFromHeader();
-    return std::make_unique<TGridViewSource>(m_view, m_layout, styles);
+    // Exports take the columns as wide as they are on the screen now; the
+    // layout keeps its own widths, which set the proportions on a resize.
+    TColumnLayout shown = m_layout;
+    for (const TGridColumn& c : m_layout.columns()) {
+        const int onScreen = m_header->sectionSize(TWellGridModel::columnOfField(c.field));
+        if (c.visible && onScreen > 0)
+            shown.setWidth(c.field, onScreen);
+    }
+    return std::make_unique<TGridViewSource>(m_view, std::move(shown), styles);
 }
 
 template <typename Change> void TWellGrid::changeView(Change&& change)

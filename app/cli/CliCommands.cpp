@@ -26,7 +26,9 @@ const char* const kUsage =
     "  save IN OUT      open IN (any layout) and save it as a deliverable at OUT\n"
     "  export IN OUT    open IN and export its records as the editor shows them at start,\n"
     "                   by OUT's last three characters: xls (Excel 97-2003), csv, tab,\n"
-    "                   xml (with OUT's name and .xsl beside it) or htm\n"
+    "                   xml (with OUT's name and .xsl beside it) or htm; HTML, XML and\n"
+    "                   workbook columns take the start-up layout's widths shared out\n"
+    "                   over a grid 1920 pixels wide, as there is no screen to measure\n"
     "  print IN OUT.pdf write the report of IN (the editor's start-up view) as a PDF\n"
     "  --help           show this text\n"
     "\n"
@@ -132,7 +134,8 @@ int exportTo(const QString& in, const QString& out, TExportKind kind, const Regi
     if (!openAsEditor(dm, in, s.err))
         return 1;
     try {
-        const auto grid = TGridViewSource::startup(dm.kbmVANTREL);
+        // No screen to measure: the start-up columns at a default window width.
+        const auto grid = TGridViewSource::startup(dm.kbmVANTREL, {}, TGridViewSource::kHeadlessGridWidth);
         const TExportResult result = exportGrid(kind, out, *grid, {regional.shortDatePattern()});
         const QString cut = excelCutMessage(result);
         if (!cut.isEmpty()) {

@@ -231,3 +231,33 @@ TEST_F(CliTest, TheInstalledProgramRuns)
     EXPECT_EQ(p.readAllStandardOutput(), "T0600100001\tMW-1\tACT\t4/5/2016\t\t12.5\t\t\tclear\tN\r\n");
 }
 } // namespace
+
+namespace {
+TEST_F(CliTest, HtmlAndXmlColumnsShareADefaultWindowWidthAndTheHelpSaysSo)
+{
+    const QString in = deliverable("in.zip", kGood);
+    // The start-up proportions over 1920 pixels, worked out by hand.
+    const QByteArray widths[] = {"242", "178", "95", "204", "141", "137", "138", "137", "109", "539"};
+    ASSERT_EQ(cli({"export", in, dir.filePath("w.xml")}).code, 0);
+    QFile xml(dir.filePath("w.xml"));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    const QByteArray data = xml.readAll();
+    const qsizetype first = data.indexOf("<LINE>");
+    ASSERT_GE(first, 0);
+    QByteArray widthLine;
+    for (const QByteArray& w : widths)
+        widthLine += "<CELL Width=\"" + w + "\" Height=\"0\"/>\r\n";
+    EXPECT_EQ(data.mid(first, 8 + widthLine.size()), "<LINE>\r\n" + widthLine);
+
+    ASSERT_EQ(cli({"export", in, dir.filePath("w.htm")}).code, 0);
+    QFile htm(dir.filePath("w.htm"));
+    ASSERT_TRUE(htm.open(QIODevice::ReadOnly));
+    const QByteArray page = htm.readAll();
+    EXPECT_TRUE(page.contains("WIDTH=\"1920\"")) << page.left(2000).constData();
+    for (const QByteArray& w : widths)
+        EXPECT_TRUE(page.contains("WIDTH=\"" + w + "\"")) << w.constData();
+
+    const Result help = cli({"--help"});
+    EXPECT_TRUE(help.out.contains("1920 pixels")) << help.out.constData();
+}
+} // namespace

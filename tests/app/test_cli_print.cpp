@@ -117,3 +117,51 @@ TEST_F(CliPrintTest, RefusesWhatItCannotPrint)
 
     EXPECT_EQ(runCliProgram({QStringLiteral("print"), in}).code, 2);
 }
+
+// The widest values a deliverable holds, printed by the program: pdftotext
+// finds every one whole, the 200-character descriptions too.
+TEST_F(CliPrintTest, EveryValueIsPrintedWhole)
+{
+    const char* statuses[] = {"AB", "ACT", "DEST", "DRY", "INACT", "NOACC"};
+    const char* sheens[] = {"N", "Y", ""};
+    const char* depths[] = {"10000.00", "12345.67", "99999.99", "-1234.50"};
+    QByteArray text;
+    QList<QByteArrayList> records;
+    for (int i = 0; i < 48; ++i) {
+        const QByteArray n = QByteArray::number(i).rightJustified(4, '0');
+        QByteArray description;
+        while (description.size() < 200)
+            description += "Bailer " + n + " showed a thin sheen after purging three volumes; ";
+        description.truncate(200);
+        while (description.endsWith(' '))
+            description.chop(1);
+        const QByteArrayList record = {"T0600000" + n, "MWNORT" + n, statuses[i % 6], "12/26/2020",
+                                       depths[i % 4], depths[(i + 1) % 4], depths[(i + 2) % 4], depths[(i + 3) % 4],
+                                       description, sheens[i % 3]};
+        records.append(record);
+        text += record.join('\t') + "\r\n";
+    }
+    const QString in = deliverable(QStringLiteral("wide.zip"), text);
+    const QString out = dir.filePath(QStringLiteral("wide.pdf"));
+    const CliRun run = runCliProgram({QStringLiteral("print"), in, out});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+
+    const QString raw = pdfRawText(out);
+    EXPECT_FALSE(raw.contains(QChar(0x2026)));
+    const QStringList tokens = raw.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QString words = raw;
+    words.remove(QRegularExpression(QStringLiteral("\\s+")));
+    for (const QByteArrayList& record : records) {
+        for (qsizetype c = 0; c < record.size(); ++c) {
+            if (record[c].isEmpty())
+                continue;
+            if (c == 8) {
+                QString squeezed = QString::fromLatin1(record[c]);
+                squeezed.remove(QRegularExpression(QStringLiteral("\\s+")));
+                EXPECT_TRUE(words.contains(squeezed)) << record[c].constData();
+            } else {
+                EXPECT_TRUE(tokens.contains(QString::fromLatin1(record[c]))) << record[c].constData();
+            }
+        }
+    }
+}

@@ -49,3 +49,9 @@ inline QString pdfPageWords(const QString& path, int page)
     text.remove(QRegularExpression(QStringLiteral("\\s+")));
     return text;
 }
+
+// The whole text in content order, white space kept.
+inline QString pdfRawText(const QString& path)
+{
+    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
+}

@@ -3,9 +3,15 @@
 
 #include <QApplication>
 #include <QPageSize>
+#include "output/PrinterIcon.h"
 #include "output/ReportPreview.h"
 
+#include <QAction>
+#include <QStyle>
+#include <QTemporaryDir>
+
 #include <QSpinBox>
+#include <QProcess>
 #include <QTimer>
 #include <QtTest>
 
@@ -97,6 +103,80 @@ private slots:
             for (int x = 0; x < shot.width(); x += 2)
                 dark += shot.pixelColor(x, y).lightness() < 80 ? 1 : 0;
         QVERIFY2(dark > 200, qPrintable(QString::number(dark)));
+    }
+
+    // A report too wide for a portrait page is drawn on landscape pages, the
+    // status line says why, and the user's page setup stays portrait.
+    void aReportTooWideForPortraitTurnsAndSaysSo()
+    {
+        FakeGridSource widened = wellGrid(3);
+        widened.addRow({"G9", QByteArray(220, 'W'), "ACT", "4/5/2016", "1.00", "x"});
+        const FakeGridSource& wide = widened;
+        const FakeGridSource narrow = wellGrid(3);
+        struct Seen {
+            QString status;
+            QPageLayout::Orientation drawn;
+        };
+        for (const FakeGridSource* grid : {&wide, &narrow}) {
+            TComponentPrinter printer;
+            printer.ComponentPrinterLink1.SetSource(grid);
+            Seen seen{};
+            QString properties;
+            connect(&printer, &TComponentPrinter::previewOpened, this, [&](QWidget* widget) {
+                QTimer::singleShot(0, widget, [&, widget] {
+                    auto* dialog = qobject_cast<TReportPreviewDialog*>(widget);
+                    seen = {dialog->statusText(), dialog->pageView()->pageLayout().orientation()};
+                    properties = dialog->propertiesText();
+                    dialog->close();
+                });
+            });
+            printer.Preview(nullptr);
+            QCOMPARE(printer.printer().pageLayout().orientation(), QPageLayout::Portrait);
+            if (grid == &wide) {
+                QCOMPARE(seen.drawn, QPageLayout::Landscape);
+                QCOMPARE(seen.status, QStringLiteral("The columns do not fit across a portrait page: "
+                                                     "this report is laid out in landscape."));
+                QVERIFY2(properties.endsWith(QStringLiteral("landscape")), qPrintable(properties));
+
+                // Printed, it is landscape too; the printer's setup stays.
+                QTemporaryDir dir;
+                QPrinter pdf(QPrinter::HighResolution);
+                pdf.setOutputFormat(QPrinter::PdfFormat);
+                pdf.setPageLayout(printer.printer().pageLayout());
+                pdf.setOutputFileName(dir.filePath(QStringLiteral("wide.pdf")));
+                QVERIFY(printer.ComponentPrinterLink1.Print(pdf));
+                QCOMPARE(pdf.pageLayout().orientation(), QPageLayout::Portrait);
+                QProcess info;
+                info.start(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("wide.pdf"))});
+                QVERIFY(info.waitForFinished(60000));
+                QVERIFY(info.readAllStandardOutput().contains("792 x 612 pts"));
+            } else {
+                QCOMPARE(seen.drawn, QPageLayout::Portrait);
+                QCOMPARE(seen.status, QString());
+            }
+        }
+    }
+
+    void thePrintButtonShowsAPrinter()
+    {
+        const FakeGridSource grid = wellGrid(3);
+        TComponentPrinter printer;
+        printer.ComponentPrinterLink1.SetSource(&grid);
+        QImage shown;
+        connect(&printer, &TComponentPrinter::previewOpened, this, [&](QWidget* widget) {
+            QTimer::singleShot(0, widget, [&, widget] {
+                auto* dialog = qobject_cast<TReportPreviewDialog*>(widget);
+                shown = dialog->printAction()->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+                dialog->close();
+            });
+        });
+        printer.Preview(nullptr);
+        QVERIFY(!shown.isNull());
+        const QImage floppy =
+            qApp->style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(shown != floppy);
+        if (!QIcon::hasThemeIcon(QStringLiteral("document-print")))
+            QCOMPARE(shown, printerIcon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32));
     }
 
     void aLinkWithoutSourcePrintsNothing()

@@ -200,8 +200,72 @@ TEST(ExcelExport, DateCellsShowInTheGridsShortDatePattern)
 
 TEST(ExcelExport, SheetNamesAreShortAndFreeOfReservedCharacters)
 {
-    EXPECT_EQ(excelSheetName(QStringLiteral("wells")), QStringLiteral("wells"));
-    EXPECT_EQ(excelSheetName(QStringLiteral("a[b]c:d*e?f/g\\h")), QStringLiteral("a_b_c_d_e_f_g_h"));
-    EXPECT_EQ(excelSheetName(QString(40, QLatin1Char('x'))), QString(31, QLatin1Char('x')));
-    EXPECT_EQ(excelSheetName(QString()), QStringLiteral("Sheet1"));
+    const struct {
+        QString title;
+        QString sheet;
+    } cases[] = {
+        {"wells", "wells"},
+        {"a[b]c:d*e?f/g\\h", "abcdefgh"},
+        {QString(40, QLatin1Char('x')), QString(31, QLatin1Char('x'))},
+        {QString(), "Sheet1"},
+        {"'quoted'", "quoted"},
+        {"''", "Sheet1"},
+        {"[*?]", "Sheet1"},
+        {"O'Brien's", "O'Brien's"},
+        {"'[a]'", "a"},
+        {QString(30, QLatin1Char('x')) + "'y", QString(30, QLatin1Char('x'))},
+        {"'" + QString(31, QLatin1Char('x')), QString(31, QLatin1Char('x'))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(excelSheetName(c.title), c.sheet) << c.title.toStdString();
+}
+
+TEST(ExcelExport, XlrdFindsTheSheetNamedAfterAnAwkwardFileName)
+{
+    const struct {
+        const char* file;
+        const char* sheet;
+    } cases[] = {
+        {"'quoted'.xls", "quoted"},
+        {"wells [2024].xls", "wells 2024"},
+        {"a*b?c:d.xls", "abcd"},
+        {"'[]'.xls", "Sheet1"},
+        {"O'Brien #2.xls", "O'Brien #2"},
+    };
+    const FakeGrid grid = recordsGrid(2, 2);
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = exportGrid(TExportKind::Excel, dir.filePath(QString::fromUtf8(c.file)), grid).fileName;
+        const QJsonObject sheet = firstSheet(path);
+        EXPECT_EQ(sheet.value("name").toString(), QString::fromUtf8(c.sheet)) << c.file;
+        EXPECT_EQ(sheet.value("nrows").toInt(), 3) << c.file;
+        EXPECT_EQ(cell(sheet, 2, 1), (QJsonArray{"number", 1.0})) << c.file;
+    }
+}
+
+TEST(ExcelExport, TheNoteAboutWhatWasLeftOutAgreesInNumber)
+{
+    const struct {
+        int records, groupRows, columns;
+        const char* but;
+    } cases[] = {
+        {1, 0, 0, "1 record did not fit and was left out (a worksheet holds at most 65,536 rows)"},
+        {2, 0, 0, "2 records did not fit and were left out (a worksheet holds at most 65,536 rows)"},
+        {0, 1, 0, "1 group row did not fit and was left out (a worksheet holds at most 65,536 rows)"},
+        {1, 1, 0, "1 record and 1 group row did not fit and were left out (a worksheet holds at most 65,536 rows)"},
+        {1500, 3, 0, "1,500 records and 3 group rows did not fit and were left out (a worksheet holds at most 65,536 rows)"},
+        {0, 0, 1, "1 column did not fit and was left out (a worksheet holds at most 256 columns)"},
+        {0, 0, 44, "44 columns did not fit and were left out (a worksheet holds at most 256 columns)"},
+        {1, 0, 1, "1 record did not fit and was left out (a worksheet holds at most 65,536 rows); "
+                  "1 column did not fit and was left out (a worksheet holds at most 256 columns)"},
+    };
+    for (const auto& c : cases) {
+        TExportResult result;
+        result.fileName = QStringLiteral("/out/w.xls");
+        result.excel.recordsLeftOut = c.records;
+        result.excel.groupRowsLeftOut = c.groupRows;
+        result.excel.columnsLeftOut = c.columns;
+        EXPECT_EQ(excelCutMessage(result), QStringLiteral("The workbook /out/w.xls was written, but %1.").arg(QLatin1String(c.but)));
+    }
+    EXPECT_TRUE(excelCutMessage(TExportResult{}).isEmpty());
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -235,4 +236,62 @@ TEST(XmlExport, XsltprocRendersOneTableRowPerExportedRow)
         EXPECT_EQ(jsonRow(rows[qsizetype(i) + 1]), want) << "row " << i;
     }
     EXPECT_TRUE(fileBytes(html).contains("<title>wells</title>") || fileBytes(html).contains("<TITLE>wells</TITLE>"));
+}
+
+TEST(XmlExport, StylesheetHrefIsAPercentEncodedRelativeUri)
+{
+    const struct {
+        const char* name;
+        const char* href;
+    } cases[] = {
+        {"wells.xsl", "wells.xsl"},
+        {"a&b.xsl", "a%26b.xsl"},
+        {"my wells.xsl", "my%20wells.xsl"},
+        {"Caf\u00e9.xsl", "Caf%C3%A9.xsl"},
+        {"O'Brien #2.xsl", "O%27Brien%20%232.xsl"},
+        {"50% \"done\"?.xsl", "50%25%20%22done%22%3F.xsl"},
+        {"a~b_c-d.xsl", "a~b_c-d.xsl"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stylesheetHref(QString::fromUtf8(c.name)), QByteArray(c.href)) << c.name;
+}
+
+TEST(XmlExport, AwkwardFileNamesGiveAPageXsltprocRendersThroughItsStylesheetInstruction)
+{
+    const FakeGrid grid = awkwardWells();
+    const std::vector<QStringList> expected = expectedRows(grid);
+    for (const char* name : {"a&b.xml", "my wells.xml", "Caf\u00e9.xml", "O'Brien #2.xml"}) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        const QString path = exportGrid(TExportKind::Xml, dir.filePath(QString::fromUtf8(name)), grid).fileName;
+        ASSERT_TRUE(QFileInfo::exists(path));
+
+        // No stylesheet on the command line: xsltproc has to follow the href.
+        const QString html = dir.filePath("page.html");
+        QProcess xsltproc;
+        xsltproc.start(QStringLiteral(VANTREL_XSLTPROC), {QStringLiteral("-o"), html, path});
+        ASSERT_TRUE(xsltproc.waitForFinished(60000));
+        ASSERT_EQ(xsltproc.exitCode(), 0) << xsltproc.readAllStandardError().constData();
+        const QJsonArray rows = runReader("html_rows.py", {html, "utf-8"}).array();
+        ASSERT_EQ(size_t(rows.size()), expected.size() + 1);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            QStringList want = expected[i];
+            if (i > 0 && grid.isGroupRow(int(i) - 1))
+                want = QStringList{want[0]};
+            for (QString& cell : want)
+                cell.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            EXPECT_EQ(jsonRow(rows[qsizetype(i) + 1]), want) << "row " << i;
+        }
+
+        const QJsonObject parsed = runReader("read_xml.py", {path}).object();
+        EXPECT_EQ(parsed.value("title").toString(), QFileInfo(path).completeBaseName());
+        const QJsonArray lines = parsed.value("lines").toArray();
+        ASSERT_EQ(size_t(lines.size()), expected.size() + 1);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            QStringList want = expected[i];
+            if (i > 0 && grid.isGroupRow(int(i) - 1))
+                want = QStringList{want[0]};
+            EXPECT_EQ(jsonRow(lines[qsizetype(i) + 1]), want) << "line " << i;
+        }
+    }
 }

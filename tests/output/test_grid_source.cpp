@@ -105,3 +105,23 @@ TEST_F(GridSourceTest, AppendedCellTextsAreTheCellTexts)
         }
     }
 }
+
+TEST_F(GridSourceTest, WithoutAScreenTheStartupColumnsShareADefaultWindowWidth)
+{
+    const TColumnLayout design = TColumnLayout::startup();
+    for (const int width : {TGridViewSource::kHeadlessGridWidth, 951, 1000}) {
+        const auto source = TGridViewSource::startup(table, {}, width);
+        const std::vector<int> expected = design.proportionalWidths(width);
+        ASSERT_EQ(source->columnCount(), int(expected.size()));
+        int sum = 0;
+        for (int c = 0; c < source->columnCount(); ++c) {
+            EXPECT_EQ(source->columnWidth(c), expected[size_t(c)]) << width << " column " << c;
+            sum += source->columnWidth(c);
+        }
+        EXPECT_EQ(sum, width);
+    }
+    // 1920 pixels for the 951 of the design: every column about twice as wide.
+    const auto wide = TGridViewSource::startup(table, {}, TGridViewSource::kHeadlessGridWidth);
+    EXPECT_EQ(wide->columnWidth(0), 242);
+    EXPECT_EQ(wide->columnWidth(9), 539);
+}

@@ -7,7 +7,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSet>
 #include <QLocale>
 #include <QPageSize>
 #include <QTemporaryDir>
@@ -23,6 +27,38 @@ private:
         const QString path = m_dir.filePath(name);
         writeReportPdf(grid, path);
         return path;
+    }
+
+    static QString squeezed(QString text)
+    {
+        text.remove(QRegularExpression(QStringLiteral("\\s+")));
+        return text;
+    }
+
+    // The well grid's ten columns in their start-up order.
+    static FakeGridSource startupColumns()
+    {
+        FakeGridSource grid;
+        grid.columns = {{"Global_ID", 120, Qt::AlignLeft, fiGlobal_ID},
+                        {"Field_Pt_Name", 88, Qt::AlignLeft, fiField_Pt_Name},
+                        {"Status", 47, Qt::AlignLeft, fiStatus},
+                        {"GW_Meas_Date", 101, Qt::AlignLeft, fiGW_Meas_Date},
+                        {"DTFProd", 70, Qt::AlignRight, fiDTFProd},
+                        {"DTW", 68, Qt::AlignRight, fiDTW},
+                        {"Riser_Ht", 68, Qt::AlignRight, fiRiser_Ht},
+                        {"Tot_Depth", 68, Qt::AlignRight, fiTot_Depth},
+                        {"Sheen", 54, Qt::AlignLeft, fiSheen},
+                        {"GW_Meas_Desc", 267, Qt::AlignLeft, fiGW_Meas_Desc}};
+        return grid;
+    }
+
+    // A name of W's about that many inches wide in the report's 8-point font.
+    static QByteArray nameOfWidth(double inches)
+    {
+        QFont font(TCellStyle().fontName);
+        font.setPixelSize(8 * 1200 / 72);
+        const double w = QFontMetricsF(font).horizontalAdvance(QLatin1Char('W'));
+        return QByteArray(qsizetype(inches * 1200 / w), 'W');
     }
 
 private slots:
@@ -110,7 +146,7 @@ private slots:
         }
     }
 
-    void longTextsAreElidedAndGroupsShown()
+    void longTextsWrapWholeAndGroupsShown()
     {
         FakeGridSource grid = wellGrid(0);
         grid.addGroup("Status: ACT (2)", 0);
@@ -119,14 +155,160 @@ private slots:
                                     "three well volumes; bailer returned a thick brown layer";
         grid.addRow({"G1", "MW-1", "ACT", "4/5/2016", "3.10", longText});
         grid.addRow({"G2", "MW-2", "ACT", "4/6/2016", "3.20", "caf\xE9 short"});
-        const QString path = writePdf(grid, QStringLiteral("elide.pdf"));
+        const QString path = writePdf(grid, QStringLiteral("wrap.pdf"));
         const QString text = pdfText(path);
         QVERIFY(text.contains(QStringLiteral("Status: ACT (2)")));
         QVERIFY(text.contains(QStringLiteral("Sheen: NS (1)")));
-        QVERIFY(text.contains(QStringLiteral("Free product")));
-        QVERIFY(!text.contains(QStringLiteral("brown layer")));
-        QVERIFY(text.contains(QChar(0x2026)));
+        QVERIFY(pdfPageWords(path, 1).contains(squeezed(QString::fromLatin1(longText))));
+        QVERIFY(!text.contains(QChar(0x2026)));
         QVERIFY(text.contains(QStringLiteral("caf\u00E9 short")));
+    }
+
+    // Every kind of value a deliverable holds, at its widest, on a Letter
+    // page: pdftotext finds each one whole.
+    void everyValueIsPrintedWhole()
+    {
+        FakeGridSource grid = startupColumns();
+        const char* statuses[] = {"AB", "ACT", "DEST", "DRY", "INACT", "NOACC"};
+        const char* sheens[] = {"", "N", "Y"};
+        const char* depths[] = {"10000.00", "12345.67", "99999.99", "-1234.50", ".50"};
+        QList<QList<QByteArray>> records;
+        for (int i = 0; i < 60; ++i) {
+            const QByteArray n = QByteArray::number(i).rightJustified(4, '0');
+            QByteArray description;
+            while (description.size() < 200)
+                description += "Sheen observed on bailer " + n + " after purge; ";
+            description.truncate(200);
+            // IDs and names as long as the fields hold (12 and 10 characters).
+            records.append({"T0600000" + n, "MWNORT" + n, statuses[i % 6], "12/26/2020",
+                            depths[i % 5], depths[(i + 1) % 5], depths[(i + 2) % 5], depths[(i + 3) % 5],
+                            sheens[i % 3], description});
+            grid.addRow(records.last());
+        }
+        const QString path = writePdf(grid, QStringLiteral("whole.pdf"));
+        QVERIFY2(pdfInfo(path, QStringLiteral("Page size")).startsWith(QStringLiteral("612 x 792 pts")),
+                 qPrintable(pdfInfo(path, QStringLiteral("Page size"))));
+        const QString raw = pdfRawText(path);
+        QVERIFY(!raw.contains(QChar(0x2026)));
+        QSet<QString> tokens;
+        for (const QString& t : raw.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            tokens.insert(t);
+        const QString words = squeezed(raw);
+        for (const QList<QByteArray>& record : records) {
+            for (qsizetype c = 0; c + 1 < record.size(); ++c)
+                if (!record[c].isEmpty())
+                    QVERIFY2(tokens.contains(QString::fromLatin1(record[c])), record[c].constData());
+            QVERIFY2(words.contains(squeezed(QString::fromLatin1(record.last()))), record.last().constData());
+        }
+        // Header texts break only after an underscore or a blank.
+        ReportRenderer renderer(grid);
+        renderer.layout(ReportRenderer::geometryOf(reportPageLayout(), 96));
+        QVERIFY(renderer.fitsAcross());
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            const QStringList lines = renderer.headerLines(c);
+            QCOMPARE(lines.join(QString()), QString::fromLatin1(grid.headerText(c)));
+            for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+                QVERIFY2(lines[i].endsWith(QLatin1Char('_')) || lines[i].endsWith(QLatin1Char(' ')), qPrintable(lines.join('|')));
+        }
+    }
+
+    void aLineBreakInAValuePrintsAsALineBreak()
+    {
+        FakeGridSource grid = wellGrid(0);
+        grid.addRow({"G1", "MW-1", "ACT", "4/5/2016", "3.10", "line one\r\nline two"});
+        grid.addRow({"G2", "MW-2", "ACT", "4/5/2016", "3.20", "upper\nmiddle\rlower"});
+        const QString path = writePdf(grid, QStringLiteral("breaks.pdf"));
+        const QStringList lines = pdfText(path).split(QLatin1Char('\n'));
+        const auto lineWith = [&lines](const QString& word) {
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                if (lines[i].contains(word))
+                    return i;
+            return qsizetype(-1);
+        };
+        const struct {
+            const char* above;
+            const char* below;
+        } cases[] = {{"line one", "line two"}, {"upper", "middle"}, {"middle", "lower"}};
+        for (const auto& c : cases) {
+            const qsizetype above = lineWith(QString::fromLatin1(c.above));
+            const qsizetype below = lineWith(QString::fromLatin1(c.below));
+            // pdftotext may put a blank line between lines of a taller row.
+            QVERIFY2(above >= 0 && below > above && below <= above + 2, qPrintable(QStringLiteral("%1: %2, %3: %4 in\n%5").arg(c.above).arg(above).arg(c.below).arg(below).arg(lines.join('\n'))));
+            QVERIFY(!lines[above].contains(QString::fromLatin1(c.below)));
+        }
+    }
+
+    // A value too wide for a portrait page turns the report to landscape;
+    // one too wide even for that wraps, still whole.
+    void tooWideForPortraitTurnsToLandscape_data()
+    {
+        QTest::addColumn<double>("inches");
+        QTest::addColumn<bool>("fitsLandscape");
+        QTest::newRow("fits landscape") << 8.5 << true;
+        QTest::newRow("too wide for both") << 14.0 << false;
+    }
+
+    void tooWideForPortraitTurnsToLandscape()
+    {
+        QFETCH(double, inches);
+        QFETCH(bool, fitsLandscape);
+        FakeGridSource grid;
+        grid.columns = {{"Global_ID", 90, Qt::AlignLeft, fiGlobal_ID},
+                        {"Field_Pt_Name", 100, Qt::AlignLeft, fiField_Pt_Name},
+                        {"GW_Meas_Desc", 160, Qt::AlignLeft, fiGW_Meas_Desc}};
+        const QByteArray name = nameOfWidth(inches);
+        grid.addRow({"G1", name, "short"});
+        grid.addRow({"G2", "MW-2", "short too"});
+
+        ReportRenderer renderer(grid);
+        QCOMPARE(renderer.fittedLayout(reportPageLayout()).orientation(), QPageLayout::Landscape);
+        QVERIFY(renderer.turnedToLandscape());
+        QPageLayout landscape = reportPageLayout();
+        landscape.setOrientation(QPageLayout::Landscape);
+        renderer.layout(ReportRenderer::geometryOf(landscape, 1200));
+        QCOMPARE(renderer.fitsAcross(), fitsLandscape);
+
+        const QString path = writePdf(grid, QStringLiteral("wide.pdf"));
+        QVERIFY2(pdfInfo(path, QStringLiteral("Page size")).startsWith(QStringLiteral("792 x 612 pts")),
+                 qPrintable(pdfInfo(path, QStringLiteral("Page size"))));
+        QVERIFY(squeezed(pdfRawText(path)).contains(QString::fromLatin1(name)));
+        if (fitsLandscape)
+            QVERIFY(pdfRawText(path).split(QRegularExpression(QStringLiteral("\\s+"))).contains(QString::fromLatin1(name)));
+    }
+
+    // Group captions span the row: no column line crosses them.
+    void groupCaptionsHaveNoColumnLines()
+    {
+        FakeGridSource grid = wellGrid(0);
+        grid.addGroup("A", 0);
+        grid.addRow({"G1", "MW-1", "ACT", "4/5/2016", "3.10", "x"});
+        ReportRenderer renderer(grid);
+        ReportRenderer::PageGeometry geometry;
+        geometry.body = QRectF(0, 0, 700, 400);
+        geometry.footer = QRectF(0, 400, 700, 20);
+        renderer.layout(geometry);
+        QImage page(700, 420, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            renderer.paintPage(painter, 0);
+        }
+        const QColor border = QColor::fromRgb(QRgb(grid.styles().content.borderColor));
+        const QColor group = QColor::fromRgb(QRgb(grid.styles().group.backColor));
+        const int groupTop = int(renderer.headerHeight());
+        const int recordTop = groupTop + 21;
+        QVERIFY(group != border);
+        const auto lineNear = [&](double x, int y) {
+            for (int dx : {-1, 0, 1})
+                if (page.pixelColor(int(x) + dx, y) == border)
+                    return true;
+            return false;
+        };
+        for (std::size_t c = 1; c + 1 < renderer.columnEdges().size(); ++c) {
+            const double x = renderer.columnEdges()[c];
+            QVERIFY2(!lineNear(x, groupTop + 3), qPrintable(QString::number(x)));
+            QVERIFY2(lineNear(x, recordTop + 3), qPrintable(QString::number(x)));
+        }
     }
 
     void columnsFillThePrintableWidthInProportion()

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDrag>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -659,6 +660,33 @@ private slots:
         // A removed column leaves the exported columns.
         grid.removeColumn(column(fiStatus));
         QCOMPARE(grid.gridSource()->columnCount(), 9);
+    }
+
+    void exportsTakeTheColumnsWidthsOnTheScreen()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        TWellGrid grid(dm.kbmVANTREL);
+        QVERIFY(showGrid(grid));
+        QHeaderView* header = grid.cxGrid1DBTableView1->horizontalHeader();
+        const int viewport = grid.cxGrid1DBTableView1->viewport()->width();
+        QTRY_COMPARE(header->length(), viewport);
+        // A user's drag: Global_ID wider, the others give way.
+        header->resizeSection(column(fiGlobal_ID), 300);
+        QTRY_COMPARE(header->length(), viewport);
+
+        const auto source = grid.gridSource();
+        const TColumnLayout design = TColumnLayout::startup();
+        int sum = 0;
+        int differing = 0;
+        for (int c = 0; c < source->columnCount(); ++c) {
+            const int field = source->columnField(c);
+            QCOMPARE(source->columnWidth(c), header->sectionSize(column(field)));
+            differing += source->columnWidth(c) != design.findField(field)->width;
+            sum += source->columnWidth(c);
+        }
+        QCOMPARE(sum, viewport);
+        QVERIFY(differing > 0);
     }
 
     void theFilterDialogEditsTheFilterItShows()
