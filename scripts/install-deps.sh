@@ -13,7 +13,7 @@ PKGS=(
 )
 # Extra tools for benchmarks, profiling and screenshots, requested with --tools.
 if [[ "${1:-}" == "--tools" ]]; then
-  PKGS+=(hyperfine time valgrind xvfb xauth)
+  PKGS+=(hyperfine time valgrind xvfb xauth xdotool xclip)
 fi
 
 missing=()
