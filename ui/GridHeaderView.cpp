@@ -23,25 +23,60 @@ TGridHeaderView::TGridHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, 
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // A narrower column may need more lines: the header's height follows.
     // Sections resized together (the grid's proportional widths) ask once.
-    connect(this, &QHeaderView::sectionResized, this, [this] {
-        if (orientation() != Qt::Horizontal || m_heightPending)
-            return;
-        m_heightPending = true;
-        QMetaObject::invokeMethod(this, [this] {
-            m_heightPending = false;
-            if (count() > 0)
-                headerDataChanged(Qt::Horizontal, 0, count() - 1); // forgets the height it had
-            // The view places its header by the header's size hint.
-            if (parentWidget())
-                QMetaObject::invokeMethod(parentWidget(), "updateGeometries");
-        }, Qt::QueuedConnection);
-    });
+    connect(this, &QHeaderView::sectionResized, this, &TGridHeaderView::requestHeightUpdate);
+}
+
+void TGridHeaderView::requestHeightUpdate()
+{
+    if (orientation() != Qt::Horizontal || m_heightPending)
+        return;
+    m_heightPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_heightPending = false;
+        if (count() > 0)
+            headerDataChanged(Qt::Horizontal, 0, count() - 1); // forgets the height it had
+        // The view places its header by the header's size hint.
+        if (parentWidget())
+            QMetaObject::invokeMethod(parentWidget(), "updateGeometries");
+    }, Qt::QueuedConnection);
 }
 
 void TGridHeaderView::setSortColumns(std::vector<std::pair<int, Qt::SortOrder>> columns)
 {
     m_sort = std::move(columns);
+    // The marks take room from the captions, which may need another line.
+    requestHeightUpdate();
     viewport()->update();
+}
+
+TGridHeaderView::SortMark TGridHeaderView::sortMark(int logicalIndex, const QRect& section, const QFont& font) const
+{
+    SortMark mark;
+    mark.caption = captionRect(logicalIndex, section);
+    for (size_t i = 0; i < m_sort.size(); ++i)
+        if (m_sort[i].first == logicalIndex)
+            mark.place = static_cast<int>(i) + 1;
+    if (mark.place == 0)
+        return mark;
+    // The style draws the arrow, in QHeaderView's terms for the order.
+    mark.indicator = m_sort[static_cast<size_t>(mark.place - 1)].second == Qt::AscendingOrder
+                         ? QStyleOptionHeader::SortDown
+                         : QStyleOptionHeader::SortUp;
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    initStyleOptionForIndex(&opt, logicalIndex);
+    opt.rect = section;
+    opt.sortIndicator = mark.indicator;
+    const QRect arrow = style()->subElementRect(QStyle::SE_HeaderArrow, &opt, this);
+    mark.caption.setRight(std::min(mark.caption.right(), arrow.left() - 2));
+    if (m_sort.size() > 1) {
+        QFont small = font;
+        small.setPointSizeF(std::max(5.0, small.pointSizeF() * 0.8));
+        const int w = QFontMetrics(small).horizontalAdvance(QString::number(mark.place));
+        mark.number = QRect(arrow.left() - w - 1, section.top(), w, section.height());
+        mark.caption.setRight(std::min(mark.caption.right(), mark.number.left() - 2));
+    }
+    return mark;
 }
 
 QStringList wrapHeaderCaption(const QString& caption, const QFontMetrics& metrics, int width)
@@ -99,15 +134,8 @@ void TGridHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
     opt.rect = rect;
     const QString caption = opt.text;
     opt.text.clear();
-    int place = 0;
-    for (size_t i = 0; i < m_sort.size(); ++i)
-        if (m_sort[i].first == logicalIndex)
-            place = static_cast<int>(i) + 1;
-    // The style draws the arrow, in QHeaderView's terms for the order.
-    if (place > 0)
-        opt.sortIndicator = m_sort[static_cast<size_t>(place - 1)].second == Qt::AscendingOrder
-                                ? QStyleOptionHeader::SortDown
-                                : QStyleOptionHeader::SortUp;
+    const SortMark mark = sortMark(logicalIndex, rect, painter->font());
+    opt.sortIndicator = mark.indicator;
     // The painter goes on to other sections and the style may clip it:
     // its state comes back after each.
     struct Restore {
@@ -120,24 +148,16 @@ void TGridHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
         style()->drawControl(QStyle::CE_Header, &opt, painter, this);
     }
     const Restore restore(painter);
-    QRect textRect = captionRect(logicalIndex, rect);
-    if (place > 0) {
-        const QRect arrow = style()->subElementRect(QStyle::SE_HeaderArrow, &opt, this);
-        textRect.setRight(std::min(textRect.right(), arrow.left() - 2));
-        if (m_sort.size() > 1) {
-            // The column's place in a sort by several, beside its arrow.
-            QFont small = painter->font();
-            small.setPointSizeF(std::max(5.0, small.pointSizeF() * 0.8));
-            const QString number = QString::number(place);
-            const int w = QFontMetrics(small).horizontalAdvance(number);
-            const QRect numberRect(arrow.left() - w - 1, rect.top(), w, rect.height());
-            painter->save();
-            painter->setFont(small);
-            painter->setPen(opt.palette.color(QPalette::ButtonText));
-            painter->drawText(numberRect, Qt::AlignCenter, number);
-            painter->restore();
-            textRect.setRight(std::min(textRect.right(), numberRect.left() - 2));
-        }
+    const QRect textRect = mark.caption;
+    if (mark.number.isValid()) {
+        // The column's place in a sort by several, beside its arrow.
+        QFont small = painter->font();
+        small.setPointSizeF(std::max(5.0, small.pointSizeF() * 0.8));
+        painter->save();
+        painter->setFont(small);
+        painter->setPen(opt.palette.color(QPalette::ButtonText));
+        painter->drawText(mark.number, Qt::AlignCenter, QString::number(mark.place));
+        painter->restore();
     }
     const QStringList lines = wrapHeaderCaption(caption, painter->fontMetrics(), textRect.width());
     painter->setPen(opt.palette.color(QPalette::ButtonText));
@@ -152,7 +172,8 @@ QSize TGridHeaderView::sectionSizeFromContents(int logicalIndex) const
         return size;
     const QString caption = model()->headerData(logicalIndex, Qt::Horizontal).toString();
     const QRect section(0, 0, sectionSize(logicalIndex), size.height());
-    const int lines = int(wrapHeaderCaption(caption, fontMetrics(), captionRect(logicalIndex, section).width()).size());
+    const int lines =
+        int(wrapHeaderCaption(caption, fontMetrics(), sortMark(logicalIndex, section, font()).caption.width()).size());
     size.setHeight(size.height() + (lines - 1) * fontMetrics().lineSpacing());
     return size;
 }

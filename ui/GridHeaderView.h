@@ -6,6 +6,7 @@
 // height to show every line.
 
 #include <QHeaderView>
+#include <QStyleOptionHeader>
 #include <QPoint>
 #include <QStringList>
 #include <utility>
@@ -58,6 +59,17 @@ protected:
 private:
     // Where the caption goes in a section of the given rectangle.
     QRect captionRect(int logicalIndex, const QRect& section) const;
+    // A section's sort mark and what it leaves for the caption: painting
+    // and the header's height use the same room.
+    struct SortMark {
+        int place = 0; // 1-based place in the sort, 0 when not sorted
+        QStyleOptionHeader::SortIndicator indicator = QStyleOptionHeader::None;
+        QRect number;  // the place number, beside the arrow (sorts by several)
+        QRect caption; // what is left for the caption
+    };
+    SortMark sortMark(int logicalIndex, const QRect& section, const QFont& font) const;
+    // Asks once for the header's height, after everything of this round.
+    void requestHeightUpdate();
 
     std::vector<std::pair<int, Qt::SortOrder>> m_sort;
     QPoint m_pressPos;

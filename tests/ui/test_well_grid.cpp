@@ -136,12 +136,49 @@ private slots:
         fill(dm);
         TWellGrid grid(dm.kbmVANTREL);
         QVERIFY(showGrid(grid));
-        QHeaderView* header = grid.header();
+        auto* header = qobject_cast<TGridHeaderView*>(grid.header());
+        QVERIFY(header);
+        // Without sort marks, which take room of their own (tested apart):
+        // the other columns give way when one widens, and a marked caption
+        // could then need a second line.
+        header->setSortColumns({});
+        QTRY_VERIFY(header->height() > 0);
+        QTest::qWait(50);
         const int oneLine = header->height();
         header->resizeSection(column(fiGW_Meas_Date), header->fontMetrics().horizontalAdvance(QStringLiteral("Meas_")) + 12);
         QTRY_VERIFY(header->height() >= oneLine + header->fontMetrics().lineSpacing());
         header->resizeSection(column(fiGW_Meas_Date), 400);
         QTRY_COMPARE(header->height(), oneLine);
+    }
+
+    // A sort arrow and a place number take room from the caption: where that
+    // makes the caption need another line, the header grows for it, and it
+    // never ends lower than without the marks.
+    void theHeaderMakesRoomForTheSortMarks()
+    {
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        TWellGrid grid(dm.kbmVANTREL);
+        QVERIFY(showGrid(grid));
+        auto* header = qobject_cast<TGridHeaderView*>(grid.header());
+        QVERIFY(header);
+        const int name = column(fiField_Pt_Name);
+        const std::vector<std::pair<int, Qt::SortOrder>> sorted{{column(fiGlobal_ID), Qt::AscendingOrder},
+                                                                 {name, Qt::AscendingOrder}};
+        const int widest = header->fontMetrics().horizontalAdvance(QStringLiteral("Field_Pt_Name")) + 60;
+        bool grewSomewhere = false;
+        for (int width = 30; width <= widest; width += 4) {
+            header->resizeSection(name, width);
+            header->setSortColumns({});
+            QCoreApplication::processEvents();
+            const int plain = header->sizeHint().height();
+            header->setSortColumns(sorted);
+            QCoreApplication::processEvents();
+            const int marked = header->sizeHint().height();
+            QVERIFY2(marked >= plain, qPrintable(QStringLiteral("width %1").arg(width)));
+            grewSomewhere = grewSomewhere || marked > plain;
+        }
+        QVERIFY(grewSomewhere);
     }
 
     void theStatusDropDownTakesListCodesOnlyAndCanBeMadeLarger()
