@@ -5,15 +5,25 @@
 #include <QPainter>
 #include <QPixmap>
 
-QIcon printerIcon()
+QIcon drawnIcon(const std::function<void(QPainter&)>& paint)
 {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 32.0, size / 32.0);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(size / 32.0, size / 32.0);
+        paint(painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QIcon printerIcon()
+{
+    return drawnIcon([](QPainter& p) {
         p.setPen(QPen(QColor(80, 80, 80), 1.2));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(9, 3, 14, 10));
@@ -30,8 +40,5 @@ QIcon printerIcon()
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(90, 200, 90));
         p.drawEllipse(QPointF(25, 15), 1.5, 1.5);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }

@@ -4,4 +4,11 @@
 
 #include <QIcon>
 
+#include <functional>
+
+class QPainter;
+
+// An icon at the usual sizes, each drawn by paint on a 32 x 32 canvas.
+QIcon drawnIcon(const std::function<void(QPainter&)>& paint);
+
 QIcon printerIcon();

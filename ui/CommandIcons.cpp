@@ -12,25 +12,9 @@
 
 namespace {
 
-QIcon drawn(const std::function<void(QPainter&)>& paint)
-{
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 32.0, size / 32.0);
-        paint(painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
 QIcon swatch(const QColor& light, const QColor& dark)
 {
-    return drawn([=](QPainter& p) {
+    return drawnIcon([=](QPainter& p) {
         QLinearGradient fill(0, 4, 0, 28);
         fill.setColorAt(0, light);
         fill.setColorAt(1, dark);
@@ -44,7 +28,7 @@ QIcon swatch(const QColor& light, const QColor& dark)
 
 QIcon gearIcon()
 {
-    return drawn([](QPainter& p) {
+    return drawnIcon([](QPainter& p) {
         p.translate(16, 16);
         QPainterPath gear;
         for (int i = 0; i < 8; ++i) {
