@@ -81,12 +81,13 @@ QByteArray TUndoHistory::describe(const char* verb, QByteArrayView packed)
     return name;
 }
 
-TUndoHistory::Step& TUndoHistory::stepFor(const QByteArray& nameIfNew)
+template <class Name>
+TUndoHistory::Step& TUndoHistory::stepFor(Name&& nameIfNew)
 {
     if (m_gathering > 0)
         return m_gathered;
     m_gathered = Step{};
-    m_gathered.name = nameIfNew;
+    m_gathered.name = nameIfNew();
     return m_gathered;
 }
 
@@ -126,7 +127,7 @@ void TUndoHistory::recordReplaced(int row, QByteArrayView before, QByteArrayView
 {
     if (!m_recording)
         return;
-    Step& step = stepFor(describe("Edit record", after));
+    Step& step = stepFor([&] { return describe("Edit record", after); });
     if (step.ops.empty() || step.ops.back().kind != OpKind::Replace)
         step.ops.push_back(Op{OpKind::Replace, {}, {}, {}});
     Op& op = step.ops.back();
@@ -142,7 +143,7 @@ void TUndoHistory::recordInserted(int row, QByteArrayView packed)
 {
     if (!m_recording)
         return;
-    Step& step = stepFor(describe("Add record", packed));
+    Step& step = stepFor([&] { return describe("Add record", packed); });
     // Only a record right after the op's last one joins it: the op's rows
     // must stay the rows its records hold afterwards.
     if (step.ops.empty() || step.ops.back().kind != OpKind::Insert ||
@@ -160,8 +161,10 @@ void TUndoHistory::rowsDeleting(const TWellTable& table, const std::vector<int>&
 {
     if (!m_recording || rows.empty())
         return;
-    Step& step = stepFor(rows.size() == 1 ? describe("Delete record", table.packedAt(rows.front()))
-                                           : "Delete " + QByteArray::number(qulonglong(rows.size())) + " records");
+    Step& step = stepFor([&] {
+        return rows.size() == 1 ? describe("Delete record", table.packedAt(rows.front()))
+                                : "Delete " + QByteArray::number(qulonglong(rows.size())) + " records";
+    });
     Op op{OpKind::Remove, {}, {}, {}};
     // One pass to size the buffer, one to fill it: no regrowth for a million.
     qsizetype bytes = 0;

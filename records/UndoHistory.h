@@ -87,8 +87,9 @@ private:
         int records = 0;
     };
 
-    // The step that takes the next change: the gathering one, or a new one.
-    Step& stepFor(const QByteArray& nameIfNew);
+    // The step that takes the next change: the gathering one, or a new one
+    // named by nameIfNew().
+    template <class Name> Step& stepFor(Name&& nameIfNew);
     void push(Step step);
     void applyUndo(const Op& op);
     void applyRedo(const Op& op);

@@ -15,6 +15,7 @@
 #include "ui/GridStyles.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainCommands.h"
+#include "ui/EditCommands.h"
 #include "ui/MainSettings.h"
 #include "ui/OpenReport.h"
 #include "ui/RecentDocumentsPane.h"
@@ -125,8 +126,8 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
     TMainSettings::open(rsStorage1, settingsFilePath);
     DM.setSettingsReader(&rsStorage1);
 
-    buildRibbon();
     createGrid();
+    buildRibbon();
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(true);
     setStatusBar(status);
@@ -179,6 +180,9 @@ void TMainForm::buildRibbon()
     file->addLargeButton(c.PrintLargeButton, QStringLiteral("P"));
     file->addSeparator();
     file->addLargeButton(c.FileExitLargeButton, QStringLiteral("X"));
+    TRibbonGroup* edit = Ribbon->addGroup(home, QStringLiteral("Edit"));
+    edit->addLargeButton(EditCommands->EditUndoLargeButton, QStringLiteral("Z"));
+    edit->addLargeButton(EditCommands->EditRedoLargeButton, QStringLiteral("Y"));
     TRibbonGroup* help = Ribbon->addGroup(home, QStringLiteral("Help"));
     help->addLargeButton(c.HelpLargeButton, QStringLiteral("H"));
     help->addSeparator();
@@ -214,6 +218,7 @@ void TMainForm::buildRibbon()
 
     // Shortcuts work only for actions that belong to a shown widget.
     addActions(c.all());
+    addActions({EditCommands->EditUndoLargeButton, EditCommands->EditRedoLargeButton});
     // Alt+F drops the application menu, as the File menu would.
     auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
     connect(menuKey, &QShortcut::activated, Ribbon, [this] {
@@ -248,6 +253,9 @@ void TMainForm::createGrid()
     connect(model, &QAbstractItemModel::rowsInserted, this, &TMainForm::showRecordCount);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &TMainForm::showRecordCount);
     connect(model, &QAbstractItemModel::layoutChanged, this, &TMainForm::showRecordCount);
+
+    EditCommands = new TEditCommands(DM, *cxGrid1, [this](const std::function<void()>& f) { guarded(f); }, this);
+    connect(EditCommands, &TEditCommands::documentChanged, this, [this] { guarded([this] { UpdateCommandStates(); }); });
 }
 
 QString TMainForm::recordCountText(int total, int shown)
@@ -602,6 +610,7 @@ void TMainForm::UpdateCommandStates()
     Commands->FileSaveAsLargeButton->setEnabled(hasContent);
     Commands->ExportLargeButton->setEnabled(hasContent);
     Commands->PrintLargeButton->setEnabled(open && count != 0);
+    EditCommands->updateStates();
 }
 
 void TMainForm::RefreshPickLists()

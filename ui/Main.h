@@ -21,6 +21,7 @@ class TComponentPrinter;
 class TApplicationMenu;
 class TdxSkinController;
 class TMainCommands;
+class TEditCommands;
 class TMainSettings;
 class TRecentDocumentsPane;
 class TRecentFiles;
@@ -94,6 +95,8 @@ public:
     TRibbon* Ribbon;
     TApplicationMenu* ApplicationMenu;
     TWellGrid* cxGrid1 = nullptr;
+    // Undo and Redo, in the Home tab's Edit group.
+    TEditCommands* EditCommands = nullptr;
     // The print component with its grid report link, kept for the whole run
     // so a page setup made in one preview holds for the next.
     TComponentPrinter* ComponentPrinter;

@@ -492,6 +492,18 @@ void TWellGrid::showFirstRow()
     focusRow(firstFocusableRow());
 }
 
+void TWellGrid::showRecord(int tableRow)
+{
+    const int row = tableRow < 0 ? -1 : m_model->rowOfTableRow(tableRow);
+    if (row < 0)
+        return;
+    const QModelIndex current = cxGrid1DBTableView1->currentIndex();
+    const int column = current.isValid() ? current.column() : std::max(0, m_header->logicalIndex(0));
+    const QModelIndex index = m_model->index(row, column);
+    cxGrid1DBTableView1->setCurrentIndex(index);
+    cxGrid1DBTableView1->scrollTo(index);
+}
+
 void TWellGrid::ensureCurrent()
 {
     if (cxGrid1DBTableView1->currentIndex().isValid() || m_model->rowCount() == 0)

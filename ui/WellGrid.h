@@ -35,6 +35,9 @@ public:
     void refillPickLists(TColumnTexts globalIds, TColumnTexts fieldPtNames);
     // Focuses the first row, scrolled to the top.
     void showFirstRow();
+    // Makes the record at tableRow current, in the current column, and
+    // scrolls to it; nothing when the view does not show it.
+    void showRecord(int tableRow);
     const TPickList& globalIdPickList() const { return *m_globalIds; }
     const TPickList& fieldPtNamePickList() const { return *m_fieldPtNames; }
 

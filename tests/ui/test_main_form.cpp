@@ -12,6 +12,7 @@
 #include "records/VantrelError.h"
 #include "settings/Skins.h"
 #include "ui/About.h"
+#include "ui/EditCommands.h"
 #include "ui/ApplicationMenu.h"
 #include "ui/HelpWindow.h"
 #include "ui/Main.h"
@@ -199,7 +200,7 @@ private slots:
         for (TRibbonGroup* g : ribbon.groups(1))
             options << describe(g);
         QCOMPARE(home, (QStringList{QStringLiteral("File New Open... Save Print... | Exit"),
-                                    QStringLiteral("Help Help | About...")}));
+                                    QStringLiteral("Edit Undo Redo"), QStringLiteral("Help Help | About...")}));
         QCOMPARE(options, (QStringList{QStringLiteral("Appearance Silver Blue Black"),
                                        QStringLiteral("Settings Preferences")}));
 
@@ -306,7 +307,9 @@ private slots:
         QVERIFY(guide.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(guide.readAll());
         makeForm();
-        for (QAction* a : commands().all())
+        QList<QAction*> actions = commands().all();
+        actions << form().EditCommands->EditUndoLargeButton << form().EditCommands->EditRedoLargeButton;
+        for (QAction* a : actions)
             for (const QKeySequence& k : a->shortcuts())
                 QVERIFY2(text.contains(QStringLiteral("<kbd>") + k.toString(QKeySequence::PortableText) + u'<'),
                          qPrintable(k.toString()));
@@ -407,7 +410,7 @@ private slots:
         // Esc steps back, then away; no letter reached the grid.
         QTest::keyClick(gridView(), Qt::Key_F10);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
-        QCOMPARE(keyTips(), (QStringList{"N", "O", "S", "P", "X", "H", "A"}));
+        QCOMPARE(keyTips(), (QStringList{"N", "O", "S", "P", "X", "Z", "Y", "H", "A"}));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(keyTips().size(), 7);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
