@@ -1,4 +1,4 @@
-#include "records/GridCompare.h"
+#include "gridview/GridCompare.h"
 
 #include "records/WellTable.h"
 #include "ui/zrUtils.h"
