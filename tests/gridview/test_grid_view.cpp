@@ -3,10 +3,10 @@
 #include "gridview/GridRowView.h"
 #include "gridview/MergeSort.h"
 #include "gridview/SortKey.h"
+#include "records/Numeric.h"
 #include "records/VantrelError.h"
 #include "records/WellTable.h"
 #include "tests/support/WellRows.h"
-#include "ui/zrUtils.h"
 
 #include <gtest/gtest.h>
 
