@@ -3,9 +3,9 @@
 // the record navigator, the group-by box and the filter bar. It owns the
 // headless row view and the column layout that exports and printing read.
 
+#include "gridview/ColumnLayout.h"
+#include "gridview/GridRowView.h"
 #include "output/GridSource.h"
-#include "records/ColumnLayout.h"
-#include "records/GridRowView.h"
 #include "records/WellTable.h"
 #include "ui/PickList.h"
 

@@ -1,8 +1,8 @@
 #include "ui/WellGridModel.h"
 
-#include "records/ColumnLayout.h"
+#include "gridview/ColumnLayout.h"
+#include "gridview/GridRowView.h"
 #include "records/Cp1252.h"
-#include "records/GridRowView.h"
 #include "records/WellTable.h"
 #include "ui/ErrorGuard.h"
 

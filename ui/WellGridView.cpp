@@ -1,7 +1,7 @@
 #include "ui/WellGridView.h"
 
+#include "gridview/GridRowView.h"
 #include "records/Cp1252.h"
-#include "records/GridRowView.h"
 #include "records/WellTable.h"
 #include "ui/ErrorGuard.h"
 #include "ui/WellGridModel.h"
