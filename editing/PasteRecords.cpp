@@ -4,6 +4,7 @@
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
 
+#include <algorithm>
 #include <string>
 
 std::optional<double> readPastedNumber(QByteArrayView text, const RegionalSettings& regional)
@@ -94,6 +95,7 @@ TPasteResult pasteRecords(TVantrelDM& dm, const TPasteRequest& request)
         total = std::min<int>(total, static_cast<int>(request.targetRows.size()));
     if (total <= 0)
         return result;
+    const bool wasDirty = dm.IsDirty();
     {
         TUndoStepScope step(dm.undoHistory, "Paste");
         const TDisabledControls controls(table);
@@ -111,7 +113,9 @@ TPasteResult pasteRecords(TVantrelDM& dm, const TPasteRequest& request)
                 } else {
                     table.Append();
                 }
-                for (int c = 0; c < columns; ++c) {
+                // A line's missing cells leave their fields alone.
+                const int present = std::min(columns, cells.cellCount(row));
+                for (int c = 0; c < present; ++c) {
                     const int field = request.fields[static_cast<std::size_t>(c)];
                     if (field >= 0)
                         setCell(dm, field, cells.cell(row, c), overwrite);
@@ -129,6 +133,8 @@ TPasteResult pasteRecords(TVantrelDM& dm, const TPasteRequest& request)
         }
         step.setName("Paste " + QByteArray::number(result.stored) + (result.stored == 1 ? " record" : " records"));
     }
+    if (result.stored == 0)
+        dm.restoreDirtyAfterNoChange(wasDirty);
     if (request.progress)
         request.progress(total, total);
     return result;

@@ -100,6 +100,10 @@ public:
     // opened or saved. The row the step touched, -1 for none.
     int Undo();
     int Redo();
+    // After work that stored nothing in the end (a paste whose every record
+    // was refused): the document is as dirty as it was before it, though
+    // the records it began and cancelled marked it.
+    void restoreDirtyAfterNoChange(bool wasDirty) { setDirty(wasDirty); }
 
     // Both readers hand every value here: trimmed of characters 00..20.
     void smiVantrelParsedValue(TSMImportFromText& sender, TWellField* field, QByteArrayView& value);

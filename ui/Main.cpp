@@ -16,6 +16,7 @@
 #include "ui/HelpWindow.h"
 #include "ui/MainCommands.h"
 #include "ui/EditCommands.h"
+#include "ui/GridPaste.h"
 #include "ui/MainSettings.h"
 #include "ui/OpenReport.h"
 #include "ui/RecentDocumentsPane.h"
@@ -256,6 +257,15 @@ void TMainForm::createGrid()
 
     EditCommands = new TEditCommands(DM, *cxGrid1, [this](const std::function<void()>& f) { guarded(f); }, this);
     connect(EditCommands, &TEditCommands::documentChanged, this, [this] { guarded([this] { UpdateCommandStates(); }); });
+    GridPaste = new TGridPaste(DM, *cxGrid1, *OpenReportBar, this);
+    connect(cxGrid1->cxGrid1DBTableView1, &TWellGridView::pasteRequested, this,
+            [this] { guarded([this] { GridPaste->paste(); }); });
+    connect(GridPaste, &TGridPaste::documentChanged, this, [this] {
+        guarded([this] {
+            RefreshPickLists();
+            UpdateCommandStates();
+        });
+    });
 }
 
 QString TMainForm::recordCountText(int total, int shown)

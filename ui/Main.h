@@ -22,6 +22,7 @@ class TApplicationMenu;
 class TdxSkinController;
 class TMainCommands;
 class TEditCommands;
+class TGridPaste;
 class TMainSettings;
 class TRecentDocumentsPane;
 class TRecentFiles;
@@ -97,6 +98,8 @@ public:
     TWellGrid* cxGrid1 = nullptr;
     // Undo and Redo, in the Home tab's Edit group.
     TEditCommands* EditCommands = nullptr;
+    // Ctrl+V in the grid: the clipboard's cells as records.
+    TGridPaste* GridPaste = nullptr;
     // The print component with its grid report link, kept for the whole run
     // so a page setup made in one preview holds for the next.
     TComponentPrinter* ComponentPrinter;

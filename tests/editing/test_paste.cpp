@@ -198,11 +198,12 @@ TEST_F(PasteTest, RefusedRecordsAreLeftOutAndListed)
 TEST_F(PasteTest, ABlockOverwritesTheGivenRecordsCellByCell)
 {
     // Only Field_Pt_Name and DTW named; C's own Sheen rule refuses its edit.
-    const TPasteResult r = paste("Field_Pt_Name\tDTW\r\nX1\t\r\nX2\t9\r\nX3\t1\r\nX4\t4\r\n", {1, 0, 2});
+    // A line's missing cells (X1 has no DTW cell) leave their fields alone.
+    const TPasteResult r = paste("Field_Pt_Name\tDTW\r\nX1\r\nX2\t9\r\nX3\t1\r\nX4\t4\r\n", {1, 0, 2});
     EXPECT_EQ(r.stored, 2);
     ASSERT_EQ(r.refusedCount, 1);
     EXPECT_EQ(r.refused[0].line, 4);
-    EXPECT_EQ(dump(), "A X2 DRY 4/5/2016 9.00 - -\nB X1 DRY 4/6/2016 - - -\nC MW-3 ACT 4/7/2016 - - -\n");
+    EXPECT_EQ(dump(), "A X2 DRY 4/5/2016 9.00 - -\nB X1 DRY 4/6/2016 2.50 - -\nC MW-3 ACT 4/7/2016 - - -\n");
     EXPECT_EQ(dm.undoHistory.undoName(), "Paste 2 records");
     dm.Undo();
     EXPECT_EQ(dump(), kOpened);
