@@ -8,6 +8,7 @@
 #include "records/VantrelError.h"
 
 #include <algorithm>
+#include <cmath>
 #include <future>
 
 TTextFinder::TTextFinder(const TWellTable& table, const TGridRowView& view) : m_table(table), m_view(view)
@@ -47,6 +48,61 @@ QByteArrayView TTextFinder::cellText(int tableRow, int field, QByteArray& buffer
     buffer.clear();
     m_table.appendDisplayTextAt(buffer, tableRow, field);
     return buffer;
+}
+
+namespace {
+// "#.00" of a value that is a whole number of hundredths, as posted values
+// are, with integer arithmetic; false for any other value.
+bool appendHundredths(QByteArray& out, double value, char decimal)
+{
+    if (!(std::fabs(value) < 1e13))
+        return false;
+    const long long k = std::llround(value * 100.0);
+    if (double(k) / 100.0 != value)
+        return false;
+    unsigned long long a = k < 0 ? 0ull - static_cast<unsigned long long>(k) : static_cast<unsigned long long>(k);
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + a % 10);
+        a /= 10;
+    } while (a > 0);
+    while (n < 3)
+        digits[n++] = '0';
+    if (k < 0)
+        out += '-';
+    for (int i = n - 1; i >= 2; --i)
+        if (!(i == 2 && n == 3 && digits[2] == '0'))
+            out += digits[i];
+    out += decimal;
+    out += digits[1];
+    out += digits[0];
+    return true;
+}
+} // namespace
+
+QByteArrayView TTextFinder::recordText(const WellRecord& record, int field, QByteArray& buffer) const
+{
+    const TStoredField value = fieldOf(record, field);
+    if (value.null)
+        return {};
+    switch (kWellFields[std::size_t(field)].type) {
+    case FieldType::Text: return value.text;
+    case FieldType::Float: {
+        buffer.clear();
+        const char decimal = m_table.regional().decimalSeparator();
+        if (!appendHundredths(buffer, value.number, decimal)) {
+            buffer.clear();
+            appendTwoDecimals(buffer, value.number, decimal);
+        }
+        return buffer;
+    }
+    case FieldType::Date:
+        buffer.clear();
+        m_table.regional().appendDate(buffer, QDate::fromJulianDay(value.julianDay));
+        return buffer;
+    }
+    return {};
 }
 
 bool TTextFinder::textMatches(QByteArrayView text) const
@@ -101,6 +157,10 @@ std::optional<TFindMatch> TTextFinder::next(TFindMatch from, bool backwards) con
         at = static_cast<long long>(std::min(from.position, positions - 1)) * fields + index;
     }
     QByteArray buffer;
+    const auto& rows = records;
+    WellRecord record;
+    int unpacked = -1;
+    constexpr int kAhead = 8;
     for (long long step = 1; step <= cells; ++step) {
         long long cell = backwards ? at - step : at + step;
         cell = ((cell % cells) + cells) % cells;
@@ -108,7 +168,15 @@ std::optional<TFindMatch> TTextFinder::next(TFindMatch from, bool backwards) con
         const int field = m_query.fields[std::size_t(cell % fields)];
         if (!m_possible[std::size_t(field)])
             continue;
-        if (textMatches(cellText(int(records[std::size_t(position)]), field, buffer)))
+        if (position != unpacked) {
+            // Records in the view's order lie anywhere: ask for the next ones early.
+            const int ahead = backwards ? position - kAhead : position + kAhead;
+            if (ahead >= 0 && ahead < positions)
+                m_table.prefetchRecord(int(rows[std::size_t(ahead)]));
+            record = m_table.recordAt(int(rows[std::size_t(position)]));
+            unpacked = position;
+        }
+        if (textMatches(recordText(record, field, buffer)))
             return TFindMatch{position, field};
     }
     return std::nullopt;
@@ -117,15 +185,24 @@ std::optional<TFindMatch> TTextFinder::next(TFindMatch from, bool backwards) con
 int TTextFinder::countRange(int from, int to) const
 {
     const auto& records = m_view.records();
+    std::vector<int> fields;
+    for (int field : m_query.fields)
+        if (m_possible[std::size_t(field)])
+            fields.push_back(field);
     const auto work = [&](int a, int b) {
         QByteArray buffer;
         int n = 0;
-        for (int p = a; p < b; ++p)
-            for (int field : m_query.fields)
-                if (m_possible[std::size_t(field)] && textMatches(cellText(int(records[std::size_t(p)]), field, buffer)))
+        std::vector<std::uint32_t> part(records.begin() + a, records.begin() + b);
+        m_table.forEachRow(part, [&](std::uint32_t row) {
+            const WellRecord record = m_table.recordAt(int(row));
+            for (int field : fields)
+                if (textMatches(recordText(record, field, buffer)))
                     ++n;
+        });
         return n;
     };
+    if (fields.empty())
+        return 0;
     constexpr int kTwoThreadsFrom = 100000;
     if (to - from < kTwoThreadsFrom)
         return work(from, to);

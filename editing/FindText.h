@@ -11,6 +11,7 @@
 #include <vector>
 
 class TGridRowView;
+struct WellRecord;
 class TVantrelDM;
 class TWellTable;
 
@@ -55,6 +56,8 @@ private:
     // The cell's display text in buffer (cleared first); for a text field a
     // view of the stored text without copying.
     QByteArrayView cellText(int tableRow, int field, QByteArray& buffer) const;
+    // The same from a record unpacked once for all its fields.
+    QByteArrayView recordText(const WellRecord& record, int field, QByteArray& buffer) const;
     bool textMatches(QByteArrayView text) const;
     // Counts matches over positions [from, to) in fields order; one thread
     // per half for large views.

@@ -129,3 +129,34 @@ TEST_F(FindTest, ReplacingPartsOfCellsAndNumbers)
     EXPECT_EQ(t.displayTextAt(1, fiDTW), ".75");
 }
 } // namespace
+
+namespace {
+// Depths as the grid shows them, whatever the finder formats them with.
+TEST(FindDepths, FoundByTheTextTheGridShows)
+{
+    TVantrelDM dm{RegionalSettings("M/d/yyyy", '.', 2016)};
+    TWellTable& t = dm.kbmVANTREL;
+    const double values[] = {0, 0.5, -0.5, 3, -1.5, 12.34, 0.07, -0.07, 100, 99999.99, -12345678.9, 1.0 / 3, 1e15, 10.12, 2.675, -0.0};
+    for (double v : values) {
+        t.Append();
+        dm.kbmVANTRELGlobal_ID.SetAsString("A");
+        dm.kbmVANTRELField_Pt_Name.SetAsString("B");
+        dm.kbmVANTRELStatus.SetAsString("DRY");
+        dm.kbmVANTRELGW_Meas_Date.SetAsString("1/1/2020");
+        dm.kbmVANTRELDTW.SetAsFloat(v);
+        t.Post();
+    }
+    TGridRowView view(t);
+    view.setSortColumns({});
+    TTextFinder finder(t, view);
+    for (int row = 0; row < t.RecordCount(); ++row) {
+        const QByteArray shown = t.displayTextAt(row, fiDTW);
+        finder.setQuery({shown, true, true, {fiDTW}});
+        EXPECT_TRUE(finder.matches(row, fiDTW)) << shown.constData();
+        EXPECT_GE(finder.count(), 1) << shown.constData();
+        const auto m = finder.next({}, false);
+        ASSERT_TRUE(m) << shown.constData();
+        EXPECT_EQ(t.displayTextAt(int(view.records()[std::size_t(m->position)]), fiDTW), shown);
+    }
+}
+} // namespace
