@@ -17,6 +17,7 @@
 #include "ui/MainCommands.h"
 #include "ui/EditCommands.h"
 #include "ui/GridPaste.h"
+#include "ui/FindBar.h"
 #include "ui/MainSettings.h"
 #include "ui/OpenReport.h"
 #include "ui/RecentDocumentsPane.h"
@@ -241,6 +242,8 @@ void TMainForm::createGrid()
 
     cxGrid1 = new TWellGrid(DM.kbmVANTREL, central);
     layout->addWidget(cxGrid1, 1);
+    FindBar = new TFindBar(DM, *cxGrid1, *OpenReportBar, central);
+    layout->addWidget(FindBar);
     setCentralWidget(central);
     setAcceptDrops(true);
 
@@ -260,6 +263,8 @@ void TMainForm::createGrid()
     GridPaste = new TGridPaste(DM, *cxGrid1, *OpenReportBar, this);
     connect(cxGrid1->cxGrid1DBTableView1, &TWellGridView::pasteRequested, this,
             [this] { guarded([this] { GridPaste->paste(); }); });
+    connect(FindBar, &TFindBar::documentChanged, this, [this] { guarded([this] { UpdateCommandStates(); }); });
+    addActions({FindBar->FindAction, FindBar->ReplaceAction, FindBar->FindNextAction, FindBar->FindPreviousAction});
     connect(GridPaste, &TGridPaste::documentChanged, this, [this] {
         guarded([this] {
             RefreshPickLists();

@@ -23,6 +23,7 @@ class TdxSkinController;
 class TMainCommands;
 class TEditCommands;
 class TGridPaste;
+class TFindBar;
 class TMainSettings;
 class TRecentDocumentsPane;
 class TRecentFiles;
@@ -100,6 +101,8 @@ public:
     TEditCommands* EditCommands = nullptr;
     // Ctrl+V in the grid: the clipboard's cells as records.
     TGridPaste* GridPaste = nullptr;
+    // Under the grid: find (Ctrl+F) and replace (Ctrl+H).
+    TFindBar* FindBar = nullptr;
     // The print component with its grid report link, kept for the whole run
     // so a page setup made in one preview holds for the next.
     TComponentPrinter* ComponentPrinter;

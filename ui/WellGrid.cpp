@@ -492,13 +492,21 @@ void TWellGrid::showFirstRow()
     focusRow(firstFocusableRow());
 }
 
-void TWellGrid::showRecord(int tableRow)
+void TWellGrid::showRecord(int tableRow, int field)
 {
-    const int row = tableRow < 0 ? -1 : m_model->rowOfTableRow(tableRow);
+    if (tableRow < 0)
+        return;
+    int row = m_model->rowOfTableRow(tableRow);
+    if (row < 0 && !m_view.groups().empty() && !m_view.allExpanded()) {
+        changeView([this] { m_view.expandAll(); });
+        row = m_model->rowOfTableRow(tableRow);
+    }
     if (row < 0)
         return;
     const QModelIndex current = cxGrid1DBTableView1->currentIndex();
-    const int column = current.isValid() ? current.column() : std::max(0, m_header->logicalIndex(0));
+    const int column = field >= 0 ? TWellGridModel::columnOfField(field)
+                       : current.isValid() ? current.column()
+                                           : std::max(0, m_header->logicalIndex(0));
     const QModelIndex index = m_model->index(row, column);
     cxGrid1DBTableView1->setCurrentIndex(index);
     cxGrid1DBTableView1->scrollTo(index);

@@ -35,9 +35,10 @@ public:
     void refillPickLists(TColumnTexts globalIds, TColumnTexts fieldPtNames);
     // Focuses the first row, scrolled to the top.
     void showFirstRow();
-    // Makes the record at tableRow current, in the current column, and
-    // scrolls to it; nothing when the view does not show it.
-    void showRecord(int tableRow);
+    // Makes the record at tableRow current, in field's column (-1: the
+    // current column), and scrolls to it; groups are opened when it lies in
+    // a closed one; nothing when the filter hides it.
+    void showRecord(int tableRow, int field = -1);
     const TPickList& globalIdPickList() const { return *m_globalIds; }
     const TPickList& fieldPtNamePickList() const { return *m_fieldPtNames; }
 

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <vector>
+#include <functional>
 
 class QWidget;
 class TColumnLayout;
@@ -37,6 +38,9 @@ public:
 
     // Where error boxes are shown from.
     void setErrorParent(QWidget* parent) { m_errorParent = parent; }
+    // Cells for which highlighted(tableRow, field) holds get a highlight
+    // background (the find bar's matches); an empty function for none.
+    void setHighlight(std::function<bool(int tableRow, int field)> highlighted);
 
     void setNewItemRowVisible(bool visible);
     bool newItemRowVisible() const { return m_newItemRow; }
@@ -98,6 +102,7 @@ signals:
     void valueRefused(const QModelIndex& index, const QVariant& value);
 
 private:
+    std::function<bool(int, int)> m_highlighted;
     struct Saved {
         QPersistentModelIndex index;
         RowKind kind;
