@@ -234,6 +234,7 @@ void TMainForm::createGrid()
     layout->addWidget(OpenReportBar);
 
     cxGrid1 = new TWellGrid(DM.kbmVANTREL, central);
+    cxGrid1->setUserDialogs(*m_dialogs);
     layout->addWidget(cxGrid1, 1);
     setCentralWidget(central);
     setAcceptDrops(true);
