@@ -3,8 +3,8 @@
 #include "gridview/ColumnLayout.h"
 #include "gridview/GridRowView.h"
 #include "records/Cp1252.h"
+#include "records/ErrorReporter.h"
 #include "records/WellTable.h"
-#include "ui/ErrorGuard.h"
 
 #include <QBrush>
 #include <QColor>
@@ -285,9 +285,16 @@ Qt::ItemFlags TWellGridModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
+template <typename Edit>
+bool TWellGridModel::guardedEdit(Edit&& edit)
+{
+    return runGuarded(ErrorReporter([this](const QString& message) { emit errorRaised(message); }),
+                      std::forward<Edit>(edit));
+}
+
 bool TWellGridModel::beginEditAt(int row)
 {
-    return runGuarded(m_errorParent, [&] {
+    return guardedEdit([&] {
         const RowKind kind = rowKind(row);
         if (kind == InsertingRow)
             return;
@@ -329,7 +336,7 @@ bool TWellGridModel::setData(const QModelIndex& index, const QVariant& value, in
     }
     if (!m_table.IsPending())
         return false;
-    const bool ok = runGuarded(m_errorParent, [&] {
+    const bool ok = guardedEdit([&] {
         TWellField& f = m_table.Field(field);
         if (value.typeId() == QMetaType::QDate) {
             f.SetAsDate(value.toDate());
