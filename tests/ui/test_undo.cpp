@@ -11,8 +11,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QTimer>
 #include <QtTest>
 
 class TestUndo : public QObject, private MainFormFixture {
@@ -31,7 +29,6 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(&form()));
         form().OpenFile(file);
         QCOMPARE(dm().kbmVANTREL.RecordCount(), 3);
-        view()->setConfirm([](const QString&) { return true; });
     }
     QModelIndex cellOf(int tableRow, int field)
     {
@@ -103,6 +100,7 @@ private slots:
              "Undo Edit record B MW-1 (Ctrl+Z)", "", 1},
             {"Delete on C", [&] {
                  click(cellOf(2, fiGlobal_ID));
+                 dialogs().answers.enqueue(IUserDialogs::Answer::Yes); // the delete question's OK
                  key(Qt::Key_Delete, Qt::NoModifier);
              },
              "A: B:7.00", true, "Undo Delete record C MW-1 (Ctrl+Z)", "", 1},
@@ -152,19 +150,12 @@ private slots:
         key(Qt::Key_Escape, Qt::NoModifier);
         QVERIFY(!view()->isEditing());
         QCOMPARE(dm().kbmVANTRELStatus.AsString(), QByteArray("ACT"));
-        // The grid shows the refusal in its error box, closed here.
-        QString shown;
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, this, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                shown = box->text();
-                box->accept();
-            }
-        });
-        closer.start(20);
+        // The grid shows the refusal in its error box.
+        const qsizetype boxes = dialogs().shown.size();
         key(Qt::Key_Z, Qt::ControlModifier);
-        closer.stop();
-        QCOMPARE(shown, QStringLiteral("Sheen cannot be blank if Status = 'ACT'."));
+        QCOMPARE(dialogs().shown.size(), boxes + 1);
+        QCOMPARE(dialogs().shown.last().kind, QStringLiteral("error"));
+        QCOMPARE(dialogs().shown.last().text, QStringLiteral("Sheen cannot be blank if Status = 'ACT'."));
         QCOMPARE(dm().kbmVANTREL.State(), TableState::Edit);
         QCOMPARE(records(), QStringLiteral("A:5.00 B: C:"));
         QVERIFY(dm().undoHistory.canUndo());
