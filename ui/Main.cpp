@@ -311,7 +311,7 @@ void TMainForm::FormCreate(const QStringList& arguments)
 {
     // The user guide beside the program; without it Help says so.
     FHelpFile = TApplicationHelp::findHelpFile(QCoreApplication::applicationDirPath());
-    Help->SetHelpFile(FHelpFile);
+    Help->setHelpFile(FHelpFile);
 
     setWindowState(windowState() | Qt::WindowMaximized);
     // Typing goes to the records from the start, not to the ribbon's tabs.
@@ -654,15 +654,15 @@ void TMainForm::printPreview()
     // The link reads the rows only while the preview is open.
     struct SourceScope {
         TGridReportLink& link;
-        ~SourceScope() { link.SetSource(nullptr); }
+        ~SourceScope() { link.setSource(nullptr); }
     } scope{*ComponentPrinter->CurrentLink};
-    scope.link.SetSource(source.get());
+    scope.link.setSource(source.get());
     ComponentPrinter->Preview(this);
 }
 
 void TMainForm::showHelp()
 {
-    if (!Help->ShowContents(this))
+    if (!Help->showContents(this))
         m_dialogs->showInformation(this, TApplicationHelp::missingHelpMessage());
 }
 
