@@ -15,6 +15,7 @@
 #include "ui/GridStyles.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainCommands.h"
+#include "ui/MainRibbon.h"
 #include "ui/MainSettings.h"
 #include "ui/OpenReport.h"
 #include "ui/RecentDocumentsPane.h"
@@ -157,47 +158,11 @@ void TMainForm::buildRibbon()
     TMainCommands& c = *Commands;
     setMenuWidget(Ribbon);
 
-    // Each button with the letter that runs it while key tips show.
-    const int home = Ribbon->addTab(QStringLiteral("Home"));
-    TRibbonGroup* file = Ribbon->addGroup(home, QStringLiteral("File"));
-    file->addLargeButton(c.FileNewLargeButton, QStringLiteral("N"));
-    file->addLargeButton(c.FileOpenLargeButton, QStringLiteral("O"));
-    file->addLargeButton(c.FileSaveLargeButton, QStringLiteral("S"));
-    file->addLargeButton(c.PrintLargeButton, QStringLiteral("P"));
-    file->addSeparator();
-    file->addLargeButton(c.FileExitLargeButton, QStringLiteral("X"));
-    TRibbonGroup* help = Ribbon->addGroup(home, QStringLiteral("Help"));
-    help->addLargeButton(c.HelpLargeButton, QStringLiteral("H"));
-    help->addSeparator();
-    help->addLargeButton(c.AboutLargeButton, QStringLiteral("A"));
-
-    const int options = Ribbon->addTab(QStringLiteral("Options"));
-    TRibbonGroup* appearance = Ribbon->addGroup(options, QStringLiteral("Appearance"));
-    appearance->addLargeButton(c.SilverSchemeLargeButton, QStringLiteral("S"));
-    appearance->addLargeButton(c.BlueSchemeLargeButton, QStringLiteral("B"));
-    appearance->addLargeButton(c.BlackSchemeLargeButton, QStringLiteral("K"));
-    Ribbon->addGroup(options, QStringLiteral("Settings"))->addLargeButton(c.PreferencesLargeButton, QStringLiteral("P"));
-    Ribbon->tabBar()->setCurrentIndex(home);
-
-    for (QAction* a : {c.FileNewLargeButton, c.FileOpenLargeButton, c.FileSaveLargeButton, c.PrintLargeButton})
-        Ribbon->addQuickAccessAction(a);
-
-    for (QAction* a : {c.FileNewLargeButton, c.FileOpenLargeButton, c.FileSaveLargeButton, c.FileSaveAsLargeButton,
-                       c.ExportLargeButton, c.PrintLargeButton})
-        ApplicationMenu->addItem(a);
-    ApplicationMenu->addFooterButton(c.PreferencesLargeButton);
-    ApplicationMenu->addFooterButton(c.FileExitLargeButton);
-    ApplicationMenu->setExtraPane(RecentDocumentsPane);
-    ApplicationMenu->setExtraPaneItemsList(RecentFiles);
+    fillMainRibbon(*Ribbon, *ApplicationMenu, *RecentDocumentsPane, *RecentFiles, c);
     connect(RecentDocumentsPane, &TRecentDocumentsPane::itemClicked, this, [this](int index) {
         ApplicationMenu->hide();
         guarded([&] { ApplicationMenuExtraPaneItemClick(index); });
     });
-    // The pane sits on the menu's light pane: the ribbon scheme's text colour.
-    const auto paneColours = [this] { RecentDocumentsPane->setTextColour(Ribbon->scheme().text); };
-    paneColours();
-    connect(Ribbon, &TRibbon::colorSchemeChanged, RecentDocumentsPane, paneColours);
-    Ribbon->setApplicationMenu(ApplicationMenu);
 
     // Shortcuts work only for actions that belong to a shown widget.
     addActions(c.all());
