@@ -3,6 +3,7 @@
 #include "output/ComponentPrinter.h"
 #include "output/GridExport.h"
 #include "records/BusyScope.h"
+#include "records/ErrorReporter.h"
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
 #include "recovery/DocumentRecovery.h"
@@ -11,13 +12,13 @@
 #include "ui/About.h"
 #include "ui/ApplicationMenu.h"
 #include "ui/CommandIcons.h"
-#include "ui/ErrorGuard.h"
 #include "ui/GridStyles.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainCommands.h"
 #include "ui/EditCommands.h"
 #include "ui/GridPaste.h"
 #include "ui/FindBar.h"
+#include "ui/MainRibbon.h"
 #include "ui/MainSettings.h"
 #include "ui/OpenReport.h"
 #include "ui/RecentDocumentsPane.h"
@@ -160,50 +161,11 @@ void TMainForm::buildRibbon()
     TMainCommands& c = *Commands;
     setMenuWidget(Ribbon);
 
-    // Each button with the letter that runs it while key tips show.
-    const int home = Ribbon->addTab(QStringLiteral("Home"));
-    TRibbonGroup* file = Ribbon->addGroup(home, QStringLiteral("File"));
-    file->addLargeButton(c.FileNewLargeButton, QStringLiteral("N"));
-    file->addLargeButton(c.FileOpenLargeButton, QStringLiteral("O"));
-    file->addLargeButton(c.FileSaveLargeButton, QStringLiteral("S"));
-    file->addLargeButton(c.PrintLargeButton, QStringLiteral("P"));
-    file->addSeparator();
-    file->addLargeButton(c.FileExitLargeButton, QStringLiteral("X"));
-    TRibbonGroup* edit = Ribbon->addGroup(home, QStringLiteral("Edit"));
-    edit->addLargeButton(EditCommands->EditUndoLargeButton, QStringLiteral("Z"));
-    edit->addLargeButton(EditCommands->EditRedoLargeButton, QStringLiteral("Y"));
-    TRibbonGroup* help = Ribbon->addGroup(home, QStringLiteral("Help"));
-    help->addLargeButton(c.HelpLargeButton, QStringLiteral("H"));
-    help->addSeparator();
-    help->addLargeButton(c.AboutLargeButton, QStringLiteral("A"));
-
-    const int options = Ribbon->addTab(QStringLiteral("Options"));
-    TRibbonGroup* appearance = Ribbon->addGroup(options, QStringLiteral("Appearance"));
-    appearance->addLargeButton(c.SilverSchemeLargeButton, QStringLiteral("S"));
-    appearance->addLargeButton(c.BlueSchemeLargeButton, QStringLiteral("B"));
-    appearance->addLargeButton(c.BlackSchemeLargeButton, QStringLiteral("K"));
-    Ribbon->addGroup(options, QStringLiteral("Settings"))->addLargeButton(c.PreferencesLargeButton, QStringLiteral("P"));
-    Ribbon->tabBar()->setCurrentIndex(home);
-
-    for (QAction* a : {c.FileNewLargeButton, c.FileOpenLargeButton, c.FileSaveLargeButton, c.PrintLargeButton})
-        Ribbon->addQuickAccessAction(a);
-
-    for (QAction* a : {c.FileNewLargeButton, c.FileOpenLargeButton, c.FileSaveLargeButton, c.FileSaveAsLargeButton,
-                       c.ExportLargeButton, c.PrintLargeButton})
-        ApplicationMenu->addItem(a);
-    ApplicationMenu->addFooterButton(c.PreferencesLargeButton);
-    ApplicationMenu->addFooterButton(c.FileExitLargeButton);
-    ApplicationMenu->setExtraPane(RecentDocumentsPane);
-    ApplicationMenu->setExtraPaneItemsList(RecentFiles);
+    fillMainRibbon(*Ribbon, *ApplicationMenu, *RecentDocumentsPane, *RecentFiles, c, *EditCommands);
     connect(RecentDocumentsPane, &TRecentDocumentsPane::itemClicked, this, [this](int index) {
         ApplicationMenu->hide();
         guarded([&] { ApplicationMenuExtraPaneItemClick(index); });
     });
-    // The pane sits on the menu's light pane: the ribbon scheme's text colour.
-    const auto paneColours = [this] { RecentDocumentsPane->setTextColour(Ribbon->scheme().text); };
-    paneColours();
-    connect(Ribbon, &TRibbon::colorSchemeChanged, RecentDocumentsPane, paneColours);
-    Ribbon->setApplicationMenu(ApplicationMenu);
 
     // Shortcuts work only for actions that belong to a shown widget.
     addActions(c.all());
@@ -334,7 +296,7 @@ void TMainForm::FormCreate(const QStringList& arguments)
 {
     // The user guide beside the program; without it Help says so.
     FHelpFile = TApplicationHelp::findHelpFile(QCoreApplication::applicationDirPath());
-    Help->SetHelpFile(FHelpFile);
+    Help->setHelpFile(FHelpFile);
 
     setWindowState(windowState() | Qt::WindowMaximized);
     // Typing goes to the records from the start, not to the ribbon's tabs.
@@ -678,15 +640,15 @@ void TMainForm::printPreview()
     // The link reads the rows only while the preview is open.
     struct SourceScope {
         TGridReportLink& link;
-        ~SourceScope() { link.SetSource(nullptr); }
+        ~SourceScope() { link.setSource(nullptr); }
     } scope{*ComponentPrinter->CurrentLink};
-    scope.link.SetSource(source.get());
+    scope.link.setSource(source.get());
     ComponentPrinter->Preview(this);
 }
 
 void TMainForm::showHelp()
 {
-    if (!Help->ShowContents(this))
+    if (!Help->showContents(this))
         m_dialogs->showInformation(this, TApplicationHelp::missingHelpMessage());
 }
 

@@ -115,12 +115,13 @@ private:
     TWellTable& m_table;
     std::unique_ptr<IUserDialogs> m_ownDialogs;
     IUserDialogs* m_dialogs;
-    TGridRowView m_view;
+    // The model owns the rows it shows; this grid's name for them.
+    TWellGridModel* m_model;
+    TGridRowView& m_view;
     TColumnLayout m_layout;
     // Shared with the editors of their columns.
     std::shared_ptr<TPickList> m_globalIds = std::make_shared<TPickList>();
     std::shared_ptr<TPickList> m_fieldPtNames = std::make_shared<TPickList>();
-    TWellGridModel* m_model;
     TGridHeaderView* m_header;
     TGridNavigator* m_navigator;
     TGroupByBox* m_groupByBox;

@@ -55,8 +55,8 @@ QIcon groupArrow(bool expanded)
 }
 } // namespace
 
-TWellGridModel::TWellGridModel(TWellTable& table, TGridRowView& view, QObject* parent)
-    : QAbstractTableModel(parent), m_table(table), m_view(view)
+TWellGridModel::TWellGridModel(TWellTable& table, QObject* parent)
+    : QAbstractTableModel(parent), m_table(table), m_view(table)
 {
     m_extraRow = false;
     connect(&table, &TWellTable::aboutToReset, this, [this] { beginResetModel(); });

@@ -270,7 +270,7 @@ private slots:
         const QString file = openInForm(QStringLiteral("wells.zip"), {"A"});
         addRecord(dm(), "B"); // unsaved: New, Open and Exit ask first (Cancel)
         form().UpdateCommandStates();
-        form().Help->SetHelpFile(QString());
+        form().Help->setHelpFile(QString());
         showActive();
         QVERIFY(gridView()->hasFocus());
 
@@ -1198,7 +1198,7 @@ private slots:
         makeForm();
         const QString guide = QStringLiteral(VANTREL_BUILD_DIR "/help/index.html");
         QVERIFY(QFileInfo::exists(guide));
-        form().Help->SetHelpFile(guide);
+        form().Help->setHelpFile(guide);
         form().show();
         QApplication::setActiveWindow(&form());
         QVERIFY(QTest::qWaitForWindowActive(&form()));
@@ -1221,7 +1221,7 @@ private slots:
     void helpWithoutAGuideSaysSo()
     {
         makeForm();
-        form().Help->SetHelpFile(QString());
+        form().Help->setHelpFile(QString());
         commands().HelpLargeButton->trigger();
         QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("information")});
         QCOMPARE(dialogs().lastText(QStringLiteral("information")), TApplicationHelp::missingHelpMessage());
