@@ -94,11 +94,16 @@ int TWellIndex::wellForRow(int row, std::string& scratch) const
 {
     makeKey(scratch, m_table.fieldAt(row, fiGlobal_ID).text, m_table.fieldAt(row, fiField_Pt_Name).text);
     const auto found = m_byKey.find(scratch);
-    if (found != m_byKey.end())
-        return found->second;
+    return found != m_byKey.end() ? found->second : addWell(scratch);
+}
+
+int TWellIndex::addWell(const std::string& key) const
+{
     const int well = static_cast<int>(m_wells.size());
-    m_wells.push_back(Well{scratch, {}});
-    m_byKey.emplace(scratch, well);
+    m_wells.push_back(Well{key, {}});
+    m_byKey.emplace(key, well);
+    const QByteArrayView global = globalPart(key);
+    m_byGlobalId[std::string(global.data(), std::size_t(global.size()))].push_back(well);
     return well;
 }
 
@@ -107,6 +112,7 @@ void TWellIndex::build() const
     m_wellOfRow.clear();
     m_wells.clear();
     m_byKey.clear();
+    m_byGlobalId.clear();
     const int n = m_table.RecordCount();
     m_wellOfRow.resize(static_cast<std::size_t>(n));
     std::string key, previousKey;
@@ -118,13 +124,7 @@ void TWellIndex::build() const
         int well = previous;
         if (previous < 0 || key != previousKey) {
             const auto found = m_byKey.find(key);
-            if (found != m_byKey.end()) {
-                well = found->second;
-            } else {
-                well = static_cast<int>(m_wells.size());
-                m_wells.push_back(Well{key, {}});
-                m_byKey.emplace(key, well);
-            }
+            well = found != m_byKey.end() ? found->second : addWell(key);
             previous = well;
             previousKey = key;
         }
@@ -180,16 +180,15 @@ QByteArray TWellIndex::fieldPointOf(int well) const
 std::vector<int> TWellIndex::wellsOfGlobalId(QByteArrayView globalId) const
 {
     ensureBuilt();
-    // Wells of one Global_ID are few; a pass over the wells keeps no second
-    // map to maintain.
     std::string wanted;
     appendFolded(wanted, globalId);
     std::vector<int> out;
-    for (std::size_t i = 0; i < m_wells.size(); ++i) {
-        const Well& w = m_wells[i];
-        if (!w.rows.empty() && globalPart(w.key) == QByteArrayView(wanted.data(), qsizetype(wanted.size())))
-            out.push_back(static_cast<int>(i));
-    }
+    const auto found = m_byGlobalId.find(wanted);
+    if (found == m_byGlobalId.end())
+        return out;
+    for (const int w : found->second)
+        if (!m_wells[static_cast<std::size_t>(w)].rows.empty())
+            out.push_back(w);
     std::sort(out.begin(), out.end(), [this](int a, int b) {
         return m_wells[static_cast<std::size_t>(a)].key < m_wells[static_cast<std::size_t>(b)].key;
     });
@@ -309,5 +308,6 @@ void TWellIndex::onReset()
     m_wellOfRow.shrink_to_fit();
     m_wells.clear();
     m_byKey.clear();
+    m_byGlobalId.clear();
     emit wellsReset();
 }

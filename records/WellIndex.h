@@ -79,6 +79,7 @@ private:
     void ensureBuilt() const;
     void build() const;
     int wellForRow(int row, std::string& scratch) const;
+    int addWell(const std::string& key) const;
     void onRowsInserted(int first, int last);
     void onRowsAboutToBeRemoved(int first, int last);
     void onRowsRemoved(int first, int last);
@@ -94,5 +95,7 @@ private:
     mutable std::vector<std::int32_t> m_wellOfRow;
     mutable std::vector<Well> m_wells;
     mutable std::unordered_map<std::string, int> m_byKey;
+    // Wells by their Global_ID's comparison form, for the pick lists.
+    mutable std::unordered_map<std::string, std::vector<int>> m_byGlobalId;
     std::vector<int> m_removing; // wells of rows about to be removed
 };

@@ -10,6 +10,8 @@
 #include "settings/Skins.h"
 #include "ui/About.h"
 #include "ui/ApplicationMenu.h"
+#include "ui/ChartDock.h"
+#include "ui/ChartPane.h"
 #include "ui/CommandIcons.h"
 #include "ui/ErrorGuard.h"
 #include "ui/GridStyles.h"
@@ -179,6 +181,7 @@ void TMainForm::buildRibbon()
     file->addLargeButton(c.PrintLargeButton, QStringLiteral("P"));
     file->addSeparator();
     file->addLargeButton(c.FileExitLargeButton, QStringLiteral("X"));
+    Ribbon->addGroup(home, QStringLiteral("View"))->addLargeButton(c.ChartLargeButton, QStringLiteral("C"));
     TRibbonGroup* help = Ribbon->addGroup(home, QStringLiteral("Help"));
     help->addLargeButton(c.HelpLargeButton, QStringLiteral("H"));
     help->addSeparator();
@@ -284,6 +287,7 @@ void TMainForm::connectCommands()
         {c.BlueSchemeLargeButton, &TMainForm::BlueSchemeLargeButtonClick},
         {c.BlackSchemeLargeButton, &TMainForm::BlackSchemeLargeButtonClick},
         {c.PreferencesLargeButton, &TMainForm::PreferencesLargeButtonClick},
+        {c.ChartLargeButton, &TMainForm::ChartLargeButtonClick},
     };
     for (const auto& [action, handler] : handlers)
         connect(action, &QAction::triggered, this, [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
@@ -753,6 +757,16 @@ void TMainForm::PreferencesLargeButtonClick()
 
 // The grid's events come straight from Qt: a failed preference read (a
 // value that is no boolean) is shown, not let through the event loop.
+void TMainForm::ChartLargeButtonClick()
+{
+    if (!ChartPane) {
+        ChartPane = addChartPane(*this, *cxGrid1, DM.kbmVANTREL, *m_dialogs);
+        // Closing the dock with its own button unchecks the command.
+        connect(ChartPane->toggleViewAction(), &QAction::toggled, Commands->ChartLargeButton, &QAction::setChecked);
+    }
+    ChartPane->setVisible(Commands->ChartLargeButton->isChecked());
+}
+
 void TMainForm::cxGrid1DBTableView1CellClick()
 {
     guarded([this] { UpdateCommandStates(); });

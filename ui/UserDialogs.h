@@ -32,6 +32,8 @@ public:
     virtual QString openFileName(QWidget* parent, const QString& initialPath) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& initialPath) = 0;
     virtual QString exportFileName(QWidget* parent, const QString& initialPath) = 0;
+    // Save Chart...: a PNG, SVG or PDF file.
+    virtual QString chartFileName(QWidget* parent, const QString& initialPath) = 0;
 };
 
 // The real boxes and dialogs. The file dialogs are the platform's where
@@ -48,6 +50,7 @@ public:
     QString openFileName(QWidget* parent, const QString& initialPath) override;
     QString saveFileName(QWidget* parent, const QString& initialPath) override;
     QString exportFileName(QWidget* parent, const QString& initialPath) override;
+    QString chartFileName(QWidget* parent, const QString& initialPath) override;
 
 private:
     struct FileDialogRun;
@@ -74,6 +77,7 @@ public:
     QString openFileName(QWidget* parent, const QString& initialPath) override;
     QString saveFileName(QWidget* parent, const QString& initialPath) override;
     QString exportFileName(QWidget* parent, const QString& initialPath) override;
+    QString chartFileName(QWidget* parent, const QString& initialPath) override;
 
 private:
     void before() const
@@ -91,6 +95,7 @@ namespace fileFilters {
 QString open();
 QString save();
 QString exportTypes();
+QString chartTypes();
 } // namespace fileFilters
 
 // A name typed without an extension gets the one of the file type selected

@@ -12,13 +12,13 @@
 class ScriptedDialogs : public IUserDialogs {
 public:
     struct Shown {
-        QString kind; // "error", "question", "yesno", "information", "open", "save", "export"
+        QString kind; // "error", "question", "yesno", "information", "open", "save", "export", "chart"
         QString text; // the message, or the dialog's start path
     };
 
     QQueue<Answer> answers;   // for askYesNoCancel (Cancel when empty) and askYesNo (No when empty)
     QList<Answer> yesNoDefaults; // the default answer of each askYesNo, in order
-    QQueue<QString> fileNames; // for the three file dialogs; cancelled when empty
+    QQueue<QString> fileNames; // for the file dialogs; cancelled when empty
     QList<Shown> shown;
 
     QStringList kinds() const
@@ -57,6 +57,10 @@ public:
     QString exportFileName(QWidget*, const QString& initialPath) override
     {
         return file(QStringLiteral("export"), initialPath);
+    }
+    QString chartFileName(QWidget*, const QString& initialPath) override
+    {
+        return file(QStringLiteral("chart"), initialPath);
     }
 
 private:
