@@ -14,6 +14,7 @@
 #include <QChartView>
 #include <QElapsedTimer>
 #include <QLineSeries>
+#include <QPixmap>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,15 @@ QByteArray wellText(int records)
     return text;
 }
 
+// The view drawn whole, as a paint of the screen would: grabbing renders
+// the scene into a pixmap at once, where a repaint may be deferred.
+void paint(QChartView& view)
+{
+    const QPixmap shot = view.grab();
+    if (shot.isNull())
+        std::fputs("nothing painted\n", stderr);
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -85,7 +95,7 @@ int main(int argc, char** argv)
     view.show();
     THydrograph hydrograph(*chart, table, index, table.regional());
     hydrograph.setWells({index.wellOfRow(0)});
-    view.viewport()->repaint();
+    paint(view);
 
     // The pane's work when the current record moves to another well: the
     // record's well, the chart's series, one paint.
@@ -98,20 +108,35 @@ int main(int argc, char** argv)
         if (std::vector<int>{well} == hydrograph.wells())
             continue;
         hydrograph.setWells({well});
-        view.viewport()->repaint();
+        paint(view);
         moves.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::printf("%-52s %7.1f ms median, %.1f ms max (%zu moves)\n", "move to another well's record, painted",
                 median(moves), *std::max_element(moves.begin(), moves.end()), moves.size());
 
     const int big = index.findWell("T0600000001", "MW-BIG");
+    // Where a big well's time goes.
+    for (int i = 0; i < 3; ++i) {
+        hydrograph.setWells({index.wellOfRow(int(index.rowsOf(0).size()))});
+        paint(view);
+        timer.restart();
+        const TWellSeries data = wellSeries(table, index, big);
+        const double read = double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        hydrograph.setWells({big});
+        const double set = double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        paint(view);
+        std::printf("  10,000 measurements: records read %.1f ms; series made (read again) %.1f ms; painted %.1f ms\n",
+                    read, set, double(timer.nsecsElapsed()) / 1e6);
+    }
     std::vector<double> bigDraws;
     for (int i = 0; i < 5; ++i) {
         hydrograph.setWells({index.wellOfRow(int(index.rowsOf(0).size()))});
-        view.viewport()->repaint();
+        paint(view);
         timer.restart();
         hydrograph.setWells({big});
-        view.viewport()->repaint();
+        paint(view);
         bigDraws.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::printf("%-52s %7.1f ms median, %.1f ms max (%lld points)\n", "well of 10,000 measurements, painted",
@@ -124,7 +149,7 @@ int main(int argc, char** argv)
     std::vector<double> edits;
     QObject::connect(&index, &TWellIndex::wellChanged, &hydrograph, [&](int) {
         hydrograph.refresh();
-        view.viewport()->repaint();
+        paint(view);
     });
     for (int i = 0; i < 5; ++i) {
         timer.restart();

@@ -5,6 +5,7 @@
 
 #include <QChart>
 #include <QDateTimeAxis>
+#include <QGuiApplication>
 #include <QLegend>
 #include <QLineSeries>
 #include <QValueAxis>
@@ -53,7 +54,7 @@ TChartColors chartColors(const QPalette& palette)
 THydrograph::THydrograph(QChart& chart, const TWellTable& table, const TWellIndex& index,
                          const RegionalSettings& regional, QObject* parent)
     : QObject(parent), m_chart(chart), m_table(table), m_index(index), m_regional(regional),
-      m_colors(chartColors(QPalette()))
+      m_colors(chartColors(QGuiApplication::palette()))
 {
     m_dateAxis = new QDateTimeAxis(&m_chart);
     m_dateAxis->setFormat(m_regional.shortDatePattern());
@@ -86,8 +87,6 @@ void THydrograph::refresh()
     for (const int well : m_wells)
         m_data.push_back(wellSeries(m_table, m_index, well));
     rebuildSeries();
-    fitAxes();
-    applyColors();
 }
 
 void THydrograph::rebuildSeries()
@@ -95,12 +94,32 @@ void THydrograph::rebuildSeries()
     m_chart.removeAllSeries();
     m_lines.clear();
     QStringList captions;
-    auto addLine = [this](const TWellSeries& data, bool isDtw) {
+    for (const TWellSeries& data : m_data) {
+        if (data.well < 0)
+            continue;
+        captions.append(wellCaption(data));
+        m_lines.push_back({nullptr, &data, true});
+        if (data.counts.withDtfProd > 0)
+            m_lines.push_back({nullptr, &data, false});
+    }
+    m_caption = captions.join(QStringLiteral("; "));
+    m_chart.setTitle(m_caption);
+    // The axes first and the points last: a line series works out its shape
+    // (a stroke of every segment, for hovers and clicks) on each change of
+    // its points, axes or pen, which for 10,000 points costs tens of
+    // milliseconds a time, so it should happen once.
+    fitAxes();
+    for (Line& line : m_lines) {
         auto* series = new QLineSeries(&m_chart);
-        series->setName(QStringLiteral("%1 %2").arg(data.fieldPoint, QLatin1String(isDtw ? "DTW" : "DTFProd")));
-        series->replace(isDtw ? data.dtw : data.dtfProd);
+        series->setName(
+            QStringLiteral("%1 %2").arg(line.data->fieldPoint, QLatin1String(line.isDtw ? "DTW" : "DTFProd")));
         series->setPointsVisible(true);
         series->setMarkerSize(6);
+        line.series = series;
+    }
+    applyColors();
+    for (const Line& line : m_lines) {
+        QLineSeries* series = line.series;
         m_chart.addSeries(series);
         series->attachAxis(m_dateAxis);
         series->attachAxis(m_depthAxis);
@@ -112,18 +131,9 @@ void THydrograph::rebuildSeries()
         connect(series, &QXYSeries::hovered, this, [this, series](const QPointF& p, bool state) {
             emit pointHovered(state ? pointText(rowNear(series, p)) : QString());
         });
-        m_lines.push_back({series, &data, isDtw});
-    };
-    for (const TWellSeries& data : m_data) {
-        if (data.well < 0)
-            continue;
-        captions.append(wellCaption(data));
-        addLine(data, true);
-        if (data.counts.withDtfProd > 0)
-            addLine(data, false);
     }
-    m_caption = captions.join(QStringLiteral("; "));
-    m_chart.setTitle(m_caption);
+    for (const Line& line : m_lines)
+        line.series->replace(line.isDtw ? line.data->dtw : line.data->dtfProd);
 }
 
 void THydrograph::fitAxes()
@@ -205,6 +215,8 @@ void THydrograph::applyColors()
         axis->setLinePenColor(c.text);
     }
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (!m_lines[i].series)
+            continue;
         const QColor color = c.series.isEmpty() ? c.text : c.series[qsizetype(i) % c.series.size()];
         QPen pen(color, 2);
         if (!m_lines[i].isDtw)

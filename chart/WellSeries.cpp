@@ -4,38 +4,46 @@
 #include "records/WellTable.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace {
 constexpr qint64 kDayMs = 24 * 60 * 60 * 1000;
 
-// Local midnight of a Julian day. Converting each date through the time
-// zone costs about a microsecond; a well's dates mostly share the offsets
-// of a few periods, so the offset of the last day converted is tried first.
+// Local midnight of a Julian day. Asking the time zone costs microseconds a
+// date (it may read the zone's file), so each month is asked twice, at its
+// first and last day: when both have the same offset from UTC, every day
+// between has it too, and only a month with a change of offset (summer
+// time) asks day by day.
 class LocalMidnights {
 public:
     qreal at(std::int32_t julianDay)
     {
-        const qint64 utcMidnight = (qint64(julianDay) - kEpochJulianDay) * kDayMs;
-        if (m_known) {
-            const qint64 guess = utcMidnight - m_offsetMs;
-            const QDateTime check = QDateTime::fromMSecsSinceEpoch(guess);
-            if (check.time() == QTime(0, 0) && check.date().toJulianDay() == julianDay)
-                return qreal(guess);
+        const QDate date = QDate::fromJulianDay(julianDay);
+        const int month = date.year() * 12 + date.month();
+        if (month != m_month) {
+            m_month = month;
+            const QDate first(date.year(), date.month(), 1);
+            const qint64 a = offsetOf(first), b = offsetOf(first.addDays(first.daysInMonth() - 1));
+            m_uniform = a == b;
+            m_offsetMs = a;
         }
-        const qint64 ms = QDate::fromJulianDay(julianDay).startOfDay().toMSecsSinceEpoch();
-        m_offsetMs = utcMidnight - ms;
-        m_known = true;
-        return qreal(ms);
+        if (!m_uniform)
+            return qreal(date.startOfDay().toMSecsSinceEpoch());
+        return qreal(utcMidnight(julianDay) - m_offsetMs);
     }
 
 private:
     static constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
+    static qint64 utcMidnight(qint64 julianDay) { return (julianDay - kEpochJulianDay) * kDayMs; }
+    static qint64 offsetOf(QDate date)
+    {
+        return utcMidnight(date.toJulianDay()) - date.startOfDay().toMSecsSinceEpoch();
+    }
+
+    int m_month = -1;
+    bool m_uniform = false;
     qint64 m_offsetMs = 0;
-    bool m_known = false;
 };
 
 QString countOf(int n, const char* one, const char* many)
