@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     // The pane's work when the current record moves to another well: the
     // record's well, the chart's series, one paint.
     std::mt19937 rng(7);
-    std::vector<double> moves;
+    std::vector<double> moves, bigMoves;
     for (int i = 0; i < 200; ++i) {
         int row = int(rng() % std::uint32_t(table.RecordCount()));
         timer.restart();
@@ -109,10 +109,14 @@ int main(int argc, char** argv)
             continue;
         hydrograph.setWells({well});
         paint(view);
-        moves.push_back(double(timer.nsecsElapsed()) / 1e6);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        (index.rowsOf(well).size() >= std::size_t(kBigWell) ? bigMoves : moves).push_back(ms);
     }
     std::printf("%-52s %7.1f ms median, %.1f ms max (%zu moves)\n", "move to another well's record, painted",
                 median(moves), *std::max_element(moves.begin(), moves.end()), moves.size());
+    if (!bigMoves.empty())
+        std::printf("%-52s %7.1f ms max (%zu moves)\n", "  of them onto the 10,000-measurement well",
+                    *std::max_element(bigMoves.begin(), bigMoves.end()), bigMoves.size());
 
     const int big = index.findWell("T0600000001", "MW-BIG");
     // Where a big well's time goes.

@@ -113,7 +113,7 @@ void THydrograph::rebuildSeries()
         auto* series = new QLineSeries(&m_chart);
         series->setName(
             QStringLiteral("%1 %2").arg(line.data->fieldPoint, QLatin1String(line.isDtw ? "DTW" : "DTFProd")));
-        series->setPointsVisible(true);
+        series->setPointsVisible((line.isDtw ? line.data->dtw : line.data->dtfProd).size() <= kMaxMarkedPoints);
         series->setMarkerSize(6);
         line.series = series;
     }

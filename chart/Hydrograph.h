@@ -37,6 +37,12 @@ TChartColors chartColors(const QPalette& palette);
 class THydrograph : public QObject {
     Q_OBJECT
 public:
+    // A line of more points than this is drawn without its point markers:
+    // on a chart a thousand pixels wide they would only merge into a band,
+    // and drawing them would double the time a large well takes. Hovers
+    // and clicks still find every point.
+    static constexpr int kMaxMarkedPoints = 1000;
+
     // chart stays the caller's (or its view's); it must outlive this.
     THydrograph(QChart& chart, const TWellTable& table, const TWellIndex& index, const RegionalSettings& regional,
                 QObject* parent = nullptr);

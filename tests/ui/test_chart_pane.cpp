@@ -166,6 +166,33 @@ private slots:
                 chart->mapToPosition(QPointF(dtw.front().x(), 0), const_cast<QLineSeries*>(s)).y());
     }
 
+    void markersOnlyWhileThePointsCanBeToldApart_data()
+    {
+        QTest::addColumn<int>("measurements");
+        QTest::addColumn<bool>("markers");
+        QTest::newRow("at the limit") << THydrograph::kMaxMarkedPoints << true;
+        QTest::newRow("one more") << THydrograph::kMaxMarkedPoints + 1 << false;
+    }
+    void markersOnlyWhileThePointsCanBeToldApart()
+    {
+        QFETCH(int, measurements);
+        QFETCH(bool, markers);
+        QByteArray text;
+        for (int i = 0; i < measurements; ++i) {
+            const QDate d = QDate(2000, 1, 1).addDays(i);
+            text += "T06\tMW-9\tINACT\t" + d.toString(QStringLiteral("M/d/yyyy")).toLatin1() + "\t\t" +
+                    QByteArray::number(10 + (i % 17) * 0.25) + "\t\t\t\t\r\n";
+        }
+        dm().OpenDeliverableText(QStringLiteral("many.zip"), text);
+        m_pane = std::make_unique<TChartPane>(dm().kbmVANTREL, dialogs());
+        m_pane->show();
+        m_pane->setCurrentRecord(measurements / 2);
+        const QLineSeries* dtw = m_pane->hydrograph().lines().front().series;
+        QCOMPARE(dtw->count(), measurements);
+        QCOMPARE(dtw->points(), expectedPoints(dm().kbmVANTREL, "T06", "MW-9", fiDTW));
+        QCOMPARE(dtw->pointsVisible(), markers);
+    }
+
     void followsTheTablesChanges()
     {
         TChartPane& pane = paneOnTable();
