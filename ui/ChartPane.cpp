@@ -58,7 +58,7 @@ TChartPane::TChartPane(const TWellTable& table, IUserDialogs& dialogs, QWidget* 
     // The view owns the chart.
     m_view = new QChartView(m_chart, body);
     m_view->setRenderHint(QPainter::Antialiasing);
-    m_view->setMinimumSize(320, 200);
+    m_view->setMinimumSize(320, 240);
     layout->addWidget(m_view, 1);
     setWidget(body);
 

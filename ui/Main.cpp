@@ -759,12 +759,16 @@ void TMainForm::PreferencesLargeButtonClick()
 // value that is no boolean) is shown, not let through the event loop.
 void TMainForm::ChartLargeButtonClick()
 {
-    if (!ChartPane) {
+    const bool first = !ChartPane;
+    if (first) {
         ChartPane = addChartPane(*this, *cxGrid1, DM.kbmVANTREL, *m_dialogs);
         // Closing the dock with its own button unchecks the command.
         connect(ChartPane->toggleViewAction(), &QAction::toggled, Commands->ChartLargeButton, &QAction::setChecked);
     }
     ChartPane->setVisible(Commands->ChartLargeButton->isChecked());
+    // The first time, two fifths of the window's height, so the axes have room.
+    if (first && ChartPane->isVisible())
+        resizeDocks({ChartPane}, {height() * 2 / 5}, Qt::Vertical);
 }
 
 void TMainForm::cxGrid1DBTableView1CellClick()
