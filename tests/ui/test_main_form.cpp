@@ -3,11 +3,11 @@
 #include "MainFormFixture.h"
 
 #include "deliverable/DeliverableArchive.h"
+#include "gridview/GridFilter.h"
+#include "gridview/GridRowView.h"
 #include "output/ComponentPrinter.h"
 #include "output/ReportPreview.h"
 #include "records/BusyScope.h"
-#include "records/GridFilter.h"
-#include "records/GridRowView.h"
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
 #include "settings/Skins.h"
@@ -270,7 +270,7 @@ private slots:
         const QString file = openInForm(QStringLiteral("wells.zip"), {"A"});
         addRecord(dm(), "B"); // unsaved: New, Open and Exit ask first (Cancel)
         form().UpdateCommandStates();
-        form().Help->SetHelpFile(QString());
+        form().Help->setHelpFile(QString());
         showActive();
         QVERIFY(gridView()->hasFocus());
 
@@ -1196,7 +1196,7 @@ private slots:
         makeForm();
         const QString guide = QStringLiteral(VANTREL_BUILD_DIR "/help/index.html");
         QVERIFY(QFileInfo::exists(guide));
-        form().Help->SetHelpFile(guide);
+        form().Help->setHelpFile(guide);
         form().show();
         QApplication::setActiveWindow(&form());
         QVERIFY(QTest::qWaitForWindowActive(&form()));
@@ -1219,7 +1219,7 @@ private slots:
     void helpWithoutAGuideSaysSo()
     {
         makeForm();
-        form().Help->SetHelpFile(QString());
+        form().Help->setHelpFile(QString());
         commands().HelpLargeButton->trigger();
         QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("information")});
         QCOMPARE(dialogs().lastText(QStringLiteral("information")), TApplicationHelp::missingHelpMessage());

@@ -1,5 +1,7 @@
 // The real file dialogs and boxes, driven while they are open.
 
+#include "records/ErrorReporter.h"
+#include "records/VantrelError.h"
 #include "ui/About.h"
 #include "ui/UserDialogs.h"
 
@@ -29,6 +31,28 @@ void whenModal(const std::function<void(QWidget*)>& check)
         QTRY_VERIFY((modal = QApplication::activeModalWidget()) != nullptr);
         check(modal);
     });
+}
+
+// A question box as both question kinds show it, then ended as the user
+// would: a StandardButton clicked, or -1 Esc, -2 Enter, -3 closed.
+void answerQuestionBox(QWidget* modal, const QString& text, QMessageBox::StandardButtons buttons,
+                       QMessageBox::StandardButton defaultButton, int button)
+{
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    QVERIFY(box);
+    QCOMPARE(box->windowTitle(), QStringLiteral("Vantrel Editor"));
+    QCOMPARE(box->icon(), QMessageBox::Question);
+    QCOMPARE(box->text(), text);
+    QCOMPARE(box->standardButtons(), buttons);
+    QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()), box->button(defaultButton));
+    if (button == -1)
+        QTest::keyClick(box, Qt::Key_Escape);
+    else if (button == -2)
+        QTest::keyClick(box, Qt::Key_Return);
+    else if (button == -3)
+        box->close();
+    else
+        box->button(QMessageBox::StandardButton(button))->click();
 }
 
 } // namespace
@@ -208,24 +232,34 @@ private slots:
         QFETCH(int, answer);
         TQtUserDialogs dialogs;
         whenModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            QVERIFY(box);
-            QCOMPARE(box->windowTitle(), QStringLiteral("Vantrel Editor"));
-            QCOMPARE(box->icon(), QMessageBox::Question);
-            QCOMPARE(box->text(), QStringLiteral("Replace?"));
-            QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
-            QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()),
-                     box->button(defaultAnswer == int(IUserDialogs::Answer::Yes) ? QMessageBox::Yes : QMessageBox::No));
-            if (button == -1)
-                QTest::keyClick(box, Qt::Key_Escape);
-            else if (button == -2)
-                QTest::keyClick(box, Qt::Key_Return);
-            else if (button == -3)
-                box->close();
-            else
-                box->button(QMessageBox::StandardButton(button))->click();
+            answerQuestionBox(modal, QStringLiteral("Replace?"), QMessageBox::Yes | QMessageBox::No,
+                              defaultAnswer == int(IUserDialogs::Answer::Yes) ? QMessageBox::Yes : QMessageBox::No,
+                              button);
         });
         QCOMPARE(int(dialogs.askYesNo(nullptr, QStringLiteral("Replace?"), IUserDialogs::Answer(defaultAnswer))), answer);
+    }
+
+    void okCancelQuestionDefaultsToCancel_data()
+    {
+        QTest::addColumn<int>("button"); // a StandardButton, or -1 Esc, -2 Enter, -3 closed
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("ok") << int(QMessageBox::Ok) << true;
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false;
+        QTest::newRow("escape") << -1 << false;
+        QTest::newRow("enter") << -2 << false;
+        QTest::newRow("closed") << -3 << false;
+    }
+
+    void okCancelQuestionDefaultsToCancel()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, answer);
+        TQtUserDialogs dialogs;
+        whenModal([&](QWidget* modal) {
+            answerQuestionBox(modal, QStringLiteral("Delete record?"), QMessageBox::Ok | QMessageBox::Cancel,
+                              QMessageBox::Cancel, button);
+        });
+        QCOMPARE(dialogs.askOkCancel(nullptr, QStringLiteral("Delete record?")), answer);
     }
 
     // Boxes and the About box: a title and a close box, never minimise or
@@ -238,6 +272,7 @@ private slots:
             [&] { dialogs.showInformation(nullptr, QStringLiteral("I")); },
             [&] { dialogs.askYesNoCancel(nullptr, QStringLiteral("Q")); },
             [&] { dialogs.askYesNo(nullptr, QStringLiteral("Q"), IUserDialogs::Answer::No); },
+            [&] { dialogs.askOkCancel(nullptr, QStringLiteral("Q")); },
             [&] { TAboutBox(nullptr).exec(); },
         };
         for (const auto& show : shows) {
@@ -318,6 +353,25 @@ private slots:
         QCOMPARE(QDir(second.folder).canonicalPath(), QDir(other.path()).canonicalPath());
     }
 
+    // A command run in the guard and reported through the dialogs: its error
+    // ends it in the error box, with the closing period.
+    void guardShowsTheErrorBoxWithPeriod()
+    {
+        QString shown;
+        whenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            shown = box->text();
+            QCOMPARE(box->windowTitle(), QStringLiteral("Vantrel Editor"));
+            box->accept();
+        });
+        TQtUserDialogs dialogs;
+        const bool ok = runGuarded(ErrorReporter([&](const QString& message) { dialogs.showError(nullptr, message); }),
+                                   [] { throw EVantrelError(QStringLiteral("Field 'Status' must have a value")); });
+        QVERIFY(!ok);
+        QCOMPARE(shown, QStringLiteral("Field 'Status' must have a value."));
+    }
+
     // Start-up hands its boxes through a hook (closing the splash) first.
     void hookRunsBeforeEveryBoxAndDialog()
     {
@@ -336,6 +390,11 @@ private slots:
                 calls << QStringLiteral("yesno");
                 return Answer::Yes;
             }
+            bool askOkCancel(QWidget*, const QString&) override
+            {
+                calls << QStringLiteral("okcancel");
+                return true;
+            }
             QString openFileName(QWidget*, const QString&) override { return file(QStringLiteral("open")); }
             QString saveFileName(QWidget*, const QString&) override { return file(QStringLiteral("save")); }
             QString exportFileName(QWidget*, const QString&) override { return file(QStringLiteral("export")); }
@@ -351,12 +410,14 @@ private slots:
         QCOMPARE(hooked.askYesNoCancel(nullptr, {}), IUserDialogs::Answer::Cancel);
         hooked.showInformation(nullptr, {});
         QCOMPARE(hooked.askYesNo(nullptr, {}, IUserDialogs::Answer::No), IUserDialogs::Answer::Yes);
+        QVERIFY(hooked.askOkCancel(nullptr, {}));
         hooked.openFileName(nullptr, {});
         hooked.saveFileName(nullptr, {});
         hooked.exportFileName(nullptr, {});
         hooked.chartFileName(nullptr, {});
         QCOMPARE(inner.calls, (QStringList{"hook", "error", "hook", "question", "hook", "information", "hook", "yesno",
-                                           "hook", "open", "hook", "save", "hook", "export", "hook", "chart"}));
+                                           "hook", "okcancel", "hook", "open", "hook", "save", "hook", "export",
+                                           "hook", "chart"}));
     }
 };
 
