@@ -29,6 +29,7 @@ public:
     QString openFileName(QWidget*, const QString&) override { return {}; }
     QString saveFileName(QWidget*, const QString&) override { return {}; }
     QString exportFileName(QWidget*, const QString&) override { return {}; }
+    QString chartFileName(QWidget*, const QString&) override { return {}; }
 };
 
 // Notes that the grid's rows were painted.

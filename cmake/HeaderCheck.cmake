@@ -43,4 +43,6 @@ if(VANTREL_GUI)
     ${PROJECT_SOURCE_DIR}/app/*.h)
   vantrel_header_check(vantrel_gui_header_check HEADERS ${vantrel_gui_headers} ${vantrel_settings_gui_headers}
                        LIBRARIES Qt6::Widgets Qt6::PrintSupport)
+  file(GLOB vantrel_chart_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/chart/*.h)
+  vantrel_header_check(vantrel_chart_header_check HEADERS ${vantrel_chart_headers} LIBRARIES Qt6::Charts Qt6::Widgets)
 endif()

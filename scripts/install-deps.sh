@@ -4,7 +4,7 @@ set -euo pipefail
 
 PKGS=(
   cmake ninja-build g++ make pkg-config ccache
-  qt6-base-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-qpa-plugins libgl-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
   libgtest-dev libzip-dev libdeflate-dev zlib1g-dev libgsf-1-dev
   zip unzip python3 python3-xlrd xsltproc
   fonts-dejavu-core poppler-utils

@@ -49,6 +49,22 @@ QIcon gearIcon()
     });
 }
 
+// A depth line over a framed plot, depth growing downward.
+QIcon chartIcon()
+{
+    return drawnIcon([](QPainter& p) {
+        p.setPen(QPen(QColor(90, 98, 112), 1.5));
+        p.setBrush(QColor(250, 251, 253));
+        p.drawRect(QRectF(4, 4, 24, 24));
+        const QPointF points[] = {{7, 11}, {12, 17}, {17, 14}, {22, 22}, {26, 19}};
+        p.setPen(QPen(QColor(31, 95, 168), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(points, 5);
+        p.setBrush(QColor(31, 95, 168));
+        for (const QPointF& pt : points)
+            p.drawEllipse(pt, 1.6, 1.6);
+    });
+}
+
 QIcon standard(QStyle::StandardPixmap pixmap)
 {
     return QApplication::style() ? QApplication::style()->standardIcon(pixmap) : QIcon();
@@ -74,6 +90,7 @@ QIcon commandIcon(const QString& commandName)
         {"PreferencesLargeButton", "preferences-system", gearIcon},
         {"EditUndoLargeButton", "edit-undo", [] { return standard(QStyle::SP_ArrowBack); }},
         {"EditRedoLargeButton", "edit-redo", [] { return standard(QStyle::SP_ArrowForward); }},
+        {"ChartLargeButton", nullptr, chartIcon},
         // The scheme buttons show the scheme's colour, not a theme icon.
         {"SilverSchemeLargeButton", nullptr, [] { return swatch(QColor(236, 239, 243), QColor(160, 168, 180)); }},
         {"BlueSchemeLargeButton", nullptr, [] { return swatch(QColor(214, 230, 250), QColor(90, 140, 205)); }},

@@ -11,6 +11,8 @@
 #include "settings/Skins.h"
 #include "ui/About.h"
 #include "ui/ApplicationMenu.h"
+#include "ui/ChartDock.h"
+#include "ui/ChartPane.h"
 #include "ui/CommandIcons.h"
 #include "ui/GridStyles.h"
 #include "ui/HelpWindow.h"
@@ -257,6 +259,7 @@ void TMainForm::connectCommands()
         {c.BlueSchemeLargeButton, &TMainForm::BlueSchemeLargeButtonClick},
         {c.BlackSchemeLargeButton, &TMainForm::BlackSchemeLargeButtonClick},
         {c.PreferencesLargeButton, &TMainForm::PreferencesLargeButtonClick},
+        {c.ChartLargeButton, &TMainForm::ChartLargeButtonClick},
     };
     for (const auto& [action, handler] : handlers)
         connect(action, &QAction::triggered, this, [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
@@ -554,6 +557,20 @@ void TMainForm::PreferencesLargeButtonClick()
 
 // The grid's events come straight from Qt: a failed preference read (a
 // value that is no boolean) is shown, not let through the event loop.
+void TMainForm::ChartLargeButtonClick()
+{
+    const bool first = !ChartPane;
+    if (first) {
+        ChartPane = addChartPane(*this, *cxGrid1, DM.kbmVANTREL, *m_dialogs);
+        // Closing the dock with its own button unchecks the command.
+        connect(ChartPane->toggleViewAction(), &QAction::toggled, Commands->ChartLargeButton, &QAction::setChecked);
+    }
+    ChartPane->setVisible(Commands->ChartLargeButton->isChecked());
+    // The first time, two fifths of the window's height, so the axes have room.
+    if (first && ChartPane->isVisible())
+        resizeDocks({ChartPane}, {height() * 2 / 5}, Qt::Vertical);
+}
+
 void TMainForm::cxGrid1DBTableView1CellClick()
 {
     guarded([this] { UpdateCommandStates(); });

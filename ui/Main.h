@@ -26,6 +26,7 @@ class TEditCommands;
 class TGridPaste;
 class TFindBar;
 class TMainSettings;
+class TChartPane;
 class TRecentDocumentsPane;
 class TRecentFiles;
 class TOpenReportBar;
@@ -114,6 +115,8 @@ public:
     // The recent files list and its rows in the application menu's pane.
     TRecentFiles* RecentFiles;
     TRecentDocumentsPane* RecentDocumentsPane;
+    // The chart pane, made the first time the Chart command shows it.
+    TChartPane* ChartPane = nullptr;
 
     // The skin of the whole program ("Silver", "Blue" or "Black").
     void ApplySkin(const QString& name);
@@ -138,6 +141,7 @@ private slots:
     void BlueSchemeLargeButtonClick();
     void BlackSchemeLargeButtonClick();
     void PreferencesLargeButtonClick();
+    void ChartLargeButtonClick();
 
     void cxGrid1DBTableView1CellClick();
     void cxGrid1DBTableView1Editing();

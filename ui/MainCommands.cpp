@@ -81,6 +81,10 @@ TMainCommands::TMainCommands(QObject* parent)
 
     PreferencesLargeButton = makeCommand(this, "PreferencesLargeButton", QStringLiteral("Preferences"),
                                          QStringLiteral("Preferences"), QStringLiteral("Settings"));
+
+    ChartLargeButton = makeCommand(this, "ChartLargeButton", QStringLiteral("Chart"),
+                                   QStringLiteral("Chart the current record's well"), QStringLiteral("View"));
+    ChartLargeButton->setCheckable(true);
 }
 
 QList<QAction*> TMainCommands::all() const
@@ -88,5 +92,5 @@ QList<QAction*> TMainCommands::all() const
     return {FileNewLargeButton,      FileOpenLargeButton,   FileSaveLargeButton,    FileSaveAsLargeButton,
             ExportLargeButton,       PrintLargeButton,      FileExitLargeButton,    HelpLargeButton,
             AboutLargeButton,        SilverSchemeLargeButton, BlueSchemeLargeButton, BlackSchemeLargeButton,
-            PreferencesLargeButton};
+            PreferencesLargeButton,  ChartLargeButton};
 }

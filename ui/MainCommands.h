@@ -1,5 +1,5 @@
 #pragma once
-// The window's thirteen commands, one QAction each: the ribbon, the quick
+// The window's commands, one QAction each: the ribbon, the quick
 // access toolbar and the application menu all show the same action, so a
 // command's enabled state is one. The window connects the handlers.
 
@@ -26,6 +26,8 @@ public:
     QAction* BlueSchemeLargeButton;
     QAction* BlackSchemeLargeButton;
     QAction* PreferencesLargeButton;
+    // Shows or hides the chart pane (checked while it shows).
+    QAction* ChartLargeButton;
 
     // In the order of the command table.
     QList<QAction*> all() const;

@@ -29,6 +29,13 @@ QString exportTypes()
                           "Tab-Delimited (*.tab);;"
                           "Microsoft Excel (*.xls)");
 }
+
+QString chartTypes()
+{
+    return QStringLiteral("PNG Image (*.png);;"
+                          "SVG Drawing (*.svg);;"
+                          "PDF Document (*.pdf)");
+}
 } // namespace fileFilters
 
 QString withSelectedExtension(const QString& path, const QString& selectedFilter)
@@ -160,6 +167,16 @@ QString TQtUserDialogs::exportFileName(QWidget* parent, const QString& initialPa
     return withSelectedExtension(path, selectedFilter);
 }
 
+QString TQtUserDialogs::chartFileName(QWidget* parent, const QString& initialPath)
+{
+    QString selectedFilter;
+    const QString path = runFileDialog(
+        parent,
+        {initialPath, QFileDialog::AcceptSave, fileFilters::chartTypes(), QString(), QStringLiteral("Save Chart")},
+        &selectedFilter);
+    return withSelectedExtension(path, selectedFilter);
+}
+
 void THookedUserDialogs::showError(QWidget* parent, const QString& message)
 {
     before();
@@ -200,4 +217,10 @@ QString THookedUserDialogs::exportFileName(QWidget* parent, const QString& initi
 {
     before();
     return m_inner.exportFileName(parent, initialPath);
+}
+
+QString THookedUserDialogs::chartFileName(QWidget* parent, const QString& initialPath)
+{
+    before();
+    return m_inner.chartFileName(parent, initialPath);
 }

@@ -35,6 +35,8 @@ public:
     virtual QString openFileName(QWidget* parent, const QString& initialPath) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& initialPath) = 0;
     virtual QString exportFileName(QWidget* parent, const QString& initialPath) = 0;
+    // Save Chart...: a PNG, SVG or PDF file.
+    virtual QString chartFileName(QWidget* parent, const QString& initialPath) = 0;
 };
 
 // The real boxes and dialogs. The file dialogs are the platform's where
@@ -52,6 +54,7 @@ public:
     QString openFileName(QWidget* parent, const QString& initialPath) override;
     QString saveFileName(QWidget* parent, const QString& initialPath) override;
     QString exportFileName(QWidget* parent, const QString& initialPath) override;
+    QString chartFileName(QWidget* parent, const QString& initialPath) override;
 
 private:
     struct FileDialogRun;
@@ -83,6 +86,7 @@ public:
     QString openFileName(QWidget* parent, const QString& initialPath) override;
     QString saveFileName(QWidget* parent, const QString& initialPath) override;
     QString exportFileName(QWidget* parent, const QString& initialPath) override;
+    QString chartFileName(QWidget* parent, const QString& initialPath) override;
 
 private:
     void before() const
@@ -100,6 +104,7 @@ namespace fileFilters {
 QString open();
 QString save();
 QString exportTypes();
+QString chartTypes();
 } // namespace fileFilters
 
 // A name typed without an extension gets the one of the file type selected

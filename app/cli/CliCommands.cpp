@@ -1,4 +1,5 @@
 #include "app/cli/CliCommands.h"
+#include "app/cli/CliSupport.h"
 
 #include "output/GridExport.h"
 #include "output/GridViewSource.h"
@@ -14,28 +15,6 @@
 
 #include <QGuiApplication>
 #endif
-
-namespace {
-const char* const kUsage =
-    "Usage: vantrel-cli COMMAND ...\n"
-    "Check and convert GEO_WELL deliverables (zip archives holding GEO_WELL.txt).\n"
-    "\n"
-    "Commands:\n"
-    "  dump FILE        print the GEO_WELL.txt text that saving FILE would store\n"
-    "  check FILE...    count the records of each file, list records left out and values cut\n"
-    "  save IN OUT      open IN (any layout) and save it as a deliverable at OUT\n"
-    "  export IN OUT    open IN and export its records as the editor shows them at start,\n"
-    "                   by OUT's last three characters: xls (Excel 97-2003), csv, tab,\n"
-    "                   xml (with OUT's name and .xsl beside it) or htm; HTML, XML and\n"
-    "                   workbook columns take the start-up layout's widths shared out\n"
-    "                   over a grid 1920 pixels wide, as there is no screen to measure\n"
-    "  print IN OUT.pdf write the report of IN (the editor's start-up view) as a PDF\n"
-    "  --help           show this text\n"
-    "\n"
-    "Exit status: 0 success; 1 a file could not be opened, saved, exported or written\n"
-    "(dump, save, export, print), records were left out or values cut (check), or the\n"
-    "workbook could not hold every record (export); 2 usage error, or a file could not\n"
-    "be opened (check).\n";
 
 void printLine(std::FILE* f, const QString& text)
 {
@@ -66,6 +45,28 @@ int usageError(const QString& problem, std::FILE* err)
     std::fputs("Try 'vantrel-cli --help'.\n", err);
     return 2;
 }
+
+namespace {
+const char* const kUsage =
+    "Usage: vantrel-cli COMMAND ...\n"
+    "Check and convert GEO_WELL deliverables (zip archives holding GEO_WELL.txt).\n"
+    "\n"
+    "Commands:\n"
+    "  dump FILE        print the GEO_WELL.txt text that saving FILE would store\n"
+    "  check FILE...    count the records of each file, list records left out and values cut\n"
+    "  save IN OUT      open IN (any layout) and save it as a deliverable at OUT\n"
+    "  export IN OUT    open IN and export its records as the editor shows them at start,\n"
+    "                   by OUT's last three characters: xls (Excel 97-2003), csv, tab,\n"
+    "                   xml (with OUT's name and .xsl beside it) or htm; HTML, XML and\n"
+    "                   workbook columns take the start-up layout's widths shared out\n"
+    "                   over a grid 1920 pixels wide, as there is no screen to measure\n"
+    "  print IN OUT.pdf write the report of IN (the editor's start-up view) as a PDF\n"
+    "  --help           show this text\n"
+    "\n"
+    "Exit status: 0 success; 1 a file could not be opened, saved, exported or written\n"
+    "(dump, save, export, print), records were left out or values cut (check), or the\n"
+    "workbook could not hold every record (export); 2 usage error, or a file could not\n"
+    "be opened (check).\n";
 
 int dump(const QString& path, const RegionalSettings& regional, const CliStreams& s)
 {
@@ -180,7 +181,7 @@ int print(const QString& in, const QString& out, const RegionalSettings& regiona
 
 bool cliCommandNeedsGui(const QStringList& args)
 {
-    return !args.isEmpty() && args.first() == QLatin1String("print");
+    return !args.isEmpty() && (args.first() == QLatin1String("print") || args.first() == QLatin1String("chart"));
 }
 
 int runCli(const QStringList& args, const RegionalSettings& regional, CliStreams streams)
@@ -221,5 +222,9 @@ int runCli(const QStringList& args, const RegionalSettings& regional, CliStreams
             return usageError(QStringLiteral("print takes IN and OUT.pdf"), streams.err);
         return print(rest[0], rest[1], regional, streams);
     }
+#ifdef VANTREL_CLI_PRINT
+    if (command == QLatin1String("chart"))
+        return chartCommand(rest, regional, streams);
+#endif
     return usageError(QStringLiteral("unknown command '%1'").arg(command), streams.err);
 }

@@ -11,7 +11,7 @@ struct CliStreams {
     std::FILE* err = stderr;
 };
 
-// True for commands that draw (print): main then makes a QGuiApplication on
+// True for commands that draw (print, chart): main then makes a QApplication on
 // the offscreen platform instead of a QCoreApplication.
 bool cliCommandNeedsGui(const QStringList& args);
 

@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <memory>
 #ifdef VANTREL_CLI_PRINT
-#include <QGuiApplication>
+#include <QApplication>
 #endif
 
 int main(int argc, char* argv[])
@@ -17,9 +17,10 @@ int main(int argc, char* argv[])
     std::unique_ptr<QCoreApplication> app;
 #ifdef VANTREL_CLI_PRINT
     if (cliCommandNeedsGui(raw)) {
-        // Printing needs fonts, not a display.
+        // Printing needs fonts, not a display; the chart's scene needs
+        // the widgets' application object.
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        app = std::make_unique<QApplication>(argc, argv);
     }
 #endif
     if (!app)

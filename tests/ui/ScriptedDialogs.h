@@ -12,7 +12,7 @@
 class ScriptedDialogs : public IUserDialogs {
 public:
     struct Shown {
-        QString kind; // "error", "question", "yesno", "okcancel", "information", "open", "save", "export"
+        QString kind; // "error", "question", "yesno", "okcancel", "information", "open", "save", "export", "chart"
         QString text; // the message, or the dialog's start path
     };
 
@@ -20,7 +20,7 @@ public:
     // askOkCancel (Yes is OK; Cancel when empty).
     QQueue<Answer> answers;
     QList<Answer> yesNoDefaults; // the default answer of each askYesNo, in order
-    QQueue<QString> fileNames; // for the three file dialogs; cancelled when empty
+    QQueue<QString> fileNames; // for the file dialogs; cancelled when empty
     QList<Shown> shown;
 
     QStringList kinds() const
@@ -64,6 +64,10 @@ public:
     QString exportFileName(QWidget*, const QString& initialPath) override
     {
         return file(QStringLiteral("export"), initialPath);
+    }
+    QString chartFileName(QWidget*, const QString& initialPath) override
+    {
+        return file(QStringLiteral("chart"), initialPath);
     }
 
 private:

@@ -153,8 +153,9 @@ private slots:
             {c.BlueSchemeLargeButton, "BlueSchemeLargeButton", "Blue", "Blue", "Appearance", true, ""},
             {c.BlackSchemeLargeButton, "BlackSchemeLargeButton", "Black", "Black", "Appearance", true, ""},
             {c.PreferencesLargeButton, "PreferencesLargeButton", "Preferences", "Preferences", "Settings", true, ""},
+            {c.ChartLargeButton, "ChartLargeButton", "Chart", "Chart the current record's well", "View", true, ""},
         };
-        QCOMPARE(c.all().size(), 13);
+        QCOMPARE(c.all().size(), 14);
         for (const Row& r : rows) {
             QCOMPARE(r.action->objectName(), QLatin1String(r.name));
             QCOMPARE(r.action->text(), QLatin1String(r.caption));
@@ -200,7 +201,8 @@ private slots:
         for (TRibbonGroup* g : ribbon.groups(1))
             options << describe(g);
         QCOMPARE(home, (QStringList{QStringLiteral("File New Open... Save Print... | Exit"),
-                                    QStringLiteral("Edit Undo Redo"), QStringLiteral("Help Help | About...")}));
+                                    QStringLiteral("Edit Undo Redo"), QStringLiteral("View Chart"),
+                                    QStringLiteral("Help Help | About...")}));
         QCOMPARE(options, (QStringList{QStringLiteral("Appearance Silver Blue Black"),
                                        QStringLiteral("Settings Preferences")}));
 
@@ -410,7 +412,7 @@ private slots:
         // Esc steps back, then away; no letter reached the grid.
         QTest::keyClick(gridView(), Qt::Key_F10);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
-        QCOMPARE(keyTips(), (QStringList{"N", "O", "S", "P", "X", "Z", "Y", "H", "A"}));
+        QCOMPARE(keyTips(), (QStringList{"N", "O", "S", "P", "X", "Z", "Y", "C", "H", "A"}));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(keyTips().size(), 7);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

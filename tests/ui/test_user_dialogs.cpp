@@ -110,6 +110,11 @@ private slots:
               QStringLiteral("Hypertext Markup Language (*.htm)"), QStringLiteral("Tab-Delimited (*.tab)"),
               QStringLiteral("Microsoft Excel (*.xls)")},
              QStringLiteral("grid"), dir.filePath(QStringLiteral("grid.csv"))},
+            // A chart named without a type takes the first one offered.
+            {[&](const QString& at) { return dialogs.chartFileName(nullptr, at); },
+             {QStringLiteral("PNG Image (*.png)"), QStringLiteral("SVG Drawing (*.svg)"),
+              QStringLiteral("PDF Document (*.pdf)")},
+             QStringLiteral("well"), dir.filePath(QStringLiteral("well.png"))},
         };
         for (const auto& c : cases) {
             bool checked = false;
@@ -393,6 +398,7 @@ private slots:
             QString openFileName(QWidget*, const QString&) override { return file(QStringLiteral("open")); }
             QString saveFileName(QWidget*, const QString&) override { return file(QStringLiteral("save")); }
             QString exportFileName(QWidget*, const QString&) override { return file(QStringLiteral("export")); }
+            QString chartFileName(QWidget*, const QString&) override { return file(QStringLiteral("chart")); }
             QString file(const QString& kind)
             {
                 calls << kind;
@@ -408,8 +414,10 @@ private slots:
         hooked.openFileName(nullptr, {});
         hooked.saveFileName(nullptr, {});
         hooked.exportFileName(nullptr, {});
+        hooked.chartFileName(nullptr, {});
         QCOMPARE(inner.calls, (QStringList{"hook", "error", "hook", "question", "hook", "information", "hook", "yesno",
-                                           "hook", "okcancel", "hook", "open", "hook", "save", "hook", "export"}));
+                                           "hook", "okcancel", "hook", "open", "hook", "save", "hook", "export",
+                                           "hook", "chart"}));
     }
 };
 
