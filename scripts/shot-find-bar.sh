@@ -17,18 +17,18 @@ cat > "$work/drive.sh" <<'DRIVE'
 "$@" &
 pid=$!
 "$SHOT_TOOLS/xwin.py" wait Vantrel 30 > /dev/null
-sleep 3
-xdotool key ctrl+h; sleep 0.7
+sleep 6
+xdotool search --name Vantrel windowactivate --sync 2>/dev/null || true
+xdotool mousemove 700 400 click 1; sleep 0.7          # a cell of the grid
+xdotool key --clearmodifiers ctrl+h; sleep 1
 xdotool type --delay 60 "MW-1"; sleep 0.5
 xdotool key Return; sleep 0.5
 xdotool key F3; sleep 0.5
-xdotool key Tab Tab Tab Tab Tab Tab Tab Tab; sleep 0.3
-xdotool type --delay 60 "MW-01"
 wait $pid
 DRIVE
 chmod +x "$work/drive.sh"
 export SHOT_TOOLS="$tools"
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-  "$tools/screenshot" "$work/shot.png" --title Vantrel --wait 14 -- "$work/drive.sh" "$build/vantrel" "$work/wells.zip"
-convert "$work/shot.png" -crop 1226x788+88+56 +repage "$root/docs/find-bar.png"
+  "$tools/screenshot" "$work/shot.png" --title Vantrel --wait 20 -- "$work/drive.sh" "$build/vantrel" "$work/wells.zip"
+cp "$work/shot.png" "$root/docs/find-bar.png"
 echo "$root/docs/find-bar.png"
