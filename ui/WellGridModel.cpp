@@ -252,7 +252,7 @@ QVariant TWellGridModel::data(const QModelIndex& index, int role) const
         return {};
     }
     if (role == Qt::TextAlignmentRole) {
-        const TGridColumn* c = m_layout ? m_layout->findField(field) : startupLayout().findField(field);
+        const TGridColumn* c = m_layout.findField(field);
         return QVariant::fromValue(Qt::Alignment(c ? c->alignment : Qt::AlignLeft) | Qt::AlignVCenter);
     }
     return cellData(row, field, role);
