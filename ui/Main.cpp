@@ -588,7 +588,9 @@ void TMainForm::cxGrid1DBTableView1DataControllerDataChanged()
 
 void TMainForm::ApplicationMenuExtraPaneItemClick(int index)
 {
-    m_document->openRecent(RecentFiles->path(index));
+    // A copy: a failed open removes the entry the list's own text lives in.
+    const QString path = RecentFiles->path(index);
+    m_document->openRecent(path);
     UpdateCommandStates();
 }
 

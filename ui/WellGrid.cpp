@@ -33,12 +33,11 @@ TWellGrid::TWellGrid(TWellTable& table, QWidget* parent)
     , m_dialogs(m_ownDialogs.get())
     , m_model(new TWellGridModel(table, this))
     , m_view(m_model->view())
-    , m_layout(TColumnLayout::startup())
+    , m_layout(m_model->columnLayout())
 {
     setObjectName(QStringLiteral("cxGrid1"));
     connect(m_model, &TWellGridModel::errorRaised, this,
             [this](const QString& message) { m_dialogs->showError(this, message); });
-    m_model->setColumnLayout(&m_layout);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -115,10 +115,11 @@ private:
     TWellTable& m_table;
     std::unique_ptr<IUserDialogs> m_ownDialogs;
     IUserDialogs* m_dialogs;
-    // The model owns the rows it shows; this grid's name for them.
+    // The model owns the rows it shows and the columns; this grid's names
+    // for them.
     TWellGridModel* m_model;
     TGridRowView& m_view;
-    TColumnLayout m_layout;
+    TColumnLayout& m_layout;
     // Shared with the editors of their columns.
     std::shared_ptr<TPickList> m_globalIds = std::make_shared<TPickList>();
     std::shared_ptr<TPickList> m_fieldPtNames = std::make_shared<TPickList>();

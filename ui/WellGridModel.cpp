@@ -257,7 +257,7 @@ QVariant TWellGridModel::data(const QModelIndex& index, int role) const
             return QBrush(QColor(0xFF, 0xE0, 0x70));
     }
     if (role == Qt::TextAlignmentRole) {
-        const TGridColumn* c = m_layout ? m_layout->findField(field) : startupLayout().findField(field);
+        const TGridColumn* c = m_layout.findField(field);
         return QVariant::fromValue(Qt::Alignment(c ? c->alignment : Qt::AlignLeft) | Qt::AlignVCenter);
     }
     return cellData(row, field, role);

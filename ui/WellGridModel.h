@@ -6,6 +6,7 @@
 // at the model's boundary, never an exception through Qt: the grid decides
 // how the user is told.
 
+#include "gridview/ColumnLayout.h"
 #include "gridview/GridRowView.h"
 
 #include <QAbstractTableModel>
@@ -16,7 +17,6 @@
 #include <vector>
 #include <functional>
 
-class TColumnLayout;
 class TWellTable;
 
 class TWellGridModel : public QAbstractTableModel {
@@ -87,7 +87,10 @@ public:
     bool beginEditAt(int row);
 
     // The layout whose alignments the cells take; the start-up one until set.
-    void setColumnLayout(const TColumnLayout* layout) { m_layout = layout; }
+    // The grid's columns: which show, how wide, how aligned. The model
+    // keeps them, so they last as long as any view that reads them.
+    TColumnLayout& columnLayout() { return m_layout; }
+    const TColumnLayout& columnLayout() const { return m_layout; }
 
     // Model row that shows the pending record, -1 when none is pending.
     int pendingRow() const;
@@ -126,7 +129,7 @@ private:
     TGridRowView m_view;
     bool m_newItemRow = false;
     bool m_extraRow = false; // a record inserted without the new item row, shown last
-    const TColumnLayout* m_layout = nullptr;
+    TColumnLayout m_layout = TColumnLayout::startup();
     std::vector<Saved> m_saved;
     mutable std::array<QIcon, 2> m_groupArrows; // closed, open; drawn when first shown
 };
