@@ -164,9 +164,6 @@ TWellGrid::~TWellGrid()
     // the view state it would write to goes first.
     for (QAbstractItemDelegate* d : findChildren<QAbstractItemDelegate*>(Qt::FindDirectChildrenOnly))
         d->disconnect(cxGrid1DBTableView1);
-    // The view, hidden as the children go, still asks the model for cells:
-    // the model must not read the layout, a member that goes first.
-    m_model->setColumnLayout(nullptr);
 }
 
 void TWellGrid::setUserDialogs(IUserDialogs& dialogs)
