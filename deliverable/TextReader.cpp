@@ -260,6 +260,8 @@ void TSMImportFromText::ReadFromDecodedText(const QByteArray& text)
     m_cut.clear();
     m_leftOutCount = m_cutCount = 0;
     m_stored = m_skipped = 0;
+    if (StoredLines)
+        StoredLines->clear();
     m_currentYear = DataSet.regional().currentYear();
     DataSet.reserve(DataSet.RecordCount() + tableRoomFor(text));
     const std::vector<Mapping> maps = prepareMappings();
@@ -422,6 +424,8 @@ void TSMImportFromText::readRecord(QByteArrayView record, const RecordSpan& span
         }
         DataSet.Post();
         ++m_stored;
+        if (StoredLines)
+            StoredLines->push_back(span.line);
         m_cutCount += pendingCutCount;
         m_cut.insert(m_cut.end(), m_pendingCuts.begin(), m_pendingCuts.end());
     } catch (const EVantrelError& e) {

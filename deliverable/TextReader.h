@@ -71,6 +71,9 @@ public:
     const bool Fixed;
     QByteArrayList Mappings; // Name=TextN-M or Name=FieldN
     ParsedValueHandler OnParsedValue;
+    // When set, a read fills it with the text line (1-based) of each record
+    // it stores, in table order; for reports that point into the text.
+    std::vector<int>* StoredLines = nullptr;
 
     void setFieldDelimiter(TSMIFieldDelimiter delimiter, char custom = 0);
     TSMIFieldDelimiter fieldDelimiter() const { return m_delimiter; }
