@@ -171,7 +171,9 @@ void TRecordChecker::clear()
 {
     m_masks.clear();
     m_groupOf.clear();
-    m_groups.clear();
+    m_groupHash.clear();
+    m_groupFirst.clear();
+    m_groupCount.clear();
     m_index.clear();
     m_errors = m_warnings = 0;
 }
@@ -183,7 +185,9 @@ void TRecordChecker::checkAll()
     const int n = m_table.RecordCount();
     m_masks.assign(static_cast<size_t>(n), 0);
     m_groupOf.assign(static_cast<size_t>(n), kNoGroup);
-    m_groups.reserve(static_cast<size_t>(n));
+    m_groupHash.reserve(static_cast<size_t>(n));
+    m_groupFirst.reserve(static_cast<size_t>(n));
+    m_groupCount.reserve(static_cast<size_t>(n));
     size_t capacity = 1024;
     while (capacity < static_cast<size_t>(n) * 2)
         capacity *= 2;
@@ -248,8 +252,8 @@ void TRecordChecker::growIndex()
 {
     std::vector<quint32> index(m_index.empty() ? 1024 : m_index.size() * 2, 0);
     const size_t mask = index.size() - 1;
-    for (size_t g = 0; g < m_groups.size(); ++g) {
-        size_t at = m_groups[g].hash & mask;
+    for (size_t g = 0; g < m_groupHash.size(); ++g) {
+        size_t at = m_groupHash[g] & mask;
         while (index[at] != 0)
             at = (at + 1) & mask;
         index[at] = static_cast<quint32>(g + 1);
@@ -259,7 +263,7 @@ void TRecordChecker::growIndex()
 
 quint32 TRecordChecker::findOrAddGroup(const WellRecord& record, quint64 hash)
 {
-    if ((m_groups.size() + 1) * 2 > m_index.size())
+    if ((m_groupHash.size() + 1) * 2 > m_index.size())
         growIndex();
     const size_t mask = m_index.size() - 1;
     const Key key = keyOf(record);
@@ -267,36 +271,37 @@ quint32 TRecordChecker::findOrAddGroup(const WellRecord& record, quint64 hash)
     size_t at = hash & mask;
     for (; m_index[at] != 0; at = (at + 1) & mask) {
         const quint32 g = m_index[at] - 1;
-        const Group& group = m_groups[g];
-        if (group.hash != hash)
+        if (m_groupHash[g] != hash)
             continue;
-        if (group.count == 0) {
+        if (m_groupCount[g] == 0) {
             if (unused == kNoGroup)
                 unused = g;
             continue;
         }
         // The same hash: compare the keys themselves with the group's first record.
-        const Key other = keyOf(m_table.recordAt(static_cast<int>(group.first)));
+        const Key other = keyOf(m_table.recordAt(static_cast<int>(m_groupFirst[g])));
         if (std::memcmp(key.bytes, other.bytes, sizeof key.bytes) == 0)
             return g;
     }
     if (unused != kNoGroup)
         return unused;
-    m_groups.push_back({hash, 0, 0});
-    m_index[at] = static_cast<quint32>(m_groups.size());
-    return static_cast<quint32>(m_groups.size() - 1);
+    m_groupHash.push_back(hash);
+    m_groupFirst.push_back(0);
+    m_groupCount.push_back(0);
+    m_index[at] = static_cast<quint32>(m_groupHash.size());
+    return static_cast<quint32>(m_groupHash.size() - 1);
 }
 
 void TRecordChecker::joinGroup(int row, quint32 g)
 {
-    Group& group = m_groups[g];
+    quint32& first = m_groupFirst[g];
     m_groupOf[static_cast<size_t>(row)] = g;
-    if (group.count++ == 0) {
-        group.first = static_cast<quint32>(row);
+    if (m_groupCount[g]++ == 0) {
+        first = static_cast<quint32>(row);
         setDuplicateBit(row, false);
-    } else if (static_cast<quint32>(row) < group.first) {
-        setDuplicateBit(static_cast<int>(group.first), true);
-        group.first = static_cast<quint32>(row);
+    } else if (static_cast<quint32>(row) < first) {
+        setDuplicateBit(static_cast<int>(first), true);
+        first = static_cast<quint32>(row);
         setDuplicateBit(row, false);
     } else {
         setDuplicateBit(row, true);
@@ -316,11 +321,10 @@ void TRecordChecker::leaveGroup(int row)
         return;
     m_groupOf[static_cast<size_t>(row)] = kNoGroup;
     setDuplicateBit(row, false);
-    Group& group = m_groups[g];
-    if (--group.count > 0 && group.first == static_cast<quint32>(row)) {
+    if (--m_groupCount[g] > 0 && m_groupFirst[g] == static_cast<quint32>(row)) {
         // Every other record of the key lies after the first.
         const int next = nextMember(g, row + 1);
-        group.first = static_cast<quint32>(next);
+        m_groupFirst[g] = static_cast<quint32>(next);
         setDuplicateBit(next, false);
     }
 }
@@ -334,7 +338,7 @@ void TRecordChecker::checkRow(int row, bool known)
     if (known) {
         const quint32 g = m_groupOf[static_cast<size_t>(row)];
         // A 64-bit hash that stayed the same means the key did.
-        if (g != kNoGroup && m_groups[g].hash == hash)
+        if (g != kNoGroup && m_groupHash[g] == hash)
             return;
         leaveGroup(row);
     }
@@ -348,9 +352,10 @@ void TRecordChecker::rowsInserted(int first, int last)
     const size_t k = static_cast<size_t>(last - first + 1);
     m_masks.insert(m_masks.begin() + first, k, 0);
     m_groupOf.insert(m_groupOf.begin() + first, k, kNoGroup);
-    for (Group& g : m_groups)
-        if (g.count > 0 && g.first >= static_cast<quint32>(first))
-            g.first += static_cast<quint32>(k);
+    // Unused groups move too; their first row means nothing until reused.
+    const quint32 from = static_cast<quint32>(first), by = static_cast<quint32>(k);
+    for (quint32& f : m_groupFirst)
+        f += f >= from ? by : 0;
     for (int row = first; row <= last; ++row)
         checkRow(row, false);
     emit problemsChanged();
@@ -367,23 +372,22 @@ void TRecordChecker::rowsRemoved(int first, int last)
         const quint32 g = m_groupOf[static_cast<size_t>(row)];
         if (g == kNoGroup)
             continue;
-        Group& group = m_groups[g];
-        --group.count;
-        if (group.first >= static_cast<quint32>(first) && group.first <= static_cast<quint32>(last))
+        --m_groupCount[g];
+        if (m_groupFirst[g] >= static_cast<quint32>(first) && m_groupFirst[g] <= static_cast<quint32>(last))
             lost.push_back(g);
     }
     m_masks.erase(m_masks.begin() + first, m_masks.begin() + last + 1);
     m_groupOf.erase(m_groupOf.begin() + first, m_groupOf.begin() + last + 1);
-    for (Group& g : m_groups)
-        if (g.count > 0 && g.first > static_cast<quint32>(last))
-            g.first -= k;
+    const quint32 after = static_cast<quint32>(last);
+    for (quint32& f : m_groupFirst)
+        f -= f > after ? k : 0;
     std::sort(lost.begin(), lost.end());
     lost.erase(std::unique(lost.begin(), lost.end()), lost.end());
     for (quint32 g : lost) {
-        if (m_groups[g].count == 0)
+        if (m_groupCount[g] == 0)
             continue;
         const int next = nextMember(g, first);
-        m_groups[g].first = static_cast<quint32>(next);
+        m_groupFirst[g] = static_cast<quint32>(next);
         setDuplicateBit(next, false);
     }
     emit problemsChanged();
@@ -407,7 +411,7 @@ int TRecordChecker::duplicateOf(int row) const
 {
     if (!(m_masks[static_cast<size_t>(row)] & kDuplicateBit))
         return -1;
-    return static_cast<int>(m_groups[m_groupOf[static_cast<size_t>(row)]].first);
+    return static_cast<int>(m_groupFirst[m_groupOf[static_cast<size_t>(row)]]);
 }
 
 QString TRecordChecker::message(int row, int slot) const

@@ -60,11 +60,6 @@ signals:
     void problemsChanged();
 
 private:
-    struct Group {
-        quint64 hash = 0;
-        quint32 first = 0;
-        quint32 count = 0; // 0: unused, kept for the key's return
-    };
     static constexpr quint32 kNoGroup = 0xFFFFFFFFu;
 
     void clear();
@@ -93,7 +88,11 @@ private:
 
     std::vector<TProblemMask> m_masks;
     std::vector<quint32> m_groupOf;
-    std::vector<Group> m_groups;
+    // The key groups, a column each, so that moving every first row after
+    // an insert or delete is one pass over an array of rows.
+    std::vector<quint64> m_groupHash;
+    std::vector<quint32> m_groupFirst;
+    std::vector<quint32> m_groupCount; // 0: unused, kept for the key's return
     std::vector<quint32> m_index; // open addressing: group + 1, 0 empty
     int m_errors = 0;
     int m_warnings = 0;
