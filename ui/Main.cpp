@@ -11,6 +11,7 @@
 #include "ui/About.h"
 #include "ui/ApplicationMenu.h"
 #include "ui/CommandIcons.h"
+#include "ui/DocumentChecks.h"
 #include "ui/ErrorGuard.h"
 #include "ui/GridStyles.h"
 #include "ui/HelpWindow.h"
@@ -40,6 +41,8 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QToolButton>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -134,6 +137,7 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
     RecordCountLabel = new QLabel(status);
     RecordCountLabel->setObjectName(QStringLiteral("RecordCountLabel"));
     status->addPermanentWidget(RecordCountLabel);
+    createChecks();
     ApplySkin(QStringLiteral("Silver"));
     connectCommands();
     createRecovery(std::move(recovery));
@@ -220,6 +224,21 @@ void TMainForm::buildRibbon()
         Ribbon->keyTips()->hide();
         Ribbon->openApplicationMenu();
     });
+}
+
+// The Check command sits on the Home tab with its drop-down (the "Check
+// before saving" tick); the pane docks under the grid.
+void TMainForm::createChecks()
+{
+    Checks = new TDocumentChecks(*this, DM.kbmVANTREL, *cxGrid1, rsStorage1, *m_dialogs);
+    int home = 0;
+    while (home < Ribbon->tabBar()->count() && Ribbon->tabBar()->tabText(home) != QLatin1String("Home"))
+        ++home;
+    QToolButton* button = Ribbon->addGroup(home, QStringLiteral("Checks"))->addLargeButton(Checks->checkAction(),
+                                                                                            QStringLiteral("C"));
+    button->setMenu(Checks->checkMenu());
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    addAction(Checks->checkAction());
 }
 
 // The grid's one place: the view, its model on the data module's table,
@@ -475,6 +494,9 @@ bool TMainForm::QuerySaveChanges()
         // A value still in a cell editor is part of what is saved.
         cxGrid1->commitEditor();
         if (canSaveInPlace()) {
+            // Errors the user wants to correct first keep the document, as Cancel does.
+            if (!Checks->confirmSave())
+                return false;
             {
                 const BusyScope busy;
                 DM.SaveDeliverable(DM.FileName());
@@ -542,7 +564,7 @@ void TMainForm::OpenFile(const QString& path)
     UpdateCommandStates();
 }
 
-void TMainForm::SaveToFile(const QString& path)
+bool TMainForm::SaveToFile(const QString& path)
 {
     // The last three characters decide between an export and a deliverable.
     const std::optional<TExportKind> exportKind = exportKindForPath(path);
@@ -561,6 +583,8 @@ void TMainForm::SaveToFile(const QString& path)
         if (!note.isEmpty())
             m_dialogs->showInformation(this, note);
     } else {
+        if (!Checks->confirmSave())
+            return false;
         DM.setFileName(path);
         {
             const BusyScope busy;
@@ -573,6 +597,7 @@ void TMainForm::SaveToFile(const QString& path)
             QGuiApplication::clipboard()->setText(DM.FileName());
     }
     UpdateCommandStates();
+    return true;
 }
 
 void TMainForm::SetCurrentFile(const QString& path)
@@ -685,12 +710,12 @@ bool TMainForm::saveAs(const QString& initialPath)
     if (!path.isEmpty() && !mayReplace(path))
         path.clear();
     const bool chosen = !path.isEmpty();
-    if (chosen) {
-        SaveToFile(path);
+    // A save the checks' question stopped leaves the document unsaved.
+    const bool saved = chosen && SaveToFile(path);
+    if (saved)
         setCurrentFolderTo(path);
-    }
     UpdateCommandStates();
-    return chosen;
+    return saved;
 }
 
 void TMainForm::FileSaveAsLargeButtonClick()

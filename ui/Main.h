@@ -27,6 +27,7 @@ class TRecentFiles;
 class TOpenReportBar;
 class TRibbon;
 class TDocumentRecovery;
+class TDocumentChecks;
 class TVantrelDM;
 class TWellGrid;
 class IUserDialogs;
@@ -61,8 +62,9 @@ public:
     // Raises an error for a file that is not a deliverable.
     void OpenFile(const QString& path);
     // Saves a deliverable or writes an export, chosen by the path's last
-    // three characters.
-    void SaveToFile(const QString& path);
+    // three characters. False when the user chose not to save a deliverable
+    // the checks found errors in.
+    bool SaveToFile(const QString& path);
     void SetCurrentFile(const QString& path);
     void UpdateCommandStates();
     void RefreshPickLists();
@@ -103,6 +105,9 @@ public:
     TOpenReportBar* OpenReportBar = nullptr;
     // The status bar's record count.
     QLabel* RecordCountLabel = nullptr;
+    // The checks before submission: the Check command, the problems pane,
+    // their counts in the status bar and the question before a save.
+    TDocumentChecks* Checks = nullptr;
     // The application-wide skin; ApplySkin is the one place that sets it.
     TdxSkinController* dxSkinController;
     // The recent files list and its rows in the application menu's pane.
@@ -147,6 +152,7 @@ private:
     bool FormCloseQuery();
 
     void buildRibbon();
+    void createChecks();
     void createGrid();
     void connectCommands();
     template <typename Handler>

@@ -199,7 +199,7 @@ private slots:
         for (TRibbonGroup* g : ribbon.groups(1))
             options << describe(g);
         QCOMPARE(home, (QStringList{QStringLiteral("File New Open... Save Print... | Exit"),
-                                    QStringLiteral("Help Help | About...")}));
+                                    QStringLiteral("Help Help | About..."), QStringLiteral("Checks Check")}));
         QCOMPARE(options, (QStringList{QStringLiteral("Appearance Silver Blue Black"),
                                        QStringLiteral("Settings Preferences")}));
 
@@ -407,9 +407,9 @@ private slots:
         // Esc steps back, then away; no letter reached the grid.
         QTest::keyClick(gridView(), Qt::Key_F10);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
-        QCOMPARE(keyTips(), (QStringList{"N", "O", "S", "P", "X", "H", "A"}));
+        QCOMPARE(keyTips(), (QStringList{"N", "O", "S", "P", "X", "H", "A", "C"}));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QCOMPARE(keyTips().size(), 7);
+        QCOMPARE(keyTips().size(), 8);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(keyTips().isEmpty());
         // F and Home's O: the menu, then Open's dialog.
