@@ -4,9 +4,9 @@
 // and as the process's processor time (the machine may be shared).
 //   build/release/bench_grid_view [N]
 
-#include "SyntheticWells.h"
-#include "records/GridRowView.h"
+#include "gridview/GridRowView.h"
 #include "records/VantrelDataModule.h"
+#include "SyntheticWells.h"
 
 #include <QElapsedTimer>
 #include <cstdio>

@@ -25,6 +25,7 @@ public:
     Answer askYesNoCancel(QWidget*, const QString&) override { return Answer::No; }
     void showInformation(QWidget*, const QString& m) override { std::fprintf(stderr, "info: %s\n", qPrintable(m)); }
     Answer askYesNo(QWidget*, const QString&, Answer) override { return Answer::No; }
+    bool askOkCancel(QWidget*, const QString&) override { return false; }
     QString openFileName(QWidget*, const QString&) override { return {}; }
     QString saveFileName(QWidget*, const QString&) override { return {}; }
     QString exportFileName(QWidget*, const QString&) override { return {}; }

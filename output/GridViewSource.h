@@ -4,9 +4,9 @@
 // expanded. The window hands over its grid's view; vantrel-cli builds the
 // start-up view with one call.
 
+#include "gridview/ColumnLayout.h"
+#include "gridview/GridRowView.h"
 #include "output/GridSource.h"
-#include "records/ColumnLayout.h"
-#include "records/GridRowView.h"
 
 #include <memory>
 #include <vector>

@@ -5,7 +5,6 @@
 #include "settings/rsPropSaver.h"
 #include "settings/rsStorage.h"
 #include "settings/rsXMLData.h"
-#include "ui/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -24,7 +23,7 @@ bool readUseNewItemRow(TrsStorage& storage)
 TPreferencesForm::TPreferencesForm(TrsStorage& storage, QWidget* owner, ErrorReporter report)
     // No close box (only OK and Cancel end it) and no minimise or maximise.
     : QDialog(owner, fixedDialogFlags(false)),
-      m_report(report ? std::move(report) : ErrorReporter([owner](const QString& m) { showErrorBox(owner, m); })),
+      m_report(std::move(report)),
       m_placement(*this)
 {
     setObjectName(QStringLiteral("PreferencesForm"));

@@ -2,8 +2,8 @@
 // The Preferences dialog and the three preferences it keeps in the settings
 // store's section "PreferencesForm.rsPropSaver".
 
+#include "records/ErrorReporter.h"
 #include "settings/WidgetPlacement.h"
-#include "ui/ErrorGuard.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -30,9 +30,8 @@ public:
     // Builds the dialog on the main window's store and loads it before
     // FormCreate. Each box loads on its own: a key that cannot be read as a
     // boolean leaves its box at the default, and the keys that failed are
-    // named in one message to report (the error box when none is given);
-    // creation goes on.
-    TPreferencesForm(TrsStorage& storage, QWidget* owner, ErrorReporter report = {});
+    // named in one message to report; creation goes on.
+    TPreferencesForm(TrsStorage& storage, QWidget* owner, ErrorReporter report);
     ~TPreferencesForm() override;
 
     QCheckBox* cbAddGlobalID() const { return m_addGlobalId; }

@@ -5,8 +5,19 @@
 
 #include "settings/rsPropSaver.h"
 
+#include <Qt>
+
 class QRect;
 class QWidget;
+
+// Flags of a dialog the user neither resizes, minimises nor maximises.
+inline Qt::WindowFlags fixedDialogFlags(bool closeBox)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+    if (closeBox)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    return flags;
+}
 
 // Moves a window, frame included, so that its middle is the area's middle.
 void centreWindowOn(QWidget& window, const QRect& area);

@@ -1,7 +1,7 @@
 #include "ui/FilterBar.h"
 
+#include "gridview/GridFilter.h"
 #include "records/Cp1252.h"
-#include "records/GridFilter.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

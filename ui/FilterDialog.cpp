@@ -1,6 +1,6 @@
 #include "ui/FilterDialog.h"
 
-#include "records/ColumnLayout.h"
+#include "gridview/ColumnLayout.h"
 #include "records/Cp1252.h"
 
 #include <QComboBox>

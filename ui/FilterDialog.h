@@ -3,7 +3,7 @@
 // greater, contains, begins with, is blank, is not blank) combined with
 // and/or. It edits a TGridFilter value; the grid applies it.
 
-#include "records/GridFilter.h"
+#include "gridview/GridFilter.h"
 
 #include <QDialog>
 #include <vector>

@@ -67,25 +67,11 @@ QString droppedDeliverable(const QMimeData* data)
     return path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ? path : QString();
 }
 
-void setCurrentFolderTo(const QString& file)
-{
-    QDir::setCurrent(QFileInfo(file).absolutePath());
-}
-
 // How long "Saved NAME" and "Exported NAME" stay in the status bar.
 constexpr int kDoneMessageMs = 5000;
 // How long a window manager gets to maximise the window before it is
 // sized to the screen by hand.
 constexpr int kMaximiseGraceMs = 1500;
-
-bool samePath(const QString& a, const QString& b)
-{
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    const QFileInfo fa(a), fb(b);
-    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
-    return !ca.isEmpty() && ca == cb;
-}
 
 } // namespace
 
@@ -111,6 +97,7 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
     , RecentDocumentsPane(new TRecentDocumentsPane(*RecentFiles, this))
     , m_dialogs(dialogs)
     , m_settings(std::make_unique<TMainSettings>(*this, rsStorage1))
+    , m_document(std::make_unique<TDocumentWorkflow>(dm, *dialogs, static_cast<IDocumentView&>(*this), this))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowIcon(applicationIcon());
@@ -153,7 +140,7 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
 TMainForm::~TMainForm()
 {
     // The program's normal end: the recovery copy goes with the window.
-    m_recovery.reset();
+    m_document->endRecovery();
     DM.setSettingsReader(nullptr);
     // A cell editor still open would hand its value over as the window
     // hides, after this object's handlers are gone.
@@ -253,6 +240,7 @@ void TMainForm::createGrid()
     layout->addWidget(OpenReportBar);
 
     cxGrid1 = new TWellGrid(DM.kbmVANTREL, central);
+    cxGrid1->setUserDialogs(*m_dialogs);
     layout->addWidget(cxGrid1, 1);
     setCentralWidget(central);
     setAcceptDrops(true);
@@ -328,15 +316,14 @@ void TMainForm::createRecovery(TRecoverySetup setup)
     if (setup.folder.isEmpty())
         return;
     // A folder that cannot be used is told once; the editor runs without copies.
-    guarded([&] { m_recovery = std::make_unique<TDocumentRecovery>(DM, setup.folder, std::move(setup.clock)); });
-    if (!m_recovery)
+    guarded([&] { m_document->startRecovery(setup.folder, std::move(setup.clock)); });
+    TDocumentRecovery* recovery = m_document->recovery();
+    if (!recovery)
         return;
-    // After New the records belong to no file yet.
-    m_recovery->documentPath = [this] { return m_saveNeedsName ? QString() : DM.FileName(); };
-    connect(m_recovery.get(), &TDocumentRecovery::writeFailed, this, [this](const QString& message) {
+    connect(recovery, &TDocumentRecovery::writeFailed, this, [this](const QString& message) {
         statusBar()->showMessage(QStringLiteral("The recovery copy could not be written: ") + message);
     });
-    connect(m_recovery.get(), &TDocumentRecovery::copyWritten, statusBar(), &QStatusBar::clearMessage);
+    connect(recovery, &TDocumentRecovery::copyWritten, statusBar(), &QStatusBar::clearMessage);
 }
 
 void TMainForm::FormCreate(const QStringList& arguments)
@@ -351,8 +338,8 @@ void TMainForm::FormCreate(const QStringList& arguments)
 
     // Copies that earlier runs left are asked about once the window shows;
     // the command line's file waits for the answers.
-    if (m_recovery) {
-        m_recoveryCopies = m_recovery->store().claimOrphans();
+    if (TDocumentRecovery* recovery = m_document->recovery()) {
+        m_recoveryCopies = recovery->store().claimOrphans();
         if (!m_recoveryCopies.empty() && arguments.size() > 1)
             m_startFile = arguments.at(1);
     }
@@ -361,10 +348,7 @@ void TMainForm::FormCreate(const QStringList& arguments)
     if (arguments.size() > 1 && m_recoveryCopies.empty()) {
         const QString file = arguments.at(1);
         if (!file.isEmpty() && QFileInfo(file).isFile() && DM.IsValidDeliverable(file)) {
-            guarded([&] {
-                OpenFile(file);
-                setCurrentFolderTo(file);
-            });
+            guarded([&] { m_document->openChosenFile(file); });
         }
     }
     PruneRecentFiles();
@@ -389,7 +373,7 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::afterShown()
 {
-    TRecoveryPrompt prompt(m_recovery->store(), *m_dialogs, this);
+    TRecoveryPrompt prompt(m_document->recovery()->store(), *m_dialogs, this);
     const bool recovered = prompt.run(std::exchange(m_recoveryCopies, {}),
                                       [this](const TRecoveryCopy& copy, const TRecoveryInfo& info) {
                                           recoverDocument(copy, info);
@@ -399,24 +383,14 @@ void TMainForm::afterShown()
     // As at any other start, a file that is no deliverable is ignored; the
     // recovered records are asked about before they give way.
     if (!file.isEmpty() && QFileInfo(file).isFile() && (!recovered || QuerySaveChanges())
-        && DM.IsValidDeliverable(file)) {
-        OpenFile(file);
-        setCurrentFolderTo(file);
-    }
+        && DM.IsValidDeliverable(file))
+        m_document->openChosenFile(file);
     UpdateCommandStates();
 }
 
 void TMainForm::recoverDocument(const TRecoveryCopy& copy, const TRecoveryInfo& info)
 {
-    OpenReportBar->clear();
-    {
-        const BusyScope busy;
-        m_recovery->recover(copy, info);
-    }
-    // Save writes to the recorded file (or asks for a name, as for any
-    // document whose file is missing).
-    m_saveNeedsName = false;
-    Ribbon->setDocumentName(info.originalPath.isEmpty() ? QString() : QFileInfo(info.originalPath).fileName());
+    m_document->recover(copy, info);
     // The records are in: what fails from here on is told, not taken for an
     // unreadable copy.
     guarded([this] {
@@ -470,141 +444,32 @@ void TMainForm::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     guarded([&] {
         if (QuerySaveChanges())
-            openChosenFile(path);
+            m_document->openChosenFile(path);
         UpdateCommandStates();
     });
 }
 
 // ---------------------------------------------------------------------------
-// Document operations
-
-bool TMainForm::canSaveInPlace() const
-{
-    return !m_saveNeedsName && QFileInfo(DM.FileName()).isFile();
-}
+// Document operations: the workflow's, under their given names
 
 bool TMainForm::QuerySaveChanges()
 {
-    if (!DM.IsDirty())
-        return true;
-    const QString question = QStringLiteral("Do you wish to save the current file before proceeding?  "
-                                            "If you select \"No\" then your changes will be lost.");
-    switch (m_dialogs->askYesNoCancel(this, question)) {
-    case IUserDialogs::Answer::Yes:
-        // A value still in a cell editor is part of what is saved.
-        cxGrid1->commitEditor();
-        if (canSaveInPlace()) {
-            // Errors the user wants to correct first keep the document, as Cancel does.
-            if (!Checks->confirmSave())
-                return false;
-            {
-                const BusyScope busy;
-                DM.SaveDeliverable(DM.FileName());
-            }
-            showDone(QStringLiteral("Saved "), DM.FileName());
-            return true;
-        }
-        // Cancelling the Save As dialog keeps the document: the caller stops.
-        return saveAs(m_saveNeedsName ? DM.FileName() : QDir::currentPath());
-    case IUserDialogs::Answer::No:
-        return true;
-    case IUserDialogs::Answer::Cancel:
-        break;
-    }
-    return false;
+    return m_document->QuerySaveChanges();
 }
 
 void TMainForm::OpenFile(const QString& path)
 {
-    // The test below empties the table; a preference the read cannot use
-    // must fail the open while the document is still there, and say how
-    // to repair it.
-    try {
-        DM.checkSettingsForRead();
-    } catch (const EVantrelError& e) {
-        throw EVantrelError(e.message() + QStringLiteral(" Open Preferences and press OK to store valid values."));
-    }
-    bool failed = false;
-    {
-        // One wait cursor over the test, the read and the lists; boxes come
-        // after it.
-        const BusyScope busy;
-        if (!DM.IsValidDeliverable(path)) {
-            // The test emptied the table when the file exists.
-            if (QFileInfo::exists(path)) {
-                m_saveNeedsName = true;
-                OpenReportBar->clear();
-            }
-            RemoveRecentFile(path);
-            throw EVantrelError(QStringLiteral("The file '") + path +
-                                QStringLiteral("' does not appear to be a valid Vantrel data file."));
-        }
-        OpenReportBar->clear();
-        bool opened = false;
-        try {
-            DM.OpenDeliverable(path);
-            opened = true;
-            m_saveNeedsName = false;
-            RefreshPickLists();
-            SetCurrentFile(path);
-        } catch (const std::exception&) {
-            failed = true;
-            if (!opened)
-                m_saveNeedsName = true;
-        }
-    }
-    if (!failed)
-        cxGrid1->showFirstRow(); // an opened file is seen from its beginning
-    if (failed)
-        m_dialogs->showInformation(this, QStringLiteral("The file ") + path +
-                                             QStringLiteral(" could not be opened.  It appears to be an invalid Vantrel file."));
-    else
-        OpenReportBar->showReport(QFileInfo(path).fileName(), DM.leftOutCount(), DM.leftOutRecords(),
-                                  DM.cutValueCount(), DM.cutValues());
-    UpdateCommandStates();
+    m_document->OpenFile(path);
 }
 
 bool TMainForm::SaveToFile(const QString& path)
 {
-    // The last three characters decide between an export and a deliverable.
-    const std::optional<TExportKind> exportKind = exportKindForPath(path);
-    cxGrid1->commitEditor();
-    if (DM.kbmVANTREL.IsPending())
-        DM.kbmVANTREL.Post();
-
-    if (exportKind) {
-        QString note;
-        {
-            const BusyScope busy;
-            note = exportGrid(path, *exportKind);
-        }
-        showDone(QStringLiteral("Exported "), path);
-        // What a workbook could not hold is told once the wait is over.
-        if (!note.isEmpty())
-            m_dialogs->showInformation(this, note);
-    } else {
-        if (!Checks->confirmSave())
-            return false;
-        DM.setFileName(path);
-        {
-            const BusyScope busy;
-            DM.SaveDeliverable(path);
-        }
-        m_saveNeedsName = false;
-        SetCurrentFile(path);
-        showDone(QStringLiteral("Saved "), path);
-        if (rsStorage1.ReadBool(preferenceKey("PasteFilePathToClipboardOnSave"), true))
-            QGuiApplication::clipboard()->setText(DM.FileName());
-    }
-    UpdateCommandStates();
-    return true;
+    return m_document->SaveToFile(path);
 }
 
 void TMainForm::SetCurrentFile(const QString& path)
 {
-    Ribbon->setDocumentName(QFileInfo(path).fileName());
-    if (QFileInfo::exists(path))
-        addRecentFile(path);
+    m_document->SetCurrentFile(path);
 }
 
 void TMainForm::addRecentFile(const QString& path)
@@ -652,91 +517,35 @@ void TMainForm::PruneRecentFiles()
 
 void TMainForm::FileNewLargeButtonClick()
 {
-    if (QuerySaveChanges()) {
-        DM.ResetTable();
-        OpenReportBar->clear();
-        // FileName still names the previous file, which no longer holds
-        // what the grid shows.
-        m_saveNeedsName = true;
-    }
+    m_document->newDocument();
     UpdateCommandStates();
 }
 
 void TMainForm::FileOpenLargeButtonClick()
 {
-    if (QuerySaveChanges()) {
-        const QString path = m_dialogs->openFileName(this, QDir::currentPath());
-        if (!path.isEmpty())
-            openChosenFile(path);
-    }
+    m_document->open();
     UpdateCommandStates();
-}
-
-void TMainForm::openChosenFile(const QString& path)
-{
-    OpenFile(path);
-    setCurrentFolderTo(path);
 }
 
 void TMainForm::FileSaveLargeButtonClick()
 {
-    if (canSaveInPlace())
-        SaveToFile(DM.FileName());
-    else
-        saveAs(m_saveNeedsName ? DM.FileName() : QDir::currentPath());
+    m_document->save();
     UpdateCommandStates();
-}
-
-bool TMainForm::mayReplace(const QString& path)
-{
-    if (!QFileInfo::exists(path))
-        return true;
-    // Saving the document over its own file is what Save does: no question.
-    if (!m_saveNeedsName && samePath(path, DM.FileName()))
-        return true;
-    const QString question = QStringLiteral("'%1' already exists. Replace it?").arg(QFileInfo(path).fileName());
-    return m_dialogs->askYesNo(this, question, IUserDialogs::Answer::No) == IUserDialogs::Answer::Yes;
-}
-
-void TMainForm::showDone(const QString& what, const QString& path)
-{
-    statusBar()->showMessage(what + QFileInfo(path).fileName(), kDoneMessageMs);
-}
-
-bool TMainForm::saveAs(const QString& initialPath)
-{
-    QString path = m_dialogs->saveFileName(this, initialPath.isEmpty() ? QDir::currentPath() : initialPath);
-    // No is as if the dialog had been cancelled.
-    if (!path.isEmpty() && !mayReplace(path))
-        path.clear();
-    const bool chosen = !path.isEmpty();
-    // A save the checks' question stopped leaves the document unsaved.
-    const bool saved = chosen && SaveToFile(path);
-    if (saved)
-        setCurrentFolderTo(path);
-    UpdateCommandStates();
-    return saved;
 }
 
 void TMainForm::FileSaveAsLargeButtonClick()
 {
-    saveAs(QDir::currentPath());
+    m_document->saveAs(QDir::currentPath());
 }
 
 void TMainForm::ExportLargeButtonClick()
 {
-    const QString path = m_dialogs->exportFileName(this, QDir::currentPath());
-    if (!path.isEmpty() && mayReplace(path)) {
-        SaveToFile(path);
-        setCurrentFolderTo(path);
-    }
+    m_document->exportDocument();
 }
 
 void TMainForm::PrintLargeButtonClick()
 {
-    cxGrid1->commitEditor();
-    if (DM.kbmVANTREL.IsPending())
-        DM.kbmVANTREL.Post();
+    m_document->commitPending();
     printPreview();
 }
 
@@ -795,10 +604,53 @@ void TMainForm::cxGrid1DBTableView1DataControllerDataChanged()
 
 void TMainForm::ApplicationMenuExtraPaneItemClick(int index)
 {
-    const QString path = RecentFiles->path(index);
-    if (QuerySaveChanges())
-        OpenFile(path);
+    m_document->openRecent(RecentFiles->path(index));
     UpdateCommandStates();
+}
+
+// ---------------------------------------------------------------------------
+// What the document's commands tell the window
+
+void TMainForm::commitEditor()
+{
+    cxGrid1->commitEditor();
+}
+
+void TMainForm::showFirstRow()
+{
+    cxGrid1->showFirstRow();
+}
+
+void TMainForm::showDocumentName(const QString& fileName)
+{
+    Ribbon->setDocumentName(fileName);
+}
+
+void TMainForm::clearOpenReport()
+{
+    OpenReportBar->clear();
+}
+
+void TMainForm::showOpenReport(const QString& path)
+{
+    OpenReportBar->showReport(QFileInfo(path).fileName(), DM.leftOutCount(), DM.leftOutRecords(), DM.cutValueCount(),
+                              DM.cutValues());
+}
+
+void TMainForm::showDone(const QString& what, const QString& path)
+{
+    statusBar()->showMessage(what + QFileInfo(path).fileName(), kDoneMessageMs);
+}
+
+bool TMainForm::maySaveDeliverable()
+{
+    return Checks->confirmSave();
+}
+
+void TMainForm::documentSaved(const QString& path)
+{
+    if (rsStorage1.ReadBool(preferenceKey("PasteFilePathToClipboardOnSave"), true))
+        QGuiApplication::clipboard()->setText(path);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "recovery/RecoveryStore.h"
 #include "settings/rsStorage.h"
 #include "settings/rsXMLData.h"
+#include "ui/DocumentWorkflow.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -39,7 +40,7 @@ struct TRecoverySetup {
     std::unique_ptr<IRecoveryClock> clock; // null: the system's
 };
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, private IDocumentView {
     Q_OBJECT
 public:
     // settingsFilePath: the settings file the store reads now and writes
@@ -71,12 +72,12 @@ public:
     void RemoveRecentFile(const QString& path);
     void PruneRecentFiles();
     // Puts an existing file at the top of the recent files list.
-    void addRecentFile(const QString& path);
+    void addRecentFile(const QString& path) override;
 
     // Whether Save has to ask for a name although FileName names a file:
     // the records shown no longer come from that file (after New or an
     // open that failed).
-    bool saveNeedsName() const { return m_saveNeedsName; }
+    bool saveNeedsName() const { return m_document->saveNeedsName(); }
     bool newItemRowVisible() const { return m_newItemRowVisible; }
     // The status bar's count: "5 records", "1 record", "3 of 5 records shown".
     static QString recordCountText(int total, int shown);
@@ -87,7 +88,7 @@ public:
     static bool needsScreenFill(Qt::WindowStates requested, const QRect& frame, const QRect& area);
     const QString& helpFile() const { return FHelpFile; }
     // Null without recovery copies.
-    TDocumentRecovery* recovery() const { return m_recovery.get(); }
+    TDocumentRecovery* recovery() const { return m_document->recovery(); }
 
     TVantrelDM& DM;
     TrsXMLData rsXMLData;
@@ -151,6 +152,20 @@ private:
     void recoverDocument(const TRecoveryCopy& copy, const TRecoveryInfo& info);
     bool FormCloseQuery();
 
+    // What the document's commands tell the window (IDocumentView).
+    void commitEditor() override;
+    void refreshPickLists() override { RefreshPickLists(); }
+    void showFirstRow() override;
+    QString exportGrid(const QString& path, TExportKind kind) override;
+    void showDocumentName(const QString& fileName) override;
+    void removeRecentFile(const QString& path) override { RemoveRecentFile(path); }
+    void clearOpenReport() override;
+    void showOpenReport(const QString& path) override;
+    void showDone(const QString& what, const QString& path) override;
+    void documentSaved(const QString& path) override;
+    void updateCommandStates() override { UpdateCommandStates(); }
+    bool maySaveDeliverable() override;
+
     void buildRibbon();
     void createChecks();
     void createGrid();
@@ -159,21 +174,8 @@ private:
     bool guarded(Handler&& handler);
     void reportError(const QString& message);
 
-    // Open's steps once a file is chosen (from the dialog or a drop).
-    void openChosenFile(const QString& path);
-    // The Save As command; false when its dialog was cancelled.
-    bool saveAs(const QString& initialPath);
-    bool canSaveInPlace() const;
-    // Asks before an existing file other than the document's own is
-    // replaced; true when the save may go on.
-    bool mayReplace(const QString& path);
-    // "Saved NAME" or "Exported NAME" in the status bar for a while.
-    void showDone(const QString& what, const QString& path);
     void showRecordCount();
 
-    // Writes the grid as the export the path's ending names; returns what
-    // to tell the user when a workbook could not hold every row.
-    QString exportGrid(const QString& path, TExportKind kind);
     // Hooks of printing, help, About, Preferences and skins.
     void printPreview();
     // The rows and columns the grid shows, for the report.
@@ -185,9 +187,8 @@ private:
     IUserDialogs* m_dialogs;
     std::unique_ptr<TMainSettings> m_settings;
     QString FHelpFile;
-    bool m_saveNeedsName = false;
     bool m_newItemRowVisible = false;
-    std::unique_ptr<TDocumentRecovery> m_recovery;
+    std::unique_ptr<TDocumentWorkflow> m_document;
     // Copies of earlier runs, held until the window shows and asks.
     std::vector<TRecoveryCopy> m_recoveryCopies;
     // The command line's file, opened after those questions.

@@ -3,19 +3,12 @@
 // a title and, where the box has one, a close box; never minimise or
 // maximise buttons, which a window manager adds to a dialog unless told.
 
+#include "settings/WidgetPlacement.h"
+
 #include <QMessageBox>
 #include <QString>
 
 class QWidget;
-
-// Flags of a dialog the user neither resizes, minimises nor maximises.
-inline Qt::WindowFlags fixedDialogFlags(bool closeBox)
-{
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
-    if (closeBox)
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    return flags;
-}
 
 // A modal box titled "Vantrel Editor"; answers the button clicked, or the
 // box's escape button when it was closed without a choice.

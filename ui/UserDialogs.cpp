@@ -132,6 +132,13 @@ IUserDialogs::Answer TQtUserDialogs::askYesNo(QWidget* parent, const QString& te
     return button == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
+bool TQtUserDialogs::askOkCancel(QWidget* parent, const QString& text)
+{
+    return showMessageBox(parent, QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel,
+                          QMessageBox::Cancel)
+        == QMessageBox::Ok;
+}
+
 QString TQtUserDialogs::openFileName(QWidget* parent, const QString& initialPath)
 {
     return runFileDialog(parent, {initialPath, QFileDialog::AcceptOpen, fileFilters::open(), QStringLiteral("zip")});
@@ -163,6 +170,12 @@ IUserDialogs::Answer THookedUserDialogs::askYesNoCancel(QWidget* parent, const Q
 {
     before();
     return m_inner.askYesNoCancel(parent, text);
+}
+
+bool THookedUserDialogs::askOkCancel(QWidget* parent, const QString& text)
+{
+    before();
+    return m_inner.askOkCancel(parent, text);
 }
 
 void THookedUserDialogs::showInformation(QWidget* parent, const QString& text)

@@ -1,7 +1,7 @@
 #pragma once
-// Every box and file dialog the window's commands show goes through this
-// interface, so tests drive each command with a scripted double while the
-// program shows real dialogs.
+// Every box and file dialog the program shows goes through this interface
+// (the window's commands, the grid's refusals and questions), so tests drive
+// them with a scripted double while the program shows real dialogs.
 
 #include <QByteArray>
 #include <QSize>
@@ -25,6 +25,9 @@ public:
     // A question box with Yes and No, defaultAnswer (Yes or No) on Enter;
     // closing it without a choice is No.
     virtual Answer askYesNo(QWidget* parent, const QString& text, Answer defaultAnswer) = 0;
+    // A question box with OK and Cancel, Cancel on Enter; true for OK.
+    // Closing it without a choice is Cancel.
+    virtual bool askOkCancel(QWidget* parent, const QString& text) = 0;
 
     // The file dialogs answer the chosen full path, or an empty text when
     // cancelled. initialPath is a folder, or a file whose folder and name
@@ -45,6 +48,7 @@ public:
     Answer askYesNoCancel(QWidget* parent, const QString& text) override;
     void showInformation(QWidget* parent, const QString& text) override;
     Answer askYesNo(QWidget* parent, const QString& text, Answer defaultAnswer) override;
+    bool askOkCancel(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& initialPath) override;
     QString saveFileName(QWidget* parent, const QString& initialPath) override;
     QString exportFileName(QWidget* parent, const QString& initialPath) override;
@@ -71,6 +75,7 @@ public:
     Answer askYesNoCancel(QWidget* parent, const QString& text) override;
     void showInformation(QWidget* parent, const QString& text) override;
     Answer askYesNo(QWidget* parent, const QString& text, Answer defaultAnswer) override;
+    bool askOkCancel(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& initialPath) override;
     QString saveFileName(QWidget* parent, const QString& initialPath) override;
     QString exportFileName(QWidget* parent, const QString& initialPath) override;

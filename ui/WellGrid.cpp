@@ -4,14 +4,15 @@
 #include "records/BusyScope.h"
 #include "records/CodeLists.h"
 #include "records/Cp1252.h"
+#include "records/ErrorReporter.h"
 #include "records/WellTable.h"
-#include "ui/ErrorGuard.h"
 #include "ui/FilterBar.h"
 #include "ui/FilterDialog.h"
 #include "ui/GridDelegates.h"
 #include "ui/GridHeaderView.h"
 #include "ui/GridNavigator.h"
 #include "ui/GroupByBox.h"
+#include "ui/UserDialogs.h"
 #include "ui/WellGridModel.h"
 #include "ui/WellGridView.h"
 
@@ -31,11 +32,17 @@ constexpr std::size_t kBestFitCandidates = 32;
 } // namespace
 
 TWellGrid::TWellGrid(TWellTable& table, QWidget* parent)
-    : QWidget(parent), m_table(table), m_view(table), m_layout(TColumnLayout::startup())
+    : QWidget(parent)
+    , m_table(table)
+    , m_ownDialogs(std::make_unique<TQtUserDialogs>())
+    , m_dialogs(m_ownDialogs.get())
+    , m_view(table)
+    , m_layout(TColumnLayout::startup())
 {
     setObjectName(QStringLiteral("cxGrid1"));
     m_model = new TWellGridModel(table, m_view, this);
-    m_model->setErrorParent(this);
+    connect(m_model, &TWellGridModel::errorRaised, this,
+            [this](const QString& message) { m_dialogs->showError(this, message); });
     m_model->setColumnLayout(&m_layout);
 
     auto* layout = new QVBoxLayout(this);
@@ -50,6 +57,7 @@ TWellGrid::TWellGrid(TWellTable& table, QWidget* parent)
     m_header = new TGridHeaderView(cxGrid1DBTableView1);
     cxGrid1DBTableView1->setHorizontalHeader(m_header);
     cxGrid1DBTableView1->setGridModel(m_model);
+    cxGrid1DBTableView1->setUserDialogs(m_dialogs);
     layout->addWidget(cxGrid1DBTableView1, 1);
     setFocusProxy(cxGrid1DBTableView1);
 
@@ -168,6 +176,19 @@ TWellGrid::~TWellGrid()
     delete m_model;
 }
 
+void TWellGrid::setUserDialogs(IUserDialogs& dialogs)
+{
+    m_dialogs = &dialogs;
+    cxGrid1DBTableView1->setUserDialogs(m_dialogs);
+}
+
+template <typename Change>
+bool TWellGrid::guarded(Change&& change)
+{
+    return runGuarded(ErrorReporter([this](const QString& message) { m_dialogs->showError(this, message); }),
+                      std::forward<Change>(change));
+}
+
 void TWellGrid::setNewItemRowVisible(bool visible)
 {
     if (visible == m_model->newItemRowVisible())
@@ -217,7 +238,7 @@ void TWellGrid::discardEditor()
 void TWellGrid::cancelPending()
 {
     cxGrid1DBTableView1->discardOpenEditor();
-    runGuarded(this, [this] { m_table.Cancel(); });
+    guarded([this] { m_table.Cancel(); });
 }
 
 std::unique_ptr<IGridSource> TWellGrid::gridSource(const TGridStyles& styles)
@@ -323,7 +344,7 @@ bool TWellGrid::setFilter(const TGridFilter& filter)
 {
     if (!postPending())
         return false;
-    const bool ok = runGuarded(this, [&] { changeView([&] { m_view.setFilter(filter); }); });
+    const bool ok = guarded([&] { changeView([&] { m_view.setFilter(filter); }); });
     m_filterBar->showFilter(m_view.filter());
     return ok;
 }
@@ -535,7 +556,7 @@ void TWellGrid::navigate(int button)
     case B::Last: go(rows - 1); break;
     case B::Insert:
         if (postPending())
-            runGuarded(this, [&] {
+            guarded([&] {
                 const int tableRow = cur.isValid() ? m_model->tableRowOf(cur.row()) : -1;
                 if (tableRow >= 0)
                     m_table.MoveTo(tableRow);

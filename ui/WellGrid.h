@@ -3,15 +3,16 @@
 // the record navigator, the group-by box and the filter bar. It owns the
 // headless row view and the column layout that exports and printing read.
 
+#include "gridview/ColumnLayout.h"
+#include "gridview/GridRowView.h"
 #include "output/GridSource.h"
-#include "records/ColumnLayout.h"
-#include "records/GridRowView.h"
 #include "records/WellTable.h"
 #include "ui/PickList.h"
 
 #include <QWidget>
 #include <memory>
 
+class IUserDialogs;
 class TFilterBar;
 class TGridHeaderView;
 class TGridNavigator;
@@ -25,6 +26,11 @@ class TWellGrid : public QWidget {
 public:
     explicit TWellGrid(TWellTable& table, QWidget* parent = nullptr);
     ~TWellGrid() override;
+
+    // Where the grid's boxes go: refused edits, posts and deletes, and the
+    // delete question. The grid's own real dialogs until the window hands
+    // in its IUserDialogs, which must outlive the grid.
+    void setUserDialogs(IUserDialogs& dialogs);
 
     // The new item row above the records ("Click here to add a new row").
     void setNewItemRowVisible(bool visible);
@@ -99,8 +105,12 @@ private:
     void focusRow(int row);         // in the first visible column; none for -1
     // Runs a change of the view keeping the current record current.
     template <typename Change> void changeView(Change&& change);
+    // Runs a change of the table; a refusal is shown in the error box.
+    template <typename Change> bool guarded(Change&& change);
 
     TWellTable& m_table;
+    std::unique_ptr<IUserDialogs> m_ownDialogs;
+    IUserDialogs* m_dialogs;
     TGridRowView m_view;
     TColumnLayout m_layout;
     // Shared with the editors of their columns.

@@ -1,10 +1,10 @@
 #include "ui/WellGridModel.h"
 
-#include "records/ColumnLayout.h"
+#include "gridview/ColumnLayout.h"
+#include "gridview/GridRowView.h"
 #include "records/Cp1252.h"
-#include "records/GridRowView.h"
+#include "records/ErrorReporter.h"
 #include "records/WellTable.h"
-#include "ui/ErrorGuard.h"
 
 #include <QBrush>
 #include <QColor>
@@ -280,9 +280,16 @@ Qt::ItemFlags TWellGridModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
+template <typename Edit>
+bool TWellGridModel::guardedEdit(Edit&& edit)
+{
+    return runGuarded(ErrorReporter([this](const QString& message) { emit errorRaised(message); }),
+                      std::forward<Edit>(edit));
+}
+
 bool TWellGridModel::beginEditAt(int row)
 {
-    return runGuarded(m_errorParent, [&] {
+    return guardedEdit([&] {
         const RowKind kind = rowKind(row);
         if (kind == InsertingRow)
             return;
@@ -317,7 +324,7 @@ bool TWellGridModel::setData(const QModelIndex& index, const QVariant& value, in
     }
     if (!m_table.IsPending())
         return false;
-    const bool ok = runGuarded(m_errorParent, [&] {
+    const bool ok = guardedEdit([&] {
         TWellField& f = m_table.Field(field);
         if (value.typeId() == QMetaType::QDate) {
             f.SetAsDate(value.toDate());

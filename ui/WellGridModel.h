@@ -2,18 +2,17 @@
 // The grid's model: the rows of a TGridRowView (group rows and records) over
 // the well record table, plus the new item row and a record being inserted.
 // Reads the table directly, holds no record; edits go through the table's
-// rules, and a refused value or post shows the error box here, at the
-// model's boundary, never as an exception through Qt.
+// rules, and a refused value or post becomes the errorRaised signal here,
+// at the model's boundary, never an exception through Qt: the grid decides
+// how the user is told.
 
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <array>
 #include <QPersistentModelIndex>
-#include <QPointer>
 #include <QWidget>
 #include <vector>
 
-class QWidget;
 class TColumnLayout;
 class TGridRowView;
 class TWellTable;
@@ -34,9 +33,6 @@ public:
     static constexpr const char* kNewItemText = "Click here to add a new row";
 
     TWellGridModel(TWellTable& table, TGridRowView& view, QObject* parent = nullptr);
-
-    // Where error boxes are shown from.
-    void setErrorParent(QWidget* parent) { m_errorParent = parent; }
 
     void setNewItemRowVisible(bool visible);
     bool newItemRowVisible() const { return m_newItemRow; }
@@ -96,6 +92,8 @@ public:
 signals:
     // A value the table refused; the grid offers it again in the cell.
     void valueRefused(const QModelIndex& index, const QVariant& value);
+    // The message of an edit the table refused, before valueRefused.
+    void errorRaised(const QString& message);
 
 private:
     struct Saved {
@@ -111,12 +109,13 @@ private:
     void endRelayout(int from, int shift);
     int offset() const { return m_newItemRow ? 1 : 0; }
     bool showsPending(int row) const;
+    // Runs an edit of the table; a refusal is raised as errorRaised.
+    template <typename Edit> bool guardedEdit(Edit&& edit);
     QVariant cellData(int row, int field, int role) const;
 
     TWellTable& m_table;
     TGridRowView& m_view;
     bool m_newItemRow = false;
-    QPointer<QWidget> m_errorParent;
     bool m_extraRow = false; // a record inserted without the new item row, shown last
     const TColumnLayout* m_layout = nullptr;
     std::vector<Saved> m_saved;

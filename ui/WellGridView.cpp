@@ -1,9 +1,10 @@
 #include "ui/WellGridView.h"
 
+#include "gridview/GridRowView.h"
 #include "records/Cp1252.h"
-#include "records/GridRowView.h"
+#include "records/ErrorReporter.h"
 #include "records/WellTable.h"
-#include "ui/ErrorGuard.h"
+#include "ui/UserDialogs.h"
 #include "ui/WellGridModel.h"
 
 #include <QAction>
@@ -13,7 +14,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -145,10 +145,6 @@ TWellGridView::TWellGridView(QWidget* parent) : QTableView(parent), m_indicator(
     postAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(postAction, &QAction::triggered, this, [this] { postRow(); });
     addAction(postAction);
-    m_confirm = [this](const QString& question) {
-        return QMessageBox::question(this, QApplication::applicationName(), question,
-                                     QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
-    };
 }
 
 void TWellGridView::setGridModel(TWellGridModel* model)
@@ -300,9 +296,9 @@ void TWellGridView::deleteSelection()
     if (rows.empty())
         return;
     const QString question = rows.size() > 1 ? tr("Delete all selected records?") : tr("Delete record?");
-    if (!m_confirm(question))
+    if (!m_dialogs->askOkCancel(this, question))
         return;
-    runGuarded(this, [&] {
+    guarded([&] {
         if (rows.size() == 1) {
             table.MoveTo(rows.front());
             table.Delete();
@@ -310,6 +306,13 @@ void TWellGridView::deleteSelection()
             table.DeleteRows(rows);
         }
     });
+}
+
+template <typename Change>
+bool TWellGridView::guarded(Change&& change)
+{
+    return runGuarded(ErrorReporter([this](const QString& message) { m_dialogs->showError(this, message); }),
+                      std::forward<Change>(change));
 }
 
 bool TWellGridView::postPending()
@@ -338,7 +341,7 @@ bool TWellGridView::post(bool onlyChanged)
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
     m_posting = true;
     m_failedField = -1;
-    const bool ok = runGuarded(this, [&] {
+    const bool ok = guarded([&] {
         if (onlyChanged)
             table.CheckBrowseMode();
         else
@@ -434,7 +437,7 @@ void TWellGridView::keyPressEvent(QKeyEvent* event)
             return;
         }
         if (event->key() == Qt::Key_Escape && m_model->table().IsPending()) {
-            runGuarded(this, [&] { m_model->table().Cancel(); });
+            guarded([&] { m_model->table().Cancel(); });
             return;
         }
         if (cur.isValid() && m_model->rowKind(cur.row()) == TWellGridModel::GroupRow) {

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <functional>
 
+class IUserDialogs;
 class TWellGridModel;
 
 // The row indicator left of the rows: the current row in browse state, a
@@ -64,8 +65,9 @@ public:
     std::vector<int> selectedTableRows() const;
     // Asks, then deletes the selected records (or the current one).
     void deleteSelection();
-    // How the delete question is asked; returns true to go ahead.
-    void setConfirm(std::function<bool(const QString&)> confirm) { m_confirm = std::move(confirm); }
+    // Where the delete question and the boxes of refused posts and deletes
+    // go; the grid hands in its own.
+    void setUserDialogs(IUserDialogs* dialogs) { m_dialogs = dialogs; }
 
     // Posts the pending record; on a refusal the error box shows and the
     // pending row becomes current again. True when nothing is left pending.
@@ -107,13 +109,15 @@ protected:
 
 private:
     bool post(bool onlyChanged);
+    // Runs a change of the table; a refusal is shown in the error box.
+    template <typename Change> bool guarded(Change&& change);
     void focusField(int field);
     void paintNewItemRow(QPainter& painter);
     void paintCurrentCell(QPainter& painter);
 
     TWellGridModel* m_model = nullptr;
     TRowIndicator* m_indicator;
-    std::function<bool(const QString&)> m_confirm;
+    IUserDialogs* m_dialogs = nullptr;
     bool m_posting = false;
     int m_failedField = -1; // the field a refused post named, while posting
     // A click on the cell that was already current opens its editor once no

@@ -1,22 +1,10 @@
 #pragma once
-// Small helpers shared by the window and the headless core. Qt Core only.
+// Small helpers shared by the window and the command-line tool. Qt Core
+// only. IsNumeric and numericValue live in the core (records/Numeric.h).
 
-#include <QByteArrayView>
+#include "records/Numeric.h"
+
 #include <QString>
-#include <QStringView>
-#include <cstdint>
-#include <optional>
-
-// ---- Numbers in text
-
-// True when the whole text is a floating-point number in the standard
-// notation: optional sign, digits with an optional "." fraction, optional
-// exponent. No blanks, no thousands separators, no INF or NAN.
-bool IsNumeric(QByteArrayView text);
-bool IsNumeric(QStringView text);
-// The number such a text holds, "." as decimal point; nothing when the text
-// is not numeric or its value lies outside the range of a double.
-std::optional<double> numericValue(QByteArrayView text);
 
 // Counts for people to read: 2999000 as "2,999,000", whatever the locale.
 QString groupedCount(qint64 n);

@@ -2,10 +2,10 @@
 // grouping and hidden columns, written to PDF and read back with poppler.
 
 #include "PdfTools.h"
+#include "gridview/ColumnLayout.h"
+#include "gridview/GridRowView.h"
 #include "output/GridViewSource.h"
 #include "output/ReportDocument.h"
-#include "records/ColumnLayout.h"
-#include "records/GridRowView.h"
 #include "records/WellTable.h"
 
 #include <QGuiApplication>

@@ -12,11 +12,13 @@
 class ScriptedDialogs : public IUserDialogs {
 public:
     struct Shown {
-        QString kind; // "error", "question", "yesno", "information", "open", "save", "export"
+        QString kind; // "error", "question", "yesno", "okcancel", "information", "open", "save", "export"
         QString text; // the message, or the dialog's start path
     };
 
-    QQueue<Answer> answers;   // for askYesNoCancel (Cancel when empty) and askYesNo (No when empty)
+    // For askYesNoCancel (Cancel when empty), askYesNo (No when empty) and
+    // askOkCancel (Yes is OK; Cancel when empty).
+    QQueue<Answer> answers;
     QList<Answer> yesNoDefaults; // the default answer of each askYesNo, in order
     QQueue<QString> fileNames; // for the three file dialogs; cancelled when empty
     QList<Shown> shown;
@@ -51,6 +53,11 @@ public:
         shown.append({QStringLiteral("yesno"), text});
         yesNoDefaults.append(defaultAnswer);
         return answers.isEmpty() ? Answer::No : answers.dequeue();
+    }
+    bool askOkCancel(QWidget*, const QString& text) override
+    {
+        shown.append({QStringLiteral("okcancel"), text});
+        return !answers.isEmpty() && answers.dequeue() == Answer::Yes;
     }
     QString openFileName(QWidget*, const QString& initialPath) override { return file(QStringLiteral("open"), initialPath); }
     QString saveFileName(QWidget*, const QString& initialPath) override { return file(QStringLiteral("save"), initialPath); }

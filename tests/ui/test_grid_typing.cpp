@@ -7,6 +7,7 @@
 // {Backtab}, {Enter}, {Esc}, {F2}, {Ins}, {Del}, {Down}, {Up}, {Ctrl+Enter},
 // {Ctrl+Del}, {Ctrl+A}, {Ctrl+V}, {Wait} (longer than a double click).
 
+#include "ScriptedDialogs.h"
 #include "records/VantrelDataModule.h"
 #include "ui/GridDelegates.h"
 #include "ui/GridHeaderView.h"
@@ -22,7 +23,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -43,36 +43,18 @@ int columnOf(int field)
     return TWellGridModel::columnOfField(field);
 }
 
-// Answers every message box as it comes, keeping its text.
-class BoxAnswerer : public QObject {
-public:
-    QStringList texts;
-    BoxAnswerer()
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-};
-
 // One grid on a data module with three records, on screen and active.
 class Grid {
 public:
+    // Every box the grid shows, recorded; questions answered from its queue.
+    ScriptedDialogs boxes;
     TVantrelDM dm;
     TWellGrid grid;
-    BoxAnswerer boxes;
 
     explicit Grid(const QString& datePattern = QStringLiteral("M/d/yyyy"), bool newItemRow = false)
         : dm(RegionalSettings(datePattern, '.', 2016)), grid(dm.kbmVANTREL)
     {
+        grid.setUserDialogs(boxes);
         add("MW-01", "MW-101", "DRY", QDate(2016, 4, 5), "1.25", "");
         add("MW-02", "MW-102", "ACT", QDate(2016, 4, 6), "12.5", "N");
         add("MW-03", "MW-103", "ACT", QDate(2016, 4, 7), "", "Y");
@@ -86,6 +68,16 @@ public:
             qWarning("grid window not active");
         view()->setFocus();
         settle();
+    }
+
+    // The texts of the error boxes shown so far.
+    QStringList errors() const
+    {
+        QStringList out;
+        for (const ScriptedDialogs::Shown& box : boxes.shown)
+            if (box.kind == QStringLiteral("error"))
+                out << box.text;
+        return out;
     }
 
     void add(const char* id, const char* name, const char* status, QDate date, const char* dtw, const char* sheen)
@@ -302,7 +294,7 @@ private:
         g.keys(keys);
         g.expectCells(cells);
         g.expectCurrent(current);
-        QCOMPARE(g.boxes.texts.isEmpty() ? QString() : g.boxes.texts.last(), message);
+        QCOMPARE(g.boxes.lastText(QStringLiteral("error")), message);
         QCOMPARE(g.dm.kbmVANTREL.State(), stateNamed(state));
     }
 
@@ -389,7 +381,7 @@ private slots:
         g.start(newItemRow ? QStringLiteral("click:new:Global_ID") : QStringLiteral("insert"));
         g.keys(QStringLiteral("NEW1{Tab}MW-5{Tab}act{Tab}") + date +
                QStringLiteral("{Tab}.5{Tab}12.345{Tab}3{Tab}{Tab}n{Tab}typed by hand{Ctrl+Enter}"));
-        QCOMPARE(g.boxes.texts, QStringList());
+        QCOMPARE(g.errors(), QStringList());
         QCOMPARE(g.dm.kbmVANTREL.State(), TableState::Browse);
         QCOMPARE(g.dm.kbmVANTREL.RecordCount(), 4);
         QTemporaryDir dir;
@@ -693,17 +685,13 @@ private slots:
     void ctrlDeleteAsksThenDeletes()
     {
         Grid g;
-        QStringList asked;
-        bool answer = false;
-        g.view()->setConfirm([&](const QString& q) {
-            asked << q;
-            return answer;
-        });
         g.start(QStringLiteral("click:MW-02:DTW"));
+        g.boxes.answers.enqueue(IUserDialogs::Answer::Cancel);
         g.keys(QStringLiteral("{Ctrl+Del}"));
-        QCOMPARE(asked, QStringList{QStringLiteral("Delete record?")});
+        QCOMPARE(g.boxes.kinds(), QStringList{QStringLiteral("okcancel")});
+        QCOMPARE(g.boxes.lastText(QStringLiteral("okcancel")), QStringLiteral("Delete record?"));
         QCOMPARE(g.dm.kbmVANTREL.RecordCount(), 3);
-        answer = true;
+        g.boxes.answers.enqueue(IUserDialogs::Answer::Yes);
         g.keys(QStringLiteral("{Ctrl+Del}"));
         QCOMPARE(g.dm.kbmVANTREL.RecordCount(), 2);
         QCOMPARE(g.rowOf(QStringLiteral("MW-02")), -1);
@@ -711,8 +699,9 @@ private slots:
         g.click(g.cellOf(QStringLiteral("MW-01"), QStringLiteral("DTW")));
         QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
                           g.view()->visualRect(g.cellOf(QStringLiteral("MW-03"), QStringLiteral("DTW"))).center());
+        g.boxes.answers.enqueue(IUserDialogs::Answer::Yes);
         g.keys(QStringLiteral("{Ctrl+Del}"));
-        QCOMPARE(asked.last(), QStringLiteral("Delete all selected records?"));
+        QCOMPARE(g.boxes.lastText(QStringLiteral("okcancel")), QStringLiteral("Delete all selected records?"));
         QCOMPARE(g.dm.kbmVANTREL.RecordCount(), 0);
         // Inside an editor Ctrl+Delete edits the text only.
         g.add("MW-04", "P1", "DRY", QDate(2016, 4, 5), "", "");
@@ -722,6 +711,7 @@ private slots:
         QTest::keyClick(g.openTextBox(), Qt::Key_Home);
         g.keys(QStringLiteral("{Ctrl+Del}{Enter}"));
         QCOMPARE(g.dm.kbmVANTREL.RecordCount(), 1);
+        QCOMPARE(g.boxes.kinds().count(QStringLiteral("okcancel")), 3);
     }
 
     // What the grid shows of its state.

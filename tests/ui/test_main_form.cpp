@@ -3,11 +3,11 @@
 #include "MainFormFixture.h"
 
 #include "deliverable/DeliverableArchive.h"
+#include "gridview/GridFilter.h"
+#include "gridview/GridRowView.h"
 #include "output/ComponentPrinter.h"
 #include "output/ReportPreview.h"
 #include "records/BusyScope.h"
-#include "records/GridFilter.h"
-#include "records/GridRowView.h"
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
 #include "settings/Skins.h"

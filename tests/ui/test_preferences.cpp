@@ -11,16 +11,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
+
+// For dialogs whose loads must all succeed: any reported error fails the test.
+void failOnError(const QString& message)
+{
+    QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+}
 
 QByteArray preferencesFile(const char* useNewItemRow)
 {
@@ -34,25 +38,6 @@ struct Store {
     explicit Store(const QString& path) : data(path, '.'), storage(&data, '.') { storage.open(); }
     TrsXMLData data;
     TrsStorage storage;
-};
-
-// Answers every message box that comes up while it lives, keeping the texts.
-class MessageBoxAnswerer {
-public:
-    MessageBoxAnswerer()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts.append(box->text());
-                box->accept();
-            }
-        });
-        m_timer.start(20);
-    }
-    QStringList texts;
-
-private:
-    QTimer m_timer;
 };
 
 void checkBoxes(const TPreferencesForm& form, bool addGlobalId, bool useNewItemRow, bool pastePath)
@@ -74,7 +59,7 @@ private slots:
         QWidget owner;
         owner.setGeometry(100, 100, 1000, 700);
         owner.show();
-        TPreferencesForm form(store.storage, &owner);
+        TPreferencesForm form(store.storage, &owner, failOnError);
         QCOMPARE(form.scale(), 1.0);
         QCOMPARE(form.windowTitle(), QStringLiteral("Preferences"));
         QCOMPARE(form.size(), QSize(417, 186));
@@ -132,7 +117,7 @@ private slots:
         Store store(path);
         QVERIFY(!readUseNewItemRow(store.storage));
         {
-            TPreferencesForm form(store.storage, nullptr);
+            TPreferencesForm form(store.storage, nullptr, failOnError);
             checkBoxes(form, false, true, true);
             form.move(300, 200);
             QTest::mouseClick(form.OKButton(), Qt::LeftButton);
@@ -163,14 +148,14 @@ private slots:
         writeFile(path, preferencesFile("False"));
         Store store(path);
         {
-            TPreferencesForm form(store.storage, nullptr);
+            TPreferencesForm form(store.storage, nullptr, failOnError);
             checkBoxes(form, false, false, true);
             form.cbAddGlobalID()->setChecked(true);
             form.cbUseNewItemRow()->setChecked(true);
             QTest::mouseClick(form.CancelButton(), Qt::LeftButton);
             QCOMPARE(form.result(), int(QDialog::Rejected));
         }
-        TPreferencesForm again(store.storage, nullptr);
+        TPreferencesForm again(store.storage, nullptr, failOnError);
         checkBoxes(again, false, false, true);
         const TrsSection* section = store.storage.root().findSection(QString::fromLatin1(kPreferencesSection));
         QVERIFY(section);
@@ -185,7 +170,7 @@ private slots:
         Store store(path);
         QVERIFY(readUseNewItemRow(store.storage));
         {
-            TPreferencesForm form(store.storage, nullptr);
+            TPreferencesForm form(store.storage, nullptr, failOnError);
             form.cbUseNewItemRow()->setChecked(false);
             QTest::mouseClick(form.OKButton(), Qt::LeftButton);
         }
@@ -196,7 +181,7 @@ private slots:
     {
         QTemporaryDir dir;
         Store store(dir.filePath(QStringLiteral("vantrel.xml")));
-        TPreferencesForm form(store.storage, nullptr);
+        TPreferencesForm form(store.storage, nullptr, failOnError);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTRY_COMPARE(QApplication::focusWidget(), form.cbAddGlobalID());
@@ -304,17 +289,18 @@ private slots:
                                 "Their boxes show the defaults; press OK to store valid values."));
     }
 
-    // The dialog on its own shows the message in the error box.
-    void unreadableBoxShownInTheErrorBoxByDefault()
+    // The message goes to the reporter the window hands in; the dialog
+    // shows no box of its own.
+    void unreadableBoxNamedToTheReporter()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("vantrel.xml"));
         writeFile(path, preferencesFile("Yes"));
         Store store(path);
         QWidget owner;
-        MessageBoxAnswerer answerer;
-        TPreferencesForm form(store.storage, &owner);
-        QCOMPARE(answerer.texts,
+        QStringList reported;
+        TPreferencesForm form(store.storage, &owner, [&](const QString& m) { reported << m; });
+        QCOMPARE(reported,
                  QStringList{TPreferencesForm::unreadableKeysMessage(
                      {QStringLiteral("\\PreferencesForm.rsPropSaver\\UseNewItemRow")}, path)});
         checkBoxes(form, false, true, true);
@@ -323,7 +309,7 @@ private slots:
     void dialogHasNoCloseMinimiseOrMaximiseBox()
     {
         TrsStorage storage(nullptr, '.');
-        TPreferencesForm form(storage, nullptr);
+        TPreferencesForm form(storage, nullptr, failOnError);
         const Qt::WindowFlags flags = form.windowFlags();
         QVERIFY(flags & Qt::CustomizeWindowHint);
         QVERIFY(flags & Qt::WindowTitleHint);
@@ -338,7 +324,7 @@ private slots:
         Store store(dir.filePath(QStringLiteral("vantrel.xml")));
         TdxSkinController skins;
         skins.setSkinName(QStringLiteral("Black"));
-        TPreferencesForm form(store.storage, nullptr);
+        TPreferencesForm form(store.storage, nullptr, failOnError);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QPalette native = TdxSkinController::nativeStyle()->standardPalette();

@@ -223,6 +223,42 @@ private slots:
         QCOMPARE(int(dialogs.askYesNo(nullptr, QStringLiteral("Replace?"), IUserDialogs::Answer(defaultAnswer))), answer);
     }
 
+    void okCancelQuestionDefaultsToCancel_data()
+    {
+        QTest::addColumn<int>("button"); // a StandardButton, or -1 Esc, -2 Enter, -3 closed
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("ok") << int(QMessageBox::Ok) << true;
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false;
+        QTest::newRow("escape") << -1 << false;
+        QTest::newRow("enter") << -2 << false;
+        QTest::newRow("closed") << -3 << false;
+    }
+
+    void okCancelQuestionDefaultsToCancel()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, answer);
+        TQtUserDialogs dialogs;
+        whenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Vantrel Editor"));
+            QCOMPARE(box->icon(), QMessageBox::Question);
+            QCOMPARE(box->text(), QStringLiteral("Delete record?"));
+            QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok | QMessageBox::Cancel));
+            QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Cancel));
+            if (button == -1)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (button == -2)
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (button == -3)
+                box->close();
+            else
+                box->button(QMessageBox::StandardButton(button))->click();
+        });
+        QCOMPARE(dialogs.askOkCancel(nullptr, QStringLiteral("Delete record?")), answer);
+    }
+
     // Boxes and the About box: a title and a close box, never minimise or
     // maximise buttons.
     void boxesCarryNoMinimiseOrMaximiseButtons()
@@ -233,6 +269,7 @@ private slots:
             [&] { dialogs.showInformation(nullptr, QStringLiteral("I")); },
             [&] { dialogs.askYesNoCancel(nullptr, QStringLiteral("Q")); },
             [&] { dialogs.askYesNo(nullptr, QStringLiteral("Q"), IUserDialogs::Answer::No); },
+            [&] { dialogs.askOkCancel(nullptr, QStringLiteral("Q")); },
             [&] { TAboutBox(nullptr).exec(); },
         };
         for (const auto& show : shows) {
@@ -331,6 +368,11 @@ private slots:
                 calls << QStringLiteral("yesno");
                 return Answer::Yes;
             }
+            bool askOkCancel(QWidget*, const QString&) override
+            {
+                calls << QStringLiteral("okcancel");
+                return true;
+            }
             QString openFileName(QWidget*, const QString&) override { return file(QStringLiteral("open")); }
             QString saveFileName(QWidget*, const QString&) override { return file(QStringLiteral("save")); }
             QString exportFileName(QWidget*, const QString&) override { return file(QStringLiteral("export")); }
@@ -345,11 +387,12 @@ private slots:
         QCOMPARE(hooked.askYesNoCancel(nullptr, {}), IUserDialogs::Answer::Cancel);
         hooked.showInformation(nullptr, {});
         QCOMPARE(hooked.askYesNo(nullptr, {}, IUserDialogs::Answer::No), IUserDialogs::Answer::Yes);
+        QVERIFY(hooked.askOkCancel(nullptr, {}));
         hooked.openFileName(nullptr, {});
         hooked.saveFileName(nullptr, {});
         hooked.exportFileName(nullptr, {});
         QCOMPARE(inner.calls, (QStringList{"hook", "error", "hook", "question", "hook", "information", "hook", "yesno",
-                                           "hook", "open", "hook", "save", "hook", "export"}));
+                                           "hook", "okcancel", "hook", "open", "hook", "save", "hook", "export"}));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "ScriptedDialogs.h"
 #include "records/VantrelDataModule.h"
 #include "ui/FilterBar.h"
 #include "ui/FilterDialog.h"
@@ -21,7 +22,6 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QSizeGrip>
-#include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -35,24 +35,6 @@ struct Rec {
     const char* sheen;
 };
 
-// Closes the next message box and keeps its text.
-class BoxCloser : public QObject {
-public:
-    QString text;
-    int count = 0;
-    void arm()
-    {
-        QTimer::singleShot(0, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                text = box->text();
-                ++count;
-                box->accept();
-            } else {
-                arm();
-            }
-        });
-    }
-};
 } // namespace
 
 class TestWellGrid : public QObject {
@@ -438,38 +420,38 @@ private slots:
         TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
         fill(dm);
         TWellGrid grid(dm.kbmVANTREL);
+        ScriptedDialogs dialogs;
+        grid.setUserDialogs(dialogs);
         TWellGridView* view = grid.cxGrid1DBTableView1;
-        QStringList asked;
-        bool answer = false;
-        view->setConfirm([&](const QString& q) {
-            asked << q;
-            return answer;
-        });
         view->setCurrentIndex(grid.model()->index(0, 0));
+        dialogs.answers.enqueue(IUserDialogs::Answer::Cancel);
         QTest::keyClick(view, Qt::Key_Delete);
-        QCOMPARE(asked, QStringList{QStringLiteral("Delete record?")});
+        QCOMPARE(dialogs.kinds(), QStringList{QStringLiteral("okcancel")});
+        QCOMPARE(dialogs.lastText(QStringLiteral("okcancel")), QStringLiteral("Delete record?"));
         QCOMPARE(dm.kbmVANTREL.RecordCount(), 3); // declined
-        answer = true;
+        dialogs.answers.enqueue(IUserDialogs::Answer::Yes);
         view->setCurrentIndex(grid.model()->index(1, 0));
         QTest::keyClick(view, Qt::Key_Delete);
         QCOMPARE(dm.kbmVANTREL.RecordCount(), 2);
         QTRY_VERIFY(view->currentIndex().isValid()); // a neighbour becomes current
         add(dm, {"MW-04", "P1", "DRY", "", ""});
-        answer = false;
 
-        answer = true;
+        dialogs.answers.enqueue(IUserDialogs::Answer::Yes);
         view->selectAll();
         QTest::keyClick(view, Qt::Key_Delete);
-        QCOMPARE(asked.last(), QStringLiteral("Delete all selected records?"));
+        QCOMPARE(dialogs.lastText(QStringLiteral("okcancel")), QStringLiteral("Delete all selected records?"));
         QCOMPARE(dm.kbmVANTREL.RecordCount(), 0);
         QVERIFY(dm.IsDirty());
 
         // One record left: the single question, and it goes.
         add(dm, {"MW-05", "P1", "DRY", "", ""});
+        dialogs.answers.enqueue(IUserDialogs::Answer::Yes);
         view->setCurrentIndex(grid.model()->index(0, 0));
         QTest::keyClick(view, Qt::Key_Delete);
-        QCOMPARE(asked.last(), QStringLiteral("Delete record?"));
+        QCOMPARE(dialogs.lastText(QStringLiteral("okcancel")), QStringLiteral("Delete record?"));
         QCOMPARE(dm.kbmVANTREL.RecordCount(), 0);
+        QCOMPARE(dialogs.kinds().count(QStringLiteral("okcancel")), 4);
+        QVERIFY(!dialogs.kinds().contains(QStringLiteral("error")));
     }
 
     void aRefusedPostKeepsTheRowAndTheTypedValues()
@@ -477,6 +459,8 @@ private slots:
         TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
         fill(dm);
         TWellGrid grid(dm.kbmVANTREL);
+        ScriptedDialogs dialogs;
+        grid.setUserDialogs(dialogs);
         QVERIFY(showGrid(grid));
         TWellGridView* view = grid.cxGrid1DBTableView1;
         TWellGridModel* model = grid.model();
@@ -485,11 +469,9 @@ private slots:
         QVERIFY(model->setData(model->index(0, column(fiStatus)), QStringLiteral("ACT")));
         QVERIFY(model->setData(model->index(0, column(fiDTW)), QStringLiteral("3.456")));
         QCOMPARE(dm.kbmVANTREL.State(), TableState::Edit);
-        BoxCloser closer;
-        closer.arm();
         view->setCurrentIndex(model->index(2, column(fiStatus)));
-        QTRY_COMPARE(closer.count, 1);
-        QCOMPARE(closer.text, QStringLiteral("Sheen cannot be blank if Status = 'ACT'."));
+        QCOMPARE(dialogs.kinds(), QStringList{QStringLiteral("error")});
+        QCOMPARE(dialogs.lastText(QStringLiteral("error")), QStringLiteral("Sheen cannot be blank if Status = 'ACT'."));
         QCOMPARE(dm.kbmVANTREL.State(), TableState::Edit);
         QTRY_COMPARE(view->currentIndex().row(), 0);
         QCOMPARE(cell(grid, 0, fiStatus), QStringLiteral("ACT"));
@@ -498,7 +480,7 @@ private slots:
         QVERIFY(model->setData(model->index(0, column(fiSheen)), QStringLiteral("N")));
         view->setCurrentIndex(model->index(2, column(fiStatus)));
         QCOMPARE(dm.kbmVANTREL.State(), TableState::Browse);
-        QCOMPARE(closer.count, 1);
+        QCOMPARE(dialogs.shown.size(), 1);
         const int row = model->rowOfTableRow(1);
         QCOMPARE(cell(grid, row, fiSheen), QStringLiteral("N"));
         QCOMPARE(cell(grid, row, fiDTW), QStringLiteral("3.46"));
@@ -509,11 +491,12 @@ private slots:
         TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
         fill(dm);
         TWellGrid grid(dm.kbmVANTREL);
-        BoxCloser closer;
-        closer.arm();
+        ScriptedDialogs dialogs;
+        grid.setUserDialogs(dialogs);
         QVERIFY(!grid.model()->setData(grid.model()->index(0, column(fiDTW)), QStringLiteral("deep")));
-        QTRY_COMPARE(closer.count, 1);
-        QCOMPARE(closer.text, QStringLiteral("'deep' is not a valid floating point value for field 'DTW'"));
+        QCOMPARE(dialogs.kinds(), QStringList{QStringLiteral("error")});
+        QCOMPARE(dialogs.lastText(QStringLiteral("error")),
+                 QStringLiteral("'deep' is not a valid floating point value for field 'DTW'"));
         // The cell offers the typed text again for correcting.
         const QModelIndex cellIndex = grid.model()->index(0, column(fiDTW));
         QTRY_VERIFY(qobject_cast<QLineEdit*>(grid.cxGrid1DBTableView1->indexWidget(cellIndex)));
@@ -612,7 +595,9 @@ private slots:
         QVERIFY(grid.postPending());
 
         // The record goes; the value stays at the top of the list.
-        view->setConfirm([](const QString&) { return true; });
+        ScriptedDialogs dialogs;
+        grid.setUserDialogs(dialogs);
+        dialogs.answers.enqueue(IUserDialogs::Answer::Yes);
         const int row = grid.model()->rowOfTableRow(1);
         view->setCurrentIndex(grid.model()->index(row, 0));
         view->deleteSelection();

@@ -1,6 +1,6 @@
-#include "records/GridFilter.h"
+#include "gridview/GridFilter.h"
 
-#include "records/ColumnLayout.h"
+#include "gridview/ColumnLayout.h"
 #include "records/RegionalSettings.h"
 #include "records/VantrelError.h"
 #include "records/WellRecord.h"

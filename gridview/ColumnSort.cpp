@@ -1,7 +1,7 @@
-#include "records/ColumnSort.h"
+#include "gridview/ColumnSort.h"
 
-#include "records/GridCompare.h"
-#include "records/MergeSort.h"
+#include "gridview/GridCompare.h"
+#include "gridview/MergeSort.h"
 #include "records/WellTable.h"
 
 #include <algorithm>

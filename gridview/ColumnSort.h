@@ -5,8 +5,8 @@
 // the runs of equal values go on to the next column. Field_Pt_Name, whose
 // comparison is not transitive, is merge sorted, which stays safe with it.
 
-#include "records/GridRowView.h"
-#include "records/SortKey.h"
+#include "gridview/GridRowView.h"
+#include "gridview/SortKey.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "records/GridRowView.h"
+#include "gridview/GridRowView.h"
 
-#include "records/ColumnLayout.h"
-#include "records/ColumnSort.h"
-#include "records/MergeSort.h"
-#include "records/SortKey.h"
+#include "gridview/ColumnLayout.h"
+#include "gridview/ColumnSort.h"
+#include "gridview/MergeSort.h"
+#include "gridview/SortKey.h"
 #include "records/WellTable.h"
 
 #include <algorithm>

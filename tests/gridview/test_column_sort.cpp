@@ -1,5 +1,5 @@
-#include "records/ColumnSort.h"
-#include "records/GridCompare.h"
+#include "gridview/ColumnSort.h"
+#include "gridview/GridCompare.h"
 #include "records/WellTable.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "records/GridCompare.h"
+#include "gridview/GridCompare.h"
 
+#include "records/Numeric.h"
 #include "records/WellTable.h"
-#include "ui/zrUtils.h"
 
 #include <algorithm>
 #include <array>

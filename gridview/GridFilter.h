@@ -2,7 +2,7 @@
 // The grid's filter: conditions on columns combined with and/or, and the
 // compiled form that tests a stored record without copying it.
 
-#include "records/GridCompare.h"
+#include "gridview/GridCompare.h"
 
 #include <QByteArray>
 #include <vector>

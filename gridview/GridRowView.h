@@ -5,7 +5,7 @@
 // The grid, the exports, printing and vantrel-cli all read this one class,
 // so what is shown and what is written cannot differ.
 
-#include "records/GridFilter.h"
+#include "gridview/GridFilter.h"
 
 #include <QByteArray>
 #include <QSet>

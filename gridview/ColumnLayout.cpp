@@ -1,4 +1,4 @@
-#include "records/ColumnLayout.h"
+#include "gridview/ColumnLayout.h"
 
 #include "records/VantrelError.h"
 #include "records/WellRecord.h"

@@ -1,6 +1,6 @@
-#include "records/SortKey.h"
+#include "gridview/SortKey.h"
 
-#include "records/GridCompare.h"
+#include "gridview/GridCompare.h"
 #include "records/WellTable.h"
 
 #include <algorithm>

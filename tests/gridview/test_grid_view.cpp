@@ -1,12 +1,12 @@
-#include "records/ColumnLayout.h"
-#include "records/GridCompare.h"
-#include "records/GridRowView.h"
-#include "records/MergeSort.h"
-#include "records/SortKey.h"
+#include "gridview/ColumnLayout.h"
+#include "gridview/GridCompare.h"
+#include "gridview/GridRowView.h"
+#include "gridview/MergeSort.h"
+#include "gridview/SortKey.h"
+#include "records/Numeric.h"
 #include "records/VantrelError.h"
 #include "records/WellTable.h"
 #include "tests/support/WellRows.h"
-#include "ui/zrUtils.h"
 
 #include <gtest/gtest.h>
 
