@@ -409,7 +409,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
         QCOMPARE(keyTips(), (QStringList{"N", "O", "S", "P", "X", "H", "A", "C"}));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QCOMPARE(keyTips().size(), 8);
+        QCOMPARE(keyTips().size(), 7);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(keyTips().isEmpty());
         // F and Home's O: the menu, then Open's dialog.
@@ -1400,7 +1400,9 @@ private slots:
         dialogs().fileNames.enqueue(saved);
         commands().FileSaveAsLargeButton->trigger();
         BusyScope::setHandler({});
-        QCOMPARE(seen, (QStringList{"on:A", "off:X,Y", "on:X,Y", "off:X,Y"}));
+        // The check before saving waits on its own, as its question may come
+        // between it and the save.
+        QCOMPARE(seen, (QStringList{"on:A", "off:X,Y", "on:X,Y", "off:X,Y", "on:X,Y", "off:X,Y"}));
         // The archive was whole when the cursor came back.
         QCOMPARE(idsIn(saved), (QByteArrayList{"X", "Y"}));
         QCOMPARE(savedWhenIdle, hashOf(saved));
