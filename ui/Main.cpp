@@ -225,6 +225,8 @@ void TMainForm::createChecks()
                                                                                             QStringLiteral("C"));
     button->setMenu(Checks->checkMenu());
     button->setPopupMode(QToolButton::MenuButtonPopup);
+    // Room for the caption beside the drop-down's arrow.
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 36);
     addAction(Checks->checkAction());
 }
 
