@@ -74,7 +74,11 @@ TDocumentChecks::TDocumentChecks(QMainWindow& window, TWellTable& table, TWellGr
     connect(m_checker.get(), &TRecordChecker::problemsChanged, this, &TDocumentChecks::showCounts);
 }
 
-TDocumentChecks::~TDocumentChecks() = default;
+TDocumentChecks::~TDocumentChecks()
+{
+    // The pane reads the checker, which goes with this object: the pane goes first.
+    delete m_pane;
+}
 
 void TDocumentChecks::storeTick(bool on)
 {
