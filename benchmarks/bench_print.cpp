@@ -71,7 +71,7 @@ int main(int argc, char* argv[])
     const BenchGrid grid(records);
 
     TComponentPrinter printer;
-    printer.ComponentPrinterLink1.SetSource(&grid);
+    printer.ComponentPrinterLink1.setSource(&grid);
 
     QElapsedTimer opening;
     double openMs = 0;

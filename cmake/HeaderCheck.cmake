@@ -22,6 +22,7 @@ endfunction()
 file(GLOB vantrel_core_headers CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/records/*.h
   ${PROJECT_SOURCE_DIR}/gridview/*.h
+  ${PROJECT_SOURCE_DIR}/editing/*.h
   ${PROJECT_SOURCE_DIR}/deliverable/*.h
   ${PROJECT_SOURCE_DIR}/settings/*.h
   ${PROJECT_SOURCE_DIR}/recovery/*.h

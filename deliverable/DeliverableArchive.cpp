@@ -12,11 +12,14 @@
 #include <cstring>
 #include <vector>
 
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -225,6 +228,58 @@ bool TDeliverableArchive::HasEntry(const QString& path) noexcept
     }
 }
 
+namespace {
+struct DecompressorFreer {
+    void operator()(libdeflate_decompressor* d) const noexcept { libdeflate_free_decompressor(d); }
+};
+
+// A deflated entry inflated in one call into a buffer of its declared size,
+// which is several times faster than libzip's stream through zlib. Only an
+// entry that inflates cleanly comes back: its stream uses exactly the
+// compressed bytes and gives exactly the declared size with the declared
+// CRC-32, which is everything the stream read checks. Anything else, and
+// anything unusual, gets nothing, and the stream read then finds and words
+// the fault as before.
+std::optional<QByteArray> inflateWhole(zip_t* archive, zip_int64_t index, const zip_stat_t& stat)
+{
+    constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+    if ((stat.valid & kNeeded) != kNeeded || stat.comp_method != ZIP_CM_DEFLATE || stat.size == 0
+        || stat.comp_size == 0)
+        return std::nullopt;
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+        return std::nullopt;
+    // A size the compressed data cannot reach is a lying header: no buffer for it.
+    if (stat.size > stat.comp_size * 1032 + zip_uint64_t(kReadChunk)
+        || stat.size > zip_uint64_t(std::numeric_limits<qsizetype>::max() / 2)
+        || stat.comp_size > zip_uint64_t(std::numeric_limits<qsizetype>::max() / 2))
+        return std::nullopt;
+    const EntryPtr raw(zip_fopen_index(archive, zip_uint64_t(index), ZIP_FL_COMPRESSED));
+    if (!raw)
+        return std::nullopt;
+    QByteArray compressed(qsizetype(stat.comp_size), Qt::Uninitialized);
+    qsizetype have = 0;
+    while (have < compressed.size()) {
+        const zip_int64_t got = zip_fread(raw.get(), compressed.data() + have, zip_uint64_t(compressed.size() - have));
+        if (got <= 0)
+            return std::nullopt;
+        have += qsizetype(got);
+    }
+    const std::unique_ptr<libdeflate_decompressor, DecompressorFreer> inflater(libdeflate_alloc_decompressor());
+    if (!inflater)
+        return std::nullopt;
+    QByteArray data(qsizetype(stat.size), Qt::Uninitialized);
+    size_t used = 0;
+    size_t made = 0;
+    const libdeflate_result result = libdeflate_deflate_decompress_ex(
+        inflater.get(), compressed.constData(), size_t(compressed.size()), data.data(), size_t(data.size()), &used, &made);
+    if (result != LIBDEFLATE_SUCCESS || used != size_t(compressed.size()) || made != size_t(data.size()))
+        return std::nullopt;
+    if (libdeflate_crc32(0, data.constData(), size_t(data.size())) != stat.crc)
+        return std::nullopt;
+    return data;
+}
+} // namespace
+
 QByteArray TDeliverableArchive::ReadEntry(const QString& path, qint64 maxSize)
 {
     const ArchivePtr archive = openForReading(path);
@@ -237,6 +292,9 @@ QByteArray TDeliverableArchive::ReadEntry(const QString& path, qint64 maxSize)
     if (zip_stat_index(archive.get(), zip_uint64_t(index), 0, &stat) != 0)
         throw EVantrelError(damaged(path, archiveError(archive.get())));
     checkReadable(path, stat, maxSize);
+
+    if (std::optional<QByteArray> whole = inflateWhole(archive.get(), index, stat))
+        return *std::move(whole);
 
     const EntryPtr entry(zip_fopen_index(archive.get(), zip_uint64_t(index), 0));
     if (!entry)

@@ -5,6 +5,13 @@
 #include "records/WellTable.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <climits>
 #include <cstring>
 
@@ -265,8 +272,8 @@ void TSMImportFromText::ReadFromDecodedText(const QByteArray& text)
     m_currentYear = DataSet.regional().currentYear();
     DataSet.reserve(DataSet.RecordCount() + tableRoomFor(text));
     const std::vector<Mapping> maps = prepareMappings();
-    m_scratch.assign(maps.size(), {});
-    m_converted.assign(maps.size(), {});
+    m_work.scratch.assign(maps.size(), {});
+    m_work.converted.assign(maps.size(), {});
     m_values.assign(maps.size(), {});
 
     // The grid redraws once at the end, and the table ends on its first record.
@@ -283,6 +290,8 @@ void TSMImportFromText::ReadFromDecodedText(const QByteArray& text)
         }
     } const toFirst{DataSet};
 
+    if (text.size() >= m_threadedFrom && std::thread::hardware_concurrency() > 1 && readThreaded(text, maps))
+        return;
     // Records are taken one at a time: a list of them all would cost more
     // than the text itself when the lines are short.
     TRecordSplitter splitter(text, m_delimiterChar);
@@ -318,84 +327,108 @@ int TSMImportFromText::tableRoomFor(QByteArrayView text)
 void TSMImportFromText::readRecord(QByteArrayView record, const RecordSpan& span, int recordNo,
                                    const std::vector<Mapping>& maps)
 {
+    bool worthARow = false;
     try {
-        if (!Fixed)
-            SplitFields(record, m_delimiterChar, m_fields);
-        const int currentYear = m_currentYear;
-        for (size_t k = 0; k < maps.size(); ++k) {
-            const Mapping& m = maps[k];
-            QByteArrayView v;
-            if (m.fixedColumns) {
-                const qsizetype from = m.from - 1;
-                if (from < record.size() && m.to >= m.from)
-                    v = record.sliced(from, std::min<qsizetype>(m.to - m.from + 1, record.size() - from));
-            } else if (m.from >= 1 && static_cast<size_t>(m.from) <= m_fields.size()) {
-                const FieldSpan f = m_fields[static_cast<size_t>(m.from - 1)];
-                if (f.start <= f.end && f.end < record.size())
-                    v = record.sliced(f.start, f.end - f.start + 1);
-            }
-            if (!v.isEmpty() && v.back() == m_delimiterChar && m_delimiterChar != 0)
-                v.chop(1);
-            v = reduceQuoteRuns(v, m_scratch[k]);
-            if (OnParsedValue)
-                OnParsedValue(*this, m.field, v);
-            v = trimControls(v);
+        worthARow = convertRecord(record, maps, m_work, m_values.data());
+    } catch (const EVantrelError& e) {
+        refuseRecord(recordNo, span.line, e.message());
+        return;
+    }
+    if (!worthARow) {
+        ++m_skipped;
+        return;
+    }
+    storeRecord(m_values.data(), maps, recordNo, span.line);
+}
 
-            Value& out = m_values[k];
-            out = Value{};
-            if (v.isEmpty() || !m.field) {
-                out.kind = v.isEmpty() ? Value::Null : Value::Text;
-                out.text = v;
-                continue;
+bool TSMImportFromText::convertRecord(QByteArrayView record, const std::vector<Mapping>& maps, Converter& work,
+                                      Value* out)
+{
+    if (!Fixed)
+        SplitFields(record, m_delimiterChar, work.fields);
+    const int currentYear = m_currentYear;
+    for (size_t k = 0; k < maps.size(); ++k) {
+        const Mapping& m = maps[k];
+        QByteArrayView v;
+        if (m.fixedColumns) {
+            const qsizetype from = m.from - 1;
+            if (from < record.size() && m.to >= m.from)
+                v = record.sliced(from, std::min<qsizetype>(m.to - m.from + 1, record.size() - from));
+        } else if (m.from >= 1 && static_cast<size_t>(m.from) <= work.fields.size()) {
+            const FieldSpan f = work.fields[static_cast<size_t>(m.from - 1)];
+            if (f.start <= f.end && f.end < record.size())
+                v = record.sliced(f.start, f.end - f.start + 1);
+        }
+        if (!v.isEmpty() && v.back() == m_delimiterChar && m_delimiterChar != 0)
+            v.chop(1);
+        v = reduceQuoteRuns(v, work.scratch[k]);
+        if (OnParsedValue)
+            OnParsedValue(*this, m.field, v);
+        v = trimControls(v);
+
+        Value& value = out[k];
+        value = Value{};
+        if (v.isEmpty() || !m.field) {
+            value.kind = v.isEmpty() ? Value::Null : Value::Text;
+            value.text = v;
+            continue;
+        }
+        value.kind = Value::Text;
+        value.text = v;
+        const FieldDef& def = m.field->def();
+        if (def.type == FieldType::Date) {
+            if (equalsIgnoringAsciiCase(v, def.name)) {
+                value.kind = Value::Null;
+            } else {
+                QDate date;
+                const IsoDateResult iso = recognizeIsoDate(v, date);
+                if (iso == IsoDateResult::Invalid)
+                    throw EVantrelError(QStringLiteral("'%1' is not a valid date").arg(QString::fromLatin1(v)));
+                if (iso == IsoDateResult::NotIso) {
+                    if (const auto d = RecognizeDate(v, m_dateOrder, currentYear))
+                        date = *d;
+                }
+                if (date.isValid()) {
+                    value.kind = Value::Date;
+                    value.date = date;
+                }
             }
-            out.kind = Value::Text;
-            out.text = v;
-            const FieldDef& def = m.field->def();
-            if (def.type == FieldType::Date) {
-                if (equalsIgnoringAsciiCase(v, def.name)) {
-                    out.kind = Value::Null;
-                } else {
-                    QDate date;
-                    const IsoDateResult iso = recognizeIsoDate(v, date);
-                    if (iso == IsoDateResult::Invalid)
-                        throw EVantrelError(QStringLiteral("'%1' is not a valid date").arg(QString::fromLatin1(v)));
-                    if (iso == IsoDateResult::NotIso) {
-                        if (const auto d = RecognizeDate(v, m_dateOrder, currentYear))
-                            date = *d;
-                    }
-                    if (date.isValid()) {
-                        out.kind = Value::Date;
-                        out.date = date;
-                    }
-                }
-            } else if (def.type == FieldType::Float) {
-                PreparedNumber p = PrepareNumberText(v, def.name);
-                if (p.kind == PreparedNumber::Number) {
-                    out.kind = Value::Number;
-                    out.number = p.value;
-                } else if (p.kind == PreparedNumber::Null) {
-                    out.kind = Value::Null;
-                } else {
-                    m_converted[k] = std::move(p.text);
-                    out.text = m_converted[k];
-                }
+        } else if (def.type == FieldType::Float) {
+            PreparedNumber p = PrepareNumberText(v, def.name);
+            if (p.kind == PreparedNumber::Number) {
+                value.kind = Value::Number;
+                value.number = p.value;
+            } else if (p.kind == PreparedNumber::Null) {
+                value.kind = Value::Null;
+            } else {
+                work.converted[k] = std::move(p.text);
+                value.text = work.converted[k];
             }
         }
-        // Skip rule: a record counts when some value, as text, is neither empty nor "0".
-        const bool anyValue = std::any_of(m_values.begin(), m_values.end(), [](const Value& val) {
-            switch (val.kind) {
-            case Value::Null: return false;
-            case Value::Date: return true;
-            case Value::Number: return val.number != 0;
-            case Value::Text: return !val.text.isEmpty() && val.text != "0";
-            }
-            return false;
-        });
-        if (!anyValue) {
-            ++m_skipped;
-            return;
+    }
+    // Skip rule: a record counts when some value, as text, is neither empty nor "0".
+    return std::any_of(out, out + maps.size(), [](const Value& val) {
+        switch (val.kind) {
+        case Value::Null: return false;
+        case Value::Date: return true;
+        case Value::Number: return val.number != 0;
+        case Value::Text: return !val.text.isEmpty() && val.text != "0";
         }
+        return false;
+    });
+}
 
+void TSMImportFromText::refuseRecord(int recordNo, int line, const QString& message)
+{
+    DataSet.Cancel();
+    ++m_leftOutCount;
+    if (m_leftOut.size() < kKeptDetails)
+        m_leftOut.push_back({recordNo, line, message});
+}
+
+void TSMImportFromText::storeRecord(const Value* values, const std::vector<Mapping>& maps, int recordNo, int line)
+{
+    try {
         DataSet.Append();
         m_pendingCuts.clear();
         qsizetype pendingCutCount = 0;
@@ -403,7 +436,7 @@ void TSMImportFromText::readRecord(QByteArrayView record, const RecordSpan& span
             TWellField* field = maps[k].field;
             if (!field)
                 continue;
-            const Value& val = m_values[k];
+            const Value& val = values[k];
             switch (val.kind) {
             case Value::Null: field->Clear(); break;
             case Value::Date: field->SetAsDate(val.date); break;
@@ -416,7 +449,7 @@ void TSMImportFromText::readRecord(QByteArrayView record, const RecordSpan& span
                 if (field->def().type == FieldType::Text && val.text.size() > field->def().size) {
                     ++pendingCutCount;
                     if (m_cut.size() + m_pendingCuts.size() < kKeptDetails)
-                        m_pendingCuts.push_back({recordNo, span.line, field->FieldName(), val.text.toByteArray()});
+                        m_pendingCuts.push_back({recordNo, line, field->FieldName(), val.text.toByteArray()});
                 }
                 field->SetAsString(val.text);
                 break;
@@ -429,9 +462,170 @@ void TSMImportFromText::readRecord(QByteArrayView record, const RecordSpan& span
         m_cutCount += pendingCutCount;
         m_cut.insert(m_cut.end(), m_pendingCuts.begin(), m_pendingCuts.end());
     } catch (const EVantrelError& e) {
-        DataSet.Cancel();
-        ++m_leftOutCount;
-        if (m_leftOut.size() < kKeptDetails)
-            m_leftOut.push_back({recordNo, span.line, e.message()});
+        refuseRecord(recordNo, line, e.message());
     }
+}
+
+// Records as the converting thread hands them over, a few thousand at a
+// time. Texts that the conversion changed are held in the batch.
+struct TSMImportFromText::Batch {
+    struct Record {
+        int recordNo;
+        int line;
+        enum Outcome { Store, Skip, Refuse } outcome;
+        QString message;
+    };
+    std::vector<Record> records;
+    std::vector<Value> values; // the mappings' count per record
+    QByteArray held;
+};
+
+bool TSMImportFromText::readThreaded(const QByteArray& text, const std::vector<Mapping>& maps)
+{
+    constexpr std::size_t kBatchRecords = 4096;
+    constexpr std::size_t kBatchesAhead = 4; // bounds the memory the converter runs ahead with
+    const std::size_t mapCount = maps.size();
+    const char* const textBegin = text.constData();
+    const char* const textEnd = textBegin + text.size();
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::unique_ptr<Batch>> ready;
+    std::vector<std::unique_ptr<Batch>> spent; // emptied, for the converter to fill again
+    bool finished = false;
+    bool stop = false;
+    std::exception_ptr failure;
+
+    const auto convertAll = [&] {
+        try {
+            Converter work;
+            work.scratch.assign(mapCount, {});
+            work.converted.assign(mapCount, {});
+            TRecordSplitter splitter(text, m_delimiterChar);
+            RecordSpan span;
+            int recordNo = 0;
+            const auto freshBatch = [&] {
+                auto b = std::make_unique<Batch>();
+                b->records.reserve(kBatchRecords);
+                b->values.reserve(kBatchRecords * mapCount);
+                return b;
+            };
+            auto batch = freshBatch();
+            const auto handOver = [&] {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return ready.size() < kBatchesAhead || stop; });
+                if (stop)
+                    return false;
+                ready.push_back(std::move(batch));
+                changed.notify_all();
+                if (!spent.empty()) {
+                    batch = std::move(spent.back());
+                    spent.pop_back();
+                    lock.unlock();
+                } else {
+                    lock.unlock();
+                    batch = freshBatch();
+                }
+                return true;
+            };
+            while (splitter.next(span)) {
+                ++recordNo;
+                const std::size_t first = batch->values.size();
+                batch->values.resize(first + mapCount);
+                Value* values = batch->values.data() + first;
+                Batch::Record record{recordNo, span.line, Batch::Record::Store, {}};
+                try {
+                    if (!convertRecord(QByteArrayView(text).sliced(span.start, span.length), maps, work, values))
+                        record.outcome = Batch::Record::Skip;
+                } catch (const EVantrelError& e) {
+                    record.outcome = Batch::Record::Refuse;
+                    record.message = e.message();
+                }
+                if (record.outcome == Batch::Record::Store) {
+                    for (std::size_t k = 0; k < mapCount; ++k) {
+                        Value& v = values[k];
+                        if (v.kind == Value::Text && !v.text.isEmpty()
+                            && (v.text.data() < textBegin || v.text.data() + v.text.size() > textEnd)) {
+                            v.heldAt = batch->held.size();
+                            batch->held.append(v.text);
+                        }
+                    }
+                } else {
+                    batch->values.resize(first);
+                }
+                batch->records.push_back(std::move(record));
+                if (batch->records.size() == kBatchRecords && !handOver())
+                    return;
+            }
+            if (!batch->records.empty())
+                handOver();
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        finished = true;
+        changed.notify_all();
+    };
+
+    std::thread converter;
+    try {
+        converter = std::thread(convertAll);
+    } catch (const std::system_error&) {
+        return false;
+    }
+    // However this ends, the converter is told to stop and is waited for.
+    struct Joiner {
+        std::thread& thread;
+        std::mutex& mutex;
+        std::condition_variable& changed;
+        bool& stop;
+        ~Joiner()
+        {
+            {
+                const std::lock_guard lock(mutex);
+                stop = true;
+            }
+            changed.notify_all();
+            thread.join();
+        }
+    } const joiner{converter, mutex, changed, stop};
+
+    for (;;) {
+        std::unique_ptr<Batch> batch;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return !ready.empty() || finished; });
+            if (ready.empty()) {
+                if (failure)
+                    std::rethrow_exception(failure);
+                break;
+            }
+            batch = std::move(ready.front());
+            ready.pop_front();
+            changed.notify_all();
+        }
+        std::size_t at = 0;
+        for (const Batch::Record& record : batch->records) {
+            switch (record.outcome) {
+            case Batch::Record::Skip: ++m_skipped; break;
+            case Batch::Record::Refuse: refuseRecord(record.recordNo, record.line, record.message); break;
+            case Batch::Record::Store: {
+                Value* values = batch->values.data() + at;
+                for (std::size_t k = 0; k < mapCount; ++k)
+                    if (values[k].heldAt >= 0)
+                        values[k].text = QByteArrayView(batch->held).sliced(values[k].heldAt, values[k].text.size());
+                at += mapCount;
+                storeRecord(values, maps, record.recordNo, record.line);
+                break;
+            }
+            }
+        }
+        batch->records.clear();
+        batch->values.clear();
+        batch->held.resize(0);
+        const std::lock_guard lock(mutex);
+        spent.push_back(std::move(batch));
+    }
+    return true;
 }

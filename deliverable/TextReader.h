@@ -70,10 +70,17 @@ public:
     TWellTable& DataSet;
     const bool Fixed;
     QByteArrayList Mappings; // Name=TextN-M or Name=FieldN
+    // Runs on the reading thread, which for a large text is a thread of the
+    // reader's own: it may change the value, not touch the table.
     ParsedValueHandler OnParsedValue;
     // When set, a read fills it with the text line (1-based) of each record
     // it stores, in table order; for reports that point into the text.
     std::vector<int>* StoredLines = nullptr;
+
+    // Texts of at least this many bytes are read on two threads: one splits
+    // records and converts their values, this one appends them in order.
+    static constexpr qsizetype kThreadedFrom = 1 << 20;
+    void setThreadedFrom(qsizetype bytes) { m_threadedFrom = bytes; }
 
     void setFieldDelimiter(TSMIFieldDelimiter delimiter, char custom = 0);
     TSMIFieldDelimiter fieldDelimiter() const { return m_delimiter; }
@@ -109,18 +116,32 @@ private:
         QByteArrayView text;
         QDate date;
         double number = 0;
+        qsizetype heldAt = -1; // where a batch holds the text, when not in the read text
     };
+    // Scratch of one converting thread.
+    struct Converter {
+        std::vector<FieldSpan> fields;
+        std::vector<std::string> scratch;
+        std::vector<QByteArray> converted;
+    };
+    struct Batch;
     std::vector<Mapping> prepareMappings() const;
     // How many records to make room for in the table before a read.
     static int tableRoomFor(QByteArrayView text);
     void readRecord(QByteArrayView record, const RecordSpan& span, int recordNo, const std::vector<Mapping>& maps);
+    // The record's values into out; false when the record has no value
+    // worth a row. Raises EVantrelError for a value the table cannot take.
+    bool convertRecord(QByteArrayView record, const std::vector<Mapping>& maps, Converter& work, Value* out);
+    void storeRecord(const Value* values, const std::vector<Mapping>& maps, int recordNo, int line);
+    void refuseRecord(int recordNo, int line, const QString& message);
+    // The whole text on two threads; false when no thread could be started.
+    bool readThreaded(const QByteArray& text, const std::vector<Mapping>& maps);
 
     TSMIFieldDelimiter m_delimiter = fdTab;
     char m_delimiterChar = '\t';
     TSMIDateOrder m_dateOrder;
-    std::vector<FieldSpan> m_fields;
-    std::vector<std::string> m_scratch;
-    std::vector<QByteArray> m_converted;
+    qsizetype m_threadedFrom = kThreadedFrom;
+    Converter m_work;
     std::vector<Value> m_values;
     std::vector<LeftOutRecord> m_leftOut;
     std::vector<CutValue> m_cut;

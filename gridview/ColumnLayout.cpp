@@ -1,7 +1,10 @@
 #include "gridview/ColumnLayout.h"
 
+#include "gridview/GridRowView.h"
+#include "records/Cp1252.h"
 #include "records/VantrelError.h"
 #include "records/WellRecord.h"
+#include "records/WellTable.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -162,4 +165,24 @@ std::vector<int> TColumnLayout::proportionalWidths(int total) const
         prevEdge = edge;
     }
     return widths;
+}
+
+namespace {
+// A best fit measures the texts of this many rows with the most characters.
+constexpr std::size_t kBestFitCandidates = 32;
+// The room the grid leaves around a header text and a cell text.
+constexpr int kHeaderPadding = 24;
+constexpr int kCellPadding = 12;
+} // namespace
+
+int TColumnLayout::bestFitWidth(const TWellTable& table, const std::vector<std::uint32_t>& rows, int field,
+                                const QString& header, const std::vector<QString>& shownTexts,
+                                const std::function<int(const QString&)>& advance)
+{
+    int width = advance(header) + kHeaderPadding;
+    for (const std::uint32_t row : rowsWithLongestText(table, rows, field, kBestFitCandidates))
+        width = std::max(width, advance(cp1252::toUnicode(table.displayTextAt(static_cast<int>(row), field))) + kCellPadding);
+    for (const QString& text : shownTexts)
+        width = std::max(width, advance(text) + kCellPadding);
+    return width;
 }

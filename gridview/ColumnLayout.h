@@ -4,8 +4,13 @@
 // grid owns one; exports, printing and the settings read it.
 
 #include <QByteArray>
+#include <QString>
 #include <Qt>
+#include <cstdint>
+#include <functional>
 #include <vector>
+
+class TWellTable;
 
 struct TGridColumn {
     int field = 0;               // index into kWellFields
@@ -43,6 +48,15 @@ public:
     // The visible widths scaled to share `total` pixels in their proportions;
     // every column keeps at least one pixel, the sum is exactly `total`.
     std::vector<int> proportionalWidths(int total) const;
+
+    // A best fit's width of a field's column: the widest of its header text
+    // and the texts shown on the screen, and of the rows among `rows` with
+    // the longest texts, each measured by `advance` with the grid's padding.
+    // A million rows cost a pass over their lengths, not a million
+    // measurements.
+    static int bestFitWidth(const TWellTable& table, const std::vector<std::uint32_t>& rows, int field,
+                            const QString& header, const std::vector<QString>& shownTexts,
+                            const std::function<int(const QString&)>& advance);
 
     // Alternate caption of a field as the start-up layout names it.
     static QByteArray alternateCaptionOf(int field);

@@ -276,6 +276,57 @@ template <typename A, typename B> void runBoth(A&& first, B&& second)
     other.get();
 }
 
+// The description sort on two threads: the radix sort's first level deals
+// the keys here, and each thread sorts its share of the buckets, a run of
+// them side by side, then orders the ties among them. A tie never spans two
+// buckets, so the result is the one the sort on one thread gives.
+void sortDescriptionKeysShared(TSortKey* keys, std::size_t n, const TWellTable& table, int direction,
+                               const TTextChunk* more)
+{
+    int depth = commonPrefix(keys, n);
+    std::array<std::size_t, 256> count{};
+    while (depth < TSortKey::kBytes) {
+        count.fill(0);
+        for (std::size_t i = 0; i < n; ++i)
+            ++count[keys[i].bytes[depth]];
+        if (count[keys[0].bytes[depth]] != n)
+            break;
+        ++depth;
+    }
+    if (n <= kLeaf || depth >= TSortKey::kBytes) {
+        sortKeyRange(keys, n, table, fiGW_Meas_Desc, direction, more);
+        return;
+    }
+    std::vector<TSortKey> spare(n);
+    std::array<std::size_t, 256> start{};
+    std::size_t at = 0;
+    std::size_t split = n; // where the second thread's buckets begin
+    int splitBucket = 256;
+    for (int k = 0; k < 256; ++k) {
+        const auto b = static_cast<std::size_t>(direction > 0 ? k : 255 - k);
+        start[b] = at;
+        if (split == n && at >= n / 2 && at > 0) {
+            split = at;
+            splitBucket = k;
+        }
+        at += count[b];
+    }
+    std::array<std::size_t, 256> next = start;
+    for (std::size_t i = 0; i < n; ++i)
+        spare[next[keys[i].bytes[depth]]++] = keys[i];
+    const auto sortBuckets = [&](int fromK, int toK, std::size_t from, std::size_t to) {
+        for (int k = fromK; k < toK; ++k) {
+            const auto b = static_cast<std::size_t>(direction > 0 ? k : 255 - k);
+            if (count[b] > 1)
+                radixByBytes(spare.data() + start[b], keys + start[b], false, count[b], depth + 1, direction);
+            else if (count[b] == 1)
+                keys[start[b]] = spare[start[b]];
+        }
+        orderDescriptionTies(keys + from, to - from, table, direction, more);
+    };
+    runBoth([&] { sortBuckets(0, splitBucket, 0, split); }, [&] { sortBuckets(splitBucket, 256, split, n); });
+}
+
 class TColumnSorter {
 public:
     TColumnSorter(std::vector<std::uint32_t>& rows, const TWellTable& table, const std::vector<TSortColumn>& columns)
@@ -334,7 +385,7 @@ public:
             if (field == fiGW_Meas_Desc) {
                 // Merging halves would read both texts of every tie at the
                 // seam; the whole range reads each text once per level.
-                sortKeyRange(keys.data(), n, m_table, field, direction, more.data());
+                sortDescriptionKeysShared(keys.data(), n, m_table, direction, more.data());
             } else if (field != fiField_Pt_Name || !sortByDistinctNames(keys.data(), n, m_table, direction)) {
                 // Repeating names sort in one short pass over the whole range.
                 runBoth([&] { sortKeyRange(keys.data(), half, m_table, field, direction); },

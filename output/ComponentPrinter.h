@@ -14,7 +14,7 @@ class QWidget;
 // A report of the grid: which rows to draw and how to paint them on a device.
 class TGridReportLink {
 public:
-    void SetSource(const IGridSource* source) { m_source = source; }
+    void setSource(const IGridSource* source) { m_source = source; }
     const IGridSource* Source() const { return m_source; }
     // Paints pages first..last (0-based; -1 for the last) onto the device.
     bool Print(QPagedPaintDevice& device, int first = 0, int last = -1) const;

@@ -5,10 +5,12 @@
 
 #include <QColor>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // The footer band runs down to this distance above the paper's bottom edge.
@@ -431,23 +433,109 @@ QString ReportRenderer::pageText(int page, int pageCount)
     return QStringLiteral("Page %1 of %2").arg(page + 1).arg(pageCount);
 }
 
-void ReportRenderer::paintLines(QPainter& painter, const QFontMetricsF& metrics, const QRectF& rect,
-                                const TCellStyle& style, const QStringList& lines, Qt::Alignment alignment) const
+ReportRenderer::GlyphBatch::GlyphBatch(const QFont& font)
+    : m_font(font), m_raw(QRawFont::fromFont(font))
+{
+}
+
+const ReportRenderer::GlyphBatch::Glyph& ReportRenderer::GlyphBatch::glyphOf(char16_t ch)
+{
+    Glyph* glyph = nullptr;
+    if (ch < m_latin.size()) {
+        glyph = &m_latin[ch];
+        if (glyph->known || glyph->advance < 0)
+            return *glyph;
+    } else {
+        auto it = m_other.find(ch);
+        if (it != m_other.end())
+            return *it;
+        glyph = &*m_other.insert(ch, Glyph{});
+    }
+    // A character the font lacks is marked with a negative advance: its text
+    // is drawn by the painter, which finds another font for it.
+    const QChar c(ch);
+    const QList<quint32> indexes = m_raw.isValid() && !c.isSurrogate() && m_raw.supportsCharacter(c)
+                                       ? m_raw.glyphIndexesForString(QString(c))
+                                       : QList<quint32>();
+    if (indexes.size() != 1 || indexes.front() == 0) {
+        glyph->advance = -1;
+        return *glyph;
+    }
+    const QList<QPointF> advances = m_raw.advancesForGlyphIndexes(indexes);
+    glyph->index = indexes.front();
+    glyph->advance = advances.isEmpty() ? 0 : advances.front().x();
+    glyph->known = true;
+    return *glyph;
+}
+
+double ReportRenderer::GlyphBatch::width(QStringView text)
+{
+    double width = 0;
+    for (const QChar ch : text) {
+        const Glyph& glyph = glyphOf(ch.unicode());
+        if (!glyph.known)
+            return -1;
+        width += glyph.advance;
+    }
+    return width;
+}
+
+bool ReportRenderer::GlyphBatch::append(QStringView text, QPointF origin)
+{
+    const qsizetype first = m_indexes.size();
+    double x = origin.x();
+    for (const QChar ch : text) {
+        const Glyph& glyph = glyphOf(ch.unicode());
+        if (!glyph.known) {
+            m_indexes.resize(first);
+            m_positions.resize(first);
+            return false;
+        }
+        // Whole device pixels: a PDF then spells each glyph's step in a
+        // few digits, which makes a large report markedly quicker to write.
+        m_indexes.append(glyph.index);
+        m_positions.append(QPointF(std::round(x), std::round(origin.y())));
+        x += glyph.advance;
+    }
+    return true;
+}
+
+void ReportRenderer::GlyphBatch::flush(QPainter& painter)
+{
+    if (m_indexes.isEmpty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(m_raw);
+    run.setGlyphIndexes(m_indexes);
+    run.setPositions(m_positions);
+    run.setUnderline(m_font.underline());
+    run.setStrikeOut(m_font.strikeOut());
+    run.setOverline(m_font.overline());
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    m_indexes.clear();
+    m_positions.clear();
+}
+
+void ReportRenderer::paintLines(QPainter& painter, GlyphBatch& glyphs, const QFontMetricsF& metrics,
+                                double lineHeight, const QRectF& rect, const TCellStyle& style,
+                                const QStringList& lines, Qt::Alignment alignment) const
 {
     const double pad = px(style.padding + 1);
     const QRectF inner = rect.adjusted(pad, 0, -pad, 0);
-    const double line = toDevice(QFontMetricsF(referenceFont(style)).lineSpacing());
+    const double line = lineHeight;
     // The lines as a block, centred in the row (a one-line row as before).
     double baseline = inner.center().y() - lines.size() * line / 2 + (line + metrics.ascent() - metrics.descent()) / 2;
     for (const QString& text : lines) {
         if (!text.isEmpty()) {
-            const double advance = metrics.horizontalAdvance(text);
             double x = inner.left();
-            if (alignment & Qt::AlignRight)
-                x = inner.right() - advance;
-            else if (alignment & Qt::AlignHCenter)
-                x = inner.left() + (inner.width() - advance) / 2;
-            painter.drawText(QPointF(x, baseline), text);
+            if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+                double advance = glyphs.width(text);
+                if (advance < 0)
+                    advance = metrics.horizontalAdvance(text);
+                x = alignment & Qt::AlignRight ? inner.right() - advance : inner.left() + (inner.width() - advance) / 2;
+            }
+            if (!glyphs.append(text, QPointF(x, baseline)))
+                painter.drawText(QPointF(x, baseline), text);
         }
         baseline += line;
     }
@@ -470,17 +558,27 @@ void ReportRenderer::paintPage(QPainter& painter, int page) const
     painter.setFont(headerFont);
     painter.setPen(colorOf(styles.header.textColor));
     const QFontMetricsF headerMetrics(headerFont);
+    const auto lineHeightOf = [this](const TCellStyle& style) {
+        return toDevice(QFontMetricsF(referenceFont(style)).lineSpacing());
+    };
+    GlyphBatch headerGlyphs(headerFont);
+    const double headerLine = lineHeightOf(styles.header);
     for (int c = 0; c < columns; ++c) {
         const QRectF cell(m_edges[c], body.top(), m_edges[c + 1] - m_edges[c], headerHeight);
-        paintLines(painter, headerMetrics, cell, styles.header, m_headerLines[static_cast<std::size_t>(c)],
-                   styles.header.alignment);
+        paintLines(painter, headerGlyphs, headerMetrics, headerLine, cell, styles.header,
+                   m_headerLines[static_cast<std::size_t>(c)], styles.header.alignment);
     }
+    headerGlyphs.flush(painter);
 
     // Rows: backgrounds and texts first, grid lines over them.
     const QFont contentFont = fontOf(styles.content);
     const QFont groupFont = fontOf(styles.group);
     const QFontMetricsF contentMetrics(contentFont);
     const QFontMetricsF groupMetrics(groupFont);
+    GlyphBatch contentGlyphs(contentFont);
+    GlyphBatch groupGlyphs(groupFont);
+    const double contentLine = lineHeightOf(styles.content);
+    const double groupLine = lineHeightOf(styles.group);
     const bool contentFilled = styles.content.backColor != 0xFFFFFF;
     const double contentPad = 2 * ref(styles.content.padding + 1);
     std::vector<double> lines{body.top(), body.top() + headerHeight};
@@ -494,6 +592,8 @@ void ReportRenderer::paintPage(QPainter& painter, int page) const
     for (int r = firstRow(page); r < end; ++r) {
         const double h = rowHeight(r);
         if (m_source.isGroupRow(r)) {
+            // The record rows' texts so far, in their pen, before the pen changes.
+            contentGlyphs.flush(painter);
             if (y > stretchTop)
                 stretches.emplace_back(stretchTop, y);
             stretchTop = y + h;
@@ -502,7 +602,9 @@ void ReportRenderer::paintPage(QPainter& painter, int page) const
             painter.setFont(groupFont);
             painter.setPen(colorOf(styles.group.textColor));
             const double indent = px(kGroupIndent * m_source.groupLevel(r));
-            paintLines(painter, groupMetrics, rowRect.adjusted(indent, 0, 0, 0), styles.group, groupLines(r), Qt::AlignLeft);
+            paintLines(painter, groupGlyphs, groupMetrics, groupLine, rowRect.adjusted(indent, 0, 0, 0), styles.group,
+                       groupLines(r), Qt::AlignLeft);
+            groupGlyphs.flush(painter);
         } else {
             if (contentFilled)
                 painter.fillRect(QRectF(left, y, right - left, h), colorOf(styles.content.backColor));
@@ -521,12 +623,14 @@ void ReportRenderer::paintPage(QPainter& painter, int page) const
                 } else {
                     text = cellLines(r, c);
                 }
-                paintLines(painter, contentMetrics, cell, styles.content, text, m_source.columnAlignment(c));
+                paintLines(painter, contentGlyphs, contentMetrics, contentLine, cell, styles.content, text,
+                           m_source.columnAlignment(c));
             }
         }
         y += h;
         lines.push_back(y);
     }
+    contentGlyphs.flush(painter);
     if (y > stretchTop)
         stretches.emplace_back(stretchTop, y);
 

@@ -14,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPageLayout>
+#include <QRawFont>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -92,6 +93,37 @@ private:
         mutable QHash<char16_t, double> m_other;
     };
 
+    // Glyphs of one device font, looked up once per character, gathered
+    // with their places and drawn as one glyph run: a page of cells costs
+    // one call instead of a text shaping per cell. Widths are the sums of
+    // the glyphs' advances, as the glyphs are placed.
+    class GlyphBatch {
+    public:
+        explicit GlyphBatch(const QFont& font);
+        // Adds the text with its baseline starting at origin; false, nothing
+        // added, when the font lacks one of its characters.
+        bool append(QStringView text, QPointF origin);
+        // The text's width, or -1 when the font lacks one of its characters.
+        double width(QStringView text);
+        // Draws what was gathered with the painter's pen, and empties the batch.
+        void flush(QPainter& painter);
+
+    private:
+        struct Glyph {
+            quint32 index = 0;
+            double advance = 0;
+            bool known = false;
+        };
+        const Glyph& glyphOf(char16_t ch);
+
+        QFont m_font;
+        QRawFont m_raw;
+        std::array<Glyph, 256> m_latin{};
+        QHash<char16_t, Glyph> m_other;
+        QList<quint32> m_indexes;
+        QList<QPointF> m_positions;
+    };
+
     // A text as lines no wider than width: at its line breaks, then after
     // blanks, a word wider than the line wherever it must.
     static QStringList wrapLines(const QString& text, const TextWidths& widths, double width);
@@ -114,8 +146,10 @@ private:
     static QFont referenceFont(const TCellStyle& style);
     QStringList cellLines(int row, int column) const;
     QStringList groupLines(int row) const;
-    void paintLines(QPainter& painter, const QFontMetricsF& metrics, const QRectF& rect, const TCellStyle& style,
-                    const QStringList& lines, Qt::Alignment alignment) const;
+    // Lines of one cell, a block centred in its height; `lineHeight` is the
+    // style's line spacing in device pixels.
+    void paintLines(QPainter& painter, GlyphBatch& glyphs, const QFontMetricsF& metrics, double lineHeight,
+                    const QRectF& rect, const TCellStyle& style, const QStringList& lines, Qt::Alignment alignment) const;
 
     const IGridSource& m_source;
     PageGeometry m_geometry;

@@ -243,6 +243,31 @@ std::size_t unpackRecord(const unsigned char* packed, WellRecord& r, TRecordId& 
     return static_cast<std::size_t>(p - packed);
 }
 
+std::size_t packedRecordSize(const unsigned char* packed)
+{
+    const std::uint16_t head = headOf(packed);
+    std::uint8_t flags = 0;
+    const unsigned char* p = skipPrefix(packed, head, flags);
+    for (int slot = 0; slot < 4; ++slot) {
+        const unsigned len = (head >> kLenShift[slot]) & lenMask(slot);
+        if (len != lenMask(slot))
+            p += len;
+    }
+    p += dateSize(head, flags);
+    for (int m = 0; m < 4; ++m)
+        if (flags & (1u << m))
+            p += numberSize(p);
+    if (head & kHasDesc) {
+        std::size_t len = *p++;
+        if (len == 0xFF) {
+            len = getLittle(p, 2);
+            p += 2;
+        }
+        p += len;
+    }
+    return static_cast<std::size_t>(p - packed);
+}
+
 TStoredField fieldOf(const WellRecord& r, int field)
 {
     TStoredField out;
@@ -455,6 +480,57 @@ void TRecordStore::eraseRows(const std::vector<int>& rows)
         m_slots[out++] = m_slots[in];
     }
     m_slots.resize(out);
+}
+
+QByteArrayView TRecordStore::packedAt(int row) const
+{
+    const unsigned char* p = bytesAt(m_slots[static_cast<std::size_t>(row)]);
+    return QByteArrayView(reinterpret_cast<const char*>(p), static_cast<qsizetype>(packedRecordSize(p)));
+}
+
+void TRecordStore::insertPacked(const std::vector<TRowRun>& runs, QByteArrayView packed)
+{
+    std::size_t total = 0;
+    for (const TRowRun& run : runs)
+        total += static_cast<std::size_t>(run.count);
+    // The bytes go to the arena's end first; the slots are then merged in
+    // one pass, so a million rows back cost no more than a million appends.
+    std::vector<std::uint32_t> offsets(total);
+    const auto* p = reinterpret_cast<const unsigned char*>(packed.data());
+    const auto* end = p + packed.size();
+    for (std::size_t i = 0; i < total; ++i) {
+        Q_ASSERT(p < end);
+        const std::size_t size = packedRecordSize(p);
+        if (!appendBytes(p, size, offsets[i])) {
+            // Compaction moves the records already put back too: they are
+            // not in the slots yet, so take the rest on a fresh arena's end
+            // after the live rows, and the earlier ones again.
+            compact();
+            p = reinterpret_cast<const unsigned char*>(packed.data());
+            for (std::size_t j = 0; j <= i; ++j) {
+                const std::size_t n = packedRecordSize(p);
+                if (!appendBytes(p, n, offsets[j]))
+                    throw EVantrelError(QStringLiteral("Out of memory"));
+                p += n;
+            }
+            continue;
+        }
+        p += size;
+    }
+    Q_UNUSED(end);
+    std::vector<std::uint32_t> merged;
+    merged.reserve(m_slots.size() + total);
+    std::size_t from = 0, taken = 0;
+    for (const TRowRun& run : runs) {
+        // Rows before this run are the old ones.
+        while (merged.size() < static_cast<std::size_t>(run.first))
+            merged.push_back(m_slots[from++]);
+        for (int k = 0; k < run.count; ++k)
+            merged.push_back(offsets[taken++]);
+    }
+    while (from < m_slots.size())
+        merged.push_back(m_slots[from++]);
+    m_slots.swap(merged);
 }
 
 std::size_t TRecordStore::bytesReserved() const

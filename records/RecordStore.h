@@ -15,6 +15,12 @@
 #include <memory>
 #include <vector>
 
+// Consecutive rows: first, first + 1, ... first + count - 1.
+struct TRowRun {
+    int first = 0;
+    int count = 0;
+};
+
 // A record's identity for bookmarks: never the same for two records of one
 // store, also after the store was emptied; 0 is none.
 using TRecordId = std::uint64_t;
@@ -73,6 +79,14 @@ public:
     // rows ascending, without repeats, all in range.
     void eraseRows(const std::vector<int>& rows);
 
+    // A stored record's packed bytes, in place: valid until the store changes.
+    QByteArrayView packedAt(int row) const;
+    // Puts packed records (as packedAt gave them, one after another in
+    // packed) back as rows: runs ascending by first row, each row the index
+    // it takes once every earlier one is in, so the rows eraseRows removed
+    // come back where they were. Records that carried an id keep it.
+    void insertPacked(const std::vector<TRowRun>& runs, QByteArrayView packed);
+
     std::size_t bytesReserved() const;
 
 private:
@@ -112,3 +126,5 @@ std::size_t packRecord(const WellRecord& record, TRecordId ownId, unsigned char*
 // Fills every field of out and the record's own id (0 when it has none);
 // returns the packed size.
 std::size_t unpackRecord(const unsigned char* packed, WellRecord& out, TRecordId& ownId);
+// The size of a packed record, read from its bytes without unpacking it.
+std::size_t packedRecordSize(const unsigned char* packed);

@@ -325,6 +325,12 @@ void TVantrelDM::load(const QString& path, Layout layout, const QByteArray* deco
     if (!decodedText && !fileExists(path))
         return;
     const ReadSettingsScope settings(*this);
+    // The read's records are the document, not changes to it.
+    struct Unrecorded {
+        TUndoHistory& history;
+        ~Unrecorded() { history.setRecording(true); }
+    } const unrecorded{undoHistory};
+    undoHistory.setRecording(false);
     FImporting = true;
     ResetTable();
     m_leftOut.clear();
@@ -353,6 +359,8 @@ void TVantrelDM::RecoverDeliverable(const QString& copyPath, const QString& orig
 {
     OpenDeliverable(copyPath);
     FFileName = originalPath;
+    // No place in its history is the file on disk.
+    undoHistory.clear(false);
     setDirty(true);
 }
 
@@ -371,7 +379,24 @@ void TVantrelDM::SaveDelimited(const QString& path, char separator)
     QByteArray text = smeDelimitedVantrel.WriteToText();
     TDeliverableArchive::WriteEntry(path, text);
     FFileName = path;
+    undoHistory.setClean();
     setDirty(false);
+}
+
+int TVantrelDM::Undo()
+{
+    kbmVANTREL.CheckBrowseMode();
+    const int row = undoHistory.undo();
+    setDirty(!undoHistory.isClean());
+    return row;
+}
+
+int TVantrelDM::Redo()
+{
+    kbmVANTREL.CheckBrowseMode();
+    const int row = undoHistory.redo();
+    setDirty(!undoHistory.isClean());
+    return row;
 }
 
 void TVantrelDM::GetGlobalIDList(QStringList& list)

@@ -7,6 +7,7 @@
 #include "records/DistinctValues.h"
 #include "records/RegionalSettings.h"
 #include "records/SettingsReader.h"
+#include "records/UndoHistory.h"
 #include "records/WellTable.h"
 
 #include <QByteArray>
@@ -89,6 +90,20 @@ public:
     TSMImportFromText smiVantrel;           // fixed-width
     TSMImportFromText smiDelimintedVantrel; // tab or comma, set before each read
     TSMExportToText smeDelimitedVantrel;
+
+    // Every change stored in the table since the last open or New, for
+    // Undo and Redo; a save marks its place as clean.
+    TUndoHistory undoHistory{kbmVANTREL};
+    // Post a changed pending record (a refusal raises and nothing is
+    // undone) or drop an unchanged one, then take back the last step or do
+    // the next again; IsDirty follows whether that is where the document was
+    // opened or saved. The row the step touched, -1 for none.
+    int Undo();
+    int Redo();
+    // After work that stored nothing in the end (a paste whose every record
+    // was refused): the document is as dirty as it was before it, though
+    // the records it began and cancelled marked it.
+    void restoreDirtyAfterNoChange(bool wasDirty) { setDirty(wasDirty); }
 
     // Both readers hand every value here: trimmed of characters 00..20.
     void smiVantrelParsedValue(TSMImportFromText& sender, TWellField* field, QByteArrayView& value);

@@ -303,6 +303,8 @@ void TWellTable::Close()
     m_eof = m_bof = true;
     m_modified = false;
     setState(TableState::Inactive);
+    if (m_journal)
+        m_journal->tableEmptied();
     if (notify)
         emit resetDone();
     if (AfterClose)
@@ -335,6 +337,8 @@ void TWellTable::assignRecords(TRecordStore records)
     m_cur = m_store.empty() ? -1 : 0;
     m_eof = m_bof = m_store.empty();
     setState(TableState::Browse);
+    if (m_journal)
+        m_journal->tableEmptied();
     if (notify)
         emit resetDone();
 }
@@ -410,10 +414,16 @@ void TWellTable::Post()
             emit rowsAboutToBeInserted(m_insertRow, m_insertRow);
         m_store.insert(m_insertRow, rec);
         m_cur = m_insertRow;
+        if (m_journal)
+            m_journal->recordInserted(m_cur, m_store.packedAt(m_cur));
         if (notify)
             emit rowsInserted(m_insertRow, m_insertRow);
     } else {
+        // Copied first: a replace may move the arena the old bytes lie in.
+        const QByteArray before = m_journal ? m_store.packedAt(m_cur).toByteArray() : QByteArray();
         m_store.replace(m_cur, rec);
+        if (m_journal)
+            m_journal->recordReplaced(m_cur, before, m_store.packedAt(m_cur));
         if (notifying())
             emit rowChanged(m_cur);
     }
@@ -451,6 +461,8 @@ void TWellTable::Delete()
         setState(TableState::Browse);
     }
     const int row = m_cur;
+    if (m_journal)
+        m_journal->rowsDeleting(*this, {row});
     const bool notify = notifying();
     if (notify)
         emit rowsAboutToBeRemoved(row, row);
@@ -480,6 +492,8 @@ void TWellTable::DeleteRows(std::vector<int> rows)
         m_modified = false;
         setState(TableState::Browse);
     }
+    if (m_journal)
+        m_journal->rowsDeleting(*this, rows);
     const bool notify = notifying();
     if (notify)
         emit aboutToReset();
@@ -723,6 +737,85 @@ void TWellTable::appendDisplayTextAt(QByteArray& out, int row, int field) const
     case FieldType::Float: appendTwoDecimals(out, value.number, m_regional.decimalSeparator()); return;
     case FieldType::Date: m_regional.appendDate(out, QDate::fromJulianDay(value.julianDay)); return;
     case FieldType::Text: out.append(value.text); return;
+    }
+}
+
+// ---------------------------------------------------------------- taking back
+
+void TWellTable::restoreRecord(int row, QByteArrayView packed)
+{
+    checkActive();
+    if (IsPending())
+        throw EVantrelError(QStringLiteral("Dataset in edit or insert mode"));
+    WellRecord rec;
+    TRecordId ownId = 0;
+    unpackRecord(reinterpret_cast<const unsigned char*>(packed.data()), rec, ownId);
+    m_store.replace(row, rec); // keeps the row's id, so the views keep the record
+    m_cur = row;
+    m_eof = m_bof = false;
+    if (notifying())
+        emit rowChanged(row);
+}
+
+void TWellTable::restoreRows(const std::vector<TRowRun>& runs, QByteArrayView packed)
+{
+    checkActive();
+    if (IsPending())
+        throw EVantrelError(QStringLiteral("Dataset in edit or insert mode"));
+    if (runs.empty())
+        return;
+    const bool one = runs.size() == 1 && runs.front().count == 1;
+    const bool notify = notifying();
+    const int first = runs.front().first;
+    if (notify) {
+        if (one)
+            emit rowsAboutToBeInserted(first, first);
+        else
+            emit aboutToReset();
+    }
+    m_store.insertPacked(runs, packed);
+    m_cur = first;
+    m_eof = m_bof = false;
+    if (notify) {
+        if (one)
+            emit rowsInserted(first, first);
+        else
+            emit resetDone();
+    }
+}
+
+void TWellTable::removeRows(const std::vector<TRowRun>& runs)
+{
+    checkActive();
+    if (IsPending())
+        throw EVantrelError(QStringLiteral("Dataset in edit or insert mode"));
+    if (runs.empty())
+        return;
+    const bool one = runs.size() == 1 && runs.front().count == 1;
+    const int first = runs.front().first;
+    const bool notify = notifying();
+    if (notify) {
+        if (one)
+            emit rowsAboutToBeRemoved(first, first);
+        else
+            emit aboutToReset();
+    }
+    if (one) {
+        m_store.erase(first);
+    } else {
+        std::vector<int> rows;
+        for (const TRowRun& run : runs)
+            for (int k = 0; k < run.count; ++k)
+                rows.push_back(run.first + k);
+        m_store.eraseRows(rows);
+    }
+    m_cur = std::min(first, RecordCount() - 1);
+    m_eof = m_bof = m_store.empty();
+    if (notify) {
+        if (one)
+            emit rowsRemoved(first, first);
+        else
+            emit resetDone();
     }
 }
 

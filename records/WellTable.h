@@ -17,6 +17,22 @@
 
 class TWellTable;
 
+// Hears every change the table stores, with the packed bytes involved, so a
+// history can take them back. Not told of records put back by restoreRows,
+// restoreRecord or removeRows.
+class ITableJournal {
+public:
+    virtual ~ITableJournal() = default;
+    // A posted edit: the stored record before and after.
+    virtual void recordReplaced(int row, QByteArrayView before, QByteArrayView after) = 0;
+    // A posted new record, now at row.
+    virtual void recordInserted(int row, QByteArrayView packed) = 0;
+    // Rows (ascending, in range) about to be deleted; packedAt reads them.
+    virtual void rowsDeleting(const TWellTable& table, const std::vector<int>& rows) = 0;
+    // Every record went: closed, or records assigned.
+    virtual void tableEmptied() = 0;
+};
+
 enum class TableState { Inactive, Browse, Edit, Insert };
 
 // A field of the table, read and written through the table's active buffer:
@@ -161,6 +177,20 @@ public:
     // Bytes held per stored record, the description pool included.
     std::size_t storageBytes() const;
 
+    // Not owned; null for none.
+    void setJournal(ITableJournal* journal) { m_journal = journal; }
+    ITableJournal* journal() const { return m_journal; }
+    QByteArrayView packedAt(int row) const { return m_store.packedAt(row); }
+    // Taking changes back and doing them again: records as they were, put
+    // in place without the post's rules or events and without the journal.
+    // The views hear each as a posted, inserted or deleted record would be
+    // heard (many rows as one reset); the cursor goes to the first row put
+    // back or changed, or the row after the removed ones. A pending record
+    // must have been posted or cancelled first.
+    void restoreRecord(int row, QByteArrayView packed);
+    void restoreRows(const std::vector<TRowRun>& runs, QByteArrayView packed);
+    void removeRows(const std::vector<TRowRun>& runs);
+
 signals:
     void rowsAboutToBeInserted(int first, int last);
     void rowsInserted(int first, int last);
@@ -207,6 +237,7 @@ private:
     bool notifying();
 
     RegionalSettings m_regional;
+    ITableJournal* m_journal = nullptr;
     TRecordStore m_store;
     std::vector<TWellField> m_fields;
     Pending m_pending;

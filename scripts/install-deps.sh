@@ -5,7 +5,7 @@ set -euo pipefail
 PKGS=(
   cmake ninja-build g++ make pkg-config ccache
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  libgtest-dev libzip-dev zlib1g-dev libgsf-1-dev
+  libgtest-dev libzip-dev libdeflate-dev zlib1g-dev libgsf-1-dev
   zip unzip python3 python3-xlrd xsltproc
   fonts-dejavu-core poppler-utils
   desktop-file-utils shared-mime-info

@@ -72,6 +72,8 @@ QIcon commandIcon(const QString& commandName)
         {"HelpLargeButton", "help-contents", [] { return standard(QStyle::SP_DialogHelpButton); }},
         {"AboutLargeButton", "help-about", [] { return standard(QStyle::SP_MessageBoxInformation); }},
         {"PreferencesLargeButton", "preferences-system", gearIcon},
+        {"EditUndoLargeButton", "edit-undo", [] { return standard(QStyle::SP_ArrowBack); }},
+        {"EditRedoLargeButton", "edit-redo", [] { return standard(QStyle::SP_ArrowForward); }},
         // The scheme buttons show the scheme's colour, not a theme icon.
         {"SilverSchemeLargeButton", nullptr, [] { return swatch(QColor(236, 239, 243), QColor(160, 168, 180)); }},
         {"BlueSchemeLargeButton", nullptr, [] { return swatch(QColor(214, 230, 250), QColor(90, 140, 205)); }},

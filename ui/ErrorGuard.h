@@ -1,19 +1,13 @@
 #pragma once
-// Command handlers run inside this guard, so no exception crosses the event
-// loop: an error ends the command and shows the application's error box.
+// The application's error box, which TQtUserDialogs::showError shows. Command
+// handlers run inside runGuarded (records/ErrorReporter.h), so no exception
+// crosses the event loop; their reporter shows errors through IUserDialogs.
 
 #include "records/ErrorReporter.h"
 
 #include <QString>
-#include <utility>
 
 class QWidget;
 
+// Title "Vantrel Editor", error icon, OK; the message gets its closing period.
 void showErrorBox(QWidget* parent, const QString& message);
-
-template <typename Command>
-bool runGuarded(QWidget* parent, Command&& command)
-{
-    return runGuarded(ErrorReporter([parent](const QString& message) { showErrorBox(parent, message); }),
-                      std::forward<Command>(command));
-}

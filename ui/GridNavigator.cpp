@@ -162,3 +162,30 @@ void TGridNavigator::setEnabled(Button b, bool enabled)
 {
     m_buttons[static_cast<size_t>(b)]->setEnabled(enabled);
 }
+
+std::array<bool, TGridNavigator::kButtonCount> TGridNavigator::enabling(const TNavigatorSituation& s)
+{
+    std::array<bool, kButtonCount> e{};
+    e[First] = s.row > s.firstRow || (s.row < 0 && s.rows > s.firstRow);
+    e[PriorPage] = s.row > s.firstRow;
+    e[Prior] = s.row > s.firstRow;
+    e[Next] = s.row >= 0 && s.row < s.rows - 1;
+    e[NextPage] = s.row >= 0 && s.row < s.rows - 1;
+    e[Last] = s.rows > s.firstRow && s.row != s.rows - 1;
+    e[Insert] = s.active;
+    e[Delete] = s.onRecord || s.inserting;
+    e[Edit] = s.onRecord && !s.pending;
+    e[Post] = s.pending;
+    e[Cancel] = s.pending;
+    e[Refresh] = s.active;
+    e[SaveBookmark] = s.onRecord;
+    e[GotoBookmark] = s.bookmarkFound;
+    e[Filter] = s.active;
+    return e;
+}
+
+void TGridNavigator::setEnabling(const std::array<bool, kButtonCount>& enabled)
+{
+    for (int b = 0; b < kButtonCount; ++b)
+        setEnabled(Button(b), enabled[static_cast<size_t>(b)]);
+}

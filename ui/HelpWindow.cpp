@@ -122,7 +122,7 @@ QString TApplicationHelp::missingHelpMessage()
                           "beside the program, with the contents page index.html.");
 }
 
-bool TApplicationHelp::ShowContents(QWidget* parent)
+bool TApplicationHelp::showContents(QWidget* parent)
 {
     if (m_helpFile.isEmpty())
         return false;

@@ -51,12 +51,12 @@ public:
     explicit TApplicationHelp(QObject* parent = nullptr)
         : QObject(parent) {}
 
-    void SetHelpFile(const QString& path) { m_helpFile = path; }
+    void setHelpFile(const QString& path) { m_helpFile = path; }
     const QString& HelpFile() const { return m_helpFile; }
 
     // Opens (or raises) the help window at the contents page. False, and
     // nothing shown, when no help file was found: the caller says so.
-    bool ShowContents(QWidget* parent);
+    bool showContents(QWidget* parent);
     THelpWindow* window() const { return m_window; }
 
     static QString missingHelpMessage();

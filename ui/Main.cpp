@@ -3,6 +3,7 @@
 #include "output/ComponentPrinter.h"
 #include "output/GridExport.h"
 #include "records/BusyScope.h"
+#include "records/ErrorReporter.h"
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
 #include "recovery/DocumentRecovery.h"
@@ -12,10 +13,13 @@
 #include "ui/ApplicationMenu.h"
 #include "ui/CommandIcons.h"
 #include "ui/DocumentChecks.h"
-#include "ui/ErrorGuard.h"
 #include "ui/GridStyles.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainCommands.h"
+#include "ui/EditCommands.h"
+#include "ui/GridPaste.h"
+#include "ui/FindBar.h"
+#include "ui/MainRibbon.h"
 #include "ui/MainSettings.h"
 #include "ui/OpenReport.h"
 #include "ui/RecentDocumentsPane.h"
@@ -115,8 +119,8 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
     TMainSettings::open(rsStorage1, settingsFilePath);
     DM.setSettingsReader(&rsStorage1);
 
-    buildRibbon();
     createGrid();
+    buildRibbon();
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(true);
     setStatusBar(status);
@@ -161,50 +165,15 @@ void TMainForm::buildRibbon()
     TMainCommands& c = *Commands;
     setMenuWidget(Ribbon);
 
-    // Each button with the letter that runs it while key tips show.
-    const int home = Ribbon->addTab(QStringLiteral("Home"));
-    TRibbonGroup* file = Ribbon->addGroup(home, QStringLiteral("File"));
-    file->addLargeButton(c.FileNewLargeButton, QStringLiteral("N"));
-    file->addLargeButton(c.FileOpenLargeButton, QStringLiteral("O"));
-    file->addLargeButton(c.FileSaveLargeButton, QStringLiteral("S"));
-    file->addLargeButton(c.PrintLargeButton, QStringLiteral("P"));
-    file->addSeparator();
-    file->addLargeButton(c.FileExitLargeButton, QStringLiteral("X"));
-    TRibbonGroup* help = Ribbon->addGroup(home, QStringLiteral("Help"));
-    help->addLargeButton(c.HelpLargeButton, QStringLiteral("H"));
-    help->addSeparator();
-    help->addLargeButton(c.AboutLargeButton, QStringLiteral("A"));
-
-    const int options = Ribbon->addTab(QStringLiteral("Options"));
-    TRibbonGroup* appearance = Ribbon->addGroup(options, QStringLiteral("Appearance"));
-    appearance->addLargeButton(c.SilverSchemeLargeButton, QStringLiteral("S"));
-    appearance->addLargeButton(c.BlueSchemeLargeButton, QStringLiteral("B"));
-    appearance->addLargeButton(c.BlackSchemeLargeButton, QStringLiteral("K"));
-    Ribbon->addGroup(options, QStringLiteral("Settings"))->addLargeButton(c.PreferencesLargeButton, QStringLiteral("P"));
-    Ribbon->tabBar()->setCurrentIndex(home);
-
-    for (QAction* a : {c.FileNewLargeButton, c.FileOpenLargeButton, c.FileSaveLargeButton, c.PrintLargeButton})
-        Ribbon->addQuickAccessAction(a);
-
-    for (QAction* a : {c.FileNewLargeButton, c.FileOpenLargeButton, c.FileSaveLargeButton, c.FileSaveAsLargeButton,
-                       c.ExportLargeButton, c.PrintLargeButton})
-        ApplicationMenu->addItem(a);
-    ApplicationMenu->addFooterButton(c.PreferencesLargeButton);
-    ApplicationMenu->addFooterButton(c.FileExitLargeButton);
-    ApplicationMenu->setExtraPane(RecentDocumentsPane);
-    ApplicationMenu->setExtraPaneItemsList(RecentFiles);
+    fillMainRibbon(*Ribbon, *ApplicationMenu, *RecentDocumentsPane, *RecentFiles, c, *EditCommands);
     connect(RecentDocumentsPane, &TRecentDocumentsPane::itemClicked, this, [this](int index) {
         ApplicationMenu->hide();
         guarded([&] { ApplicationMenuExtraPaneItemClick(index); });
     });
-    // The pane sits on the menu's light pane: the ribbon scheme's text colour.
-    const auto paneColours = [this] { RecentDocumentsPane->setTextColour(Ribbon->scheme().text); };
-    paneColours();
-    connect(Ribbon, &TRibbon::colorSchemeChanged, RecentDocumentsPane, paneColours);
-    Ribbon->setApplicationMenu(ApplicationMenu);
 
     // Shortcuts work only for actions that belong to a shown widget.
     addActions(c.all());
+    addActions({EditCommands->EditUndoLargeButton, EditCommands->EditRedoLargeButton});
     // Alt+F drops the application menu, as the File menu would.
     auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
     connect(menuKey, &QShortcut::activated, Ribbon, [this] {
@@ -244,6 +213,8 @@ void TMainForm::createGrid()
     cxGrid1 = new TWellGrid(DM.kbmVANTREL, central);
     cxGrid1->setUserDialogs(*m_dialogs);
     layout->addWidget(cxGrid1, 1);
+    FindBar = new TFindBar(DM, *cxGrid1, *OpenReportBar, central);
+    layout->addWidget(FindBar);
     setCentralWidget(central);
     setAcceptDrops(true);
 
@@ -257,6 +228,20 @@ void TMainForm::createGrid()
     connect(model, &QAbstractItemModel::rowsInserted, this, &TMainForm::showRecordCount);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &TMainForm::showRecordCount);
     connect(model, &QAbstractItemModel::layoutChanged, this, &TMainForm::showRecordCount);
+
+    EditCommands = new TEditCommands(DM, *cxGrid1, [this](const std::function<void()>& f) { guarded(f); }, this);
+    connect(EditCommands, &TEditCommands::documentChanged, this, [this] { guarded([this] { UpdateCommandStates(); }); });
+    GridPaste = new TGridPaste(DM, *cxGrid1, *OpenReportBar, this);
+    connect(cxGrid1->cxGrid1DBTableView1, &TWellGridView::pasteRequested, this,
+            [this] { guarded([this] { GridPaste->paste(); }); });
+    connect(FindBar, &TFindBar::documentChanged, this, [this] { guarded([this] { UpdateCommandStates(); }); });
+    addActions({FindBar->FindAction, FindBar->ReplaceAction, FindBar->FindNextAction, FindBar->FindPreviousAction});
+    connect(GridPaste, &TGridPaste::documentChanged, this, [this] {
+        guarded([this] {
+            RefreshPickLists();
+            UpdateCommandStates();
+        });
+    });
 }
 
 QString TMainForm::recordCountText(int total, int shown)
@@ -332,7 +317,7 @@ void TMainForm::FormCreate(const QStringList& arguments)
 {
     // The user guide beside the program; without it Help says so.
     FHelpFile = TApplicationHelp::findHelpFile(QCoreApplication::applicationDirPath());
-    Help->SetHelpFile(FHelpFile);
+    Help->setHelpFile(FHelpFile);
 
     setWindowState(windowState() | Qt::WindowMaximized);
     // Typing goes to the records from the start, not to the ribbon's tabs.
@@ -494,6 +479,7 @@ void TMainForm::UpdateCommandStates()
     Commands->FileSaveAsLargeButton->setEnabled(hasContent);
     Commands->ExportLargeButton->setEnabled(hasContent);
     Commands->PrintLargeButton->setEnabled(open && count != 0);
+    EditCommands->updateStates();
 }
 
 void TMainForm::RefreshPickLists()
@@ -680,15 +666,15 @@ void TMainForm::printPreview()
     // The link reads the rows only while the preview is open.
     struct SourceScope {
         TGridReportLink& link;
-        ~SourceScope() { link.SetSource(nullptr); }
+        ~SourceScope() { link.setSource(nullptr); }
     } scope{*ComponentPrinter->CurrentLink};
-    scope.link.SetSource(source.get());
+    scope.link.setSource(source.get());
     ComponentPrinter->Preview(this);
 }
 
 void TMainForm::showHelp()
 {
-    if (!Help->ShowContents(this))
+    if (!Help->showContents(this))
         m_dialogs->showInformation(this, TApplicationHelp::missingHelpMessage());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The editor's main window: a thin coordinator of the ribbon, the grid and
-// the status bar, and the commands' logic between the user and the data
-// module. Every box and file dialog goes through IUserDialogs.
+// The editor's main window: assembles the ribbon, the grid and the status
+// bar and wires the commands to them; the document's commands live in
+// TDocumentWorkflow. Every box and file dialog goes through IUserDialogs.
 
 #include "recovery/RecoveryScheduler.h"
 #include "recovery/RecoveryStore.h"
@@ -22,6 +22,9 @@ class TComponentPrinter;
 class TApplicationMenu;
 class TdxSkinController;
 class TMainCommands;
+class TEditCommands;
+class TGridPaste;
+class TFindBar;
 class TMainSettings;
 class TRecentDocumentsPane;
 class TRecentFiles;
@@ -58,15 +61,16 @@ public:
     // The window's own part of the title.
     static QString caption();
 
-    // True when the caller may go on and discard or replace the document.
+    // The document's commands, under their given names (TDocumentWorkflow).
     bool QuerySaveChanges();
-    // Raises an error for a file that is not a deliverable.
     void OpenFile(const QString& path);
     // Saves a deliverable or writes an export, chosen by the path's last
     // three characters. False when the user chose not to save a deliverable
     // the checks found errors in.
     bool SaveToFile(const QString& path);
     void SetCurrentFile(const QString& path);
+
+    // The window's own commands and lists.
     void UpdateCommandStates();
     void RefreshPickLists();
     void RemoveRecentFile(const QString& path);
@@ -74,9 +78,6 @@ public:
     // Puts an existing file at the top of the recent files list.
     void addRecentFile(const QString& path) override;
 
-    // Whether Save has to ask for a name although FileName names a file:
-    // the records shown no longer come from that file (after New or an
-    // open that failed).
     bool saveNeedsName() const { return m_document->saveNeedsName(); }
     bool newItemRowVisible() const { return m_newItemRowVisible; }
     // The status bar's count: "5 records", "1 record", "3 of 5 records shown".
@@ -97,6 +98,12 @@ public:
     TRibbon* Ribbon;
     TApplicationMenu* ApplicationMenu;
     TWellGrid* cxGrid1 = nullptr;
+    // Undo and Redo, in the Home tab's Edit group.
+    TEditCommands* EditCommands = nullptr;
+    // Ctrl+V in the grid: the clipboard's cells as records.
+    TGridPaste* GridPaste = nullptr;
+    // Under the grid: find (Ctrl+F) and replace (Ctrl+H).
+    TFindBar* FindBar = nullptr;
     // The print component with its grid report link, kept for the whole run
     // so a page setup made in one preview holds for the next.
     TComponentPrinter* ComponentPrinter;

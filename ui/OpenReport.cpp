@@ -141,6 +141,14 @@ void TOpenReportBar::showReport(const QString& fileName, qint64 leftOutCount, co
     show();
 }
 
+void TOpenReportBar::showRows(const QString& summary, const QList<TOpenReportRow>& rows, const QString& listedNote)
+{
+    m_rows = rows;
+    m_listedNote = listedNote;
+    m_text->setText(summary);
+    show();
+}
+
 void TOpenReportBar::clear()
 {
     m_rows.clear();

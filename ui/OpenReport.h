@@ -47,6 +47,9 @@ public:
     // first of them.
     void showReport(const QString& fileName, qint64 leftOutCount, const std::vector<LeftOutRecord>& leftOut,
                     qint64 cutCount, const std::vector<CutValue>& cut);
+    // Shows the bar with a summary of its own (a paste's refusals) and the
+    // rows its details list.
+    void showRows(const QString& summary, const QList<TOpenReportRow>& rows, const QString& listedNote = {});
     void clear();
 
     QString text() const;

@@ -1,6 +1,6 @@
 #pragma once
 // The ribbon's colour schemes: the colours each one paints the ribbon, its
-// caption row, tabs and groups with.
+// caption row, tabs and groups with, each named by its role.
 
 #include <QColor>
 #include <QString>

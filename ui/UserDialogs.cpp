@@ -172,12 +172,6 @@ IUserDialogs::Answer THookedUserDialogs::askYesNoCancel(QWidget* parent, const Q
     return m_inner.askYesNoCancel(parent, text);
 }
 
-bool THookedUserDialogs::askOkCancel(QWidget* parent, const QString& text)
-{
-    before();
-    return m_inner.askOkCancel(parent, text);
-}
-
 void THookedUserDialogs::showInformation(QWidget* parent, const QString& text)
 {
     before();

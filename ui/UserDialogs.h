@@ -75,7 +75,11 @@ public:
     Answer askYesNoCancel(QWidget* parent, const QString& text) override;
     void showInformation(QWidget* parent, const QString& text) override;
     Answer askYesNo(QWidget* parent, const QString& text, Answer defaultAnswer) override;
-    bool askOkCancel(QWidget* parent, const QString& text) override;
+    bool askOkCancel(QWidget* parent, const QString& text) override
+    {
+        before();
+        return m_inner.askOkCancel(parent, text);
+    }
     QString openFileName(QWidget* parent, const QString& initialPath) override;
     QString saveFileName(QWidget* parent, const QString& initialPath) override;
     QString exportFileName(QWidget* parent, const QString& initialPath) override;

@@ -3,9 +3,9 @@
 #include "output/GridViewSource.h"
 #include "records/BusyScope.h"
 #include "records/CodeLists.h"
-#include "records/Cp1252.h"
 #include "records/ErrorReporter.h"
 #include "records/WellTable.h"
+#include "ui/ColumnChooser.h"
 #include "ui/FilterBar.h"
 #include "ui/FilterDialog.h"
 #include "ui/GridDelegates.h"
@@ -16,31 +16,26 @@
 #include "ui/WellGridModel.h"
 #include "ui/WellGridView.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QListWidget>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-// A best fit measures the texts of this many rows with the most characters.
-constexpr std::size_t kBestFitCandidates = 32;
-} // namespace
-
 TWellGrid::TWellGrid(TWellTable& table, QWidget* parent)
     : QWidget(parent)
+    // The view first: children go in the order they came, so the view goes
+    // before the model whose rows it shows.
+    , cxGrid1DBTableView1(new TWellGridView(this))
     , m_table(table)
     , m_ownDialogs(std::make_unique<TQtUserDialogs>())
     , m_dialogs(m_ownDialogs.get())
-    , m_view(table)
+    , m_model(new TWellGridModel(table, this))
+    , m_view(m_model->view())
     , m_layout(TColumnLayout::startup())
 {
     setObjectName(QStringLiteral("cxGrid1"));
-    m_model = new TWellGridModel(table, m_view, this);
     connect(m_model, &TWellGridModel::errorRaised, this,
             [this](const QString& message) { m_dialogs->showError(this, message); });
     m_model->setColumnLayout(&m_layout);
@@ -52,7 +47,6 @@ TWellGrid::TWellGrid(TWellTable& table, QWidget* parent)
     m_groupByBox->hide();
     layout->addWidget(m_groupByBox);
 
-    cxGrid1DBTableView1 = new TWellGridView(this);
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     m_header = new TGridHeaderView(cxGrid1DBTableView1);
     cxGrid1DBTableView1->setHorizontalHeader(m_header);
@@ -171,9 +165,6 @@ TWellGrid::~TWellGrid()
     // the view state it would write to goes first.
     for (QAbstractItemDelegate* d : findChildren<QAbstractItemDelegate*>(Qt::FindDirectChildrenOnly))
         d->disconnect(cxGrid1DBTableView1);
-    // The view and the model read the row view, a member: they go first.
-    delete cxGrid1DBTableView1;
-    delete m_model;
 }
 
 void TWellGrid::setUserDialogs(IUserDialogs& dialogs)
@@ -389,35 +380,17 @@ void TWellGrid::removeColumn(int logical)
 
 void TWellGrid::showColumnChooser()
 {
-    QDialog dialog(this);
-    dialog.setWindowTitle(tr("Customize"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* list = new QListWidget(&dialog);
+    std::vector<TColumnChooserDialog::Column> columns;
     for (int visual = 0; visual < m_header->count(); ++visual) {
         const int logical = m_header->logicalIndex(visual);
-        auto* item = new QListWidgetItem(
-            m_model->headerData(logical, Qt::Horizontal, TWellGridModel::AlternateCaptionRole).toString(), list);
-        item->setData(Qt::UserRole, logical);
-        item->setCheckState(m_header->isSectionHidden(logical) ? Qt::Unchecked : Qt::Checked);
+        columns.push_back({m_model->headerData(logical, Qt::Horizontal, TWellGridModel::AlternateCaptionRole).toString(),
+                           logical, !m_header->isSectionHidden(logical)});
     }
-    // Every caption shows whole, and every column without scrolling.
-    list->setObjectName(QStringLiteral("columnList"));
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    const int frame = 2 * list->frameWidth();
-    list->setMinimumWidth(list->sizeHintForColumn(0) + frame + 8);
-    list->setMinimumHeight(list->sizeHintForRow(0) * list->count() + frame + 2);
-    layout->addWidget(list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
+    TColumnChooserDialog dialog(columns, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    for (int i = 0; i < list->count(); ++i) {
-        const int logical = list->item(i)->data(Qt::UserRole).toInt();
-        m_header->setSectionHidden(logical, list->item(i)->checkState() != Qt::Checked);
-    }
+    for (const TColumnChooserDialog::Column& c : dialog.columns())
+        m_header->setSectionHidden(c.logicalIndex, !c.visible);
     syncLayoutFromHeader();
     applyProportionalWidths();
 }
@@ -436,21 +409,19 @@ void TWellGrid::bestFit(int logical)
     // with the longest texts of all the grid's records.
     const BusyScope busy;
     const QFontMetrics fm = cxGrid1DBTableView1->fontMetrics();
-    int width = fm.horizontalAdvance(m_model->headerData(logical, Qt::Horizontal).toString()) + 24;
-    const int field = TWellGridModel::fieldOfColumn(logical);
-    for (const std::uint32_t row : rowsWithLongestText(m_table, m_view.records(), field, kBestFitCandidates))
-        width = std::max(width,
-                         fm.horizontalAdvance(cp1252::toUnicode(m_table.displayTextAt(static_cast<int>(row), field))) + 12);
     const int first = std::max(0, cxGrid1DBTableView1->rowAt(0));
     int last = cxGrid1DBTableView1->rowAt(cxGrid1DBTableView1->viewport()->height() - 1);
     if (last < 0)
         last = m_model->rowCount() - 1;
+    std::vector<QString> shown;
     for (int r = first; r <= last; ++r) {
-        if (m_model->rowKind(r) != TWellGridModel::RecordRow && m_model->rowKind(r) != TWellGridModel::InsertingRow)
-            continue;
-        width = std::max(width, fm.horizontalAdvance(m_model->index(r, logical).data().toString()) + 12);
+        if (m_model->rowKind(r) == TWellGridModel::RecordRow || m_model->rowKind(r) == TWellGridModel::InsertingRow)
+            shown.push_back(m_model->index(r, logical).data().toString());
     }
-    m_layout.setWidth(field, width);
+    const int field = TWellGridModel::fieldOfColumn(logical);
+    m_layout.setWidth(field, TColumnLayout::bestFitWidth(m_table, m_view.records(), field,
+                                                         m_model->headerData(logical, Qt::Horizontal).toString(), shown,
+                                                         [&fm](const QString& text) { return fm.horizontalAdvance(text); }));
     applyProportionalWidths();
 }
 
@@ -511,6 +482,26 @@ void TWellGrid::showFirstRow()
 {
     cxGrid1DBTableView1->scrollToTop();
     focusRow(firstFocusableRow());
+}
+
+void TWellGrid::showRecord(int tableRow, int field)
+{
+    if (tableRow < 0)
+        return;
+    int row = m_model->rowOfTableRow(tableRow);
+    if (row < 0 && !m_view.groups().empty() && !m_view.allExpanded()) {
+        changeView([this] { m_view.expandAll(); });
+        row = m_model->rowOfTableRow(tableRow);
+    }
+    if (row < 0)
+        return;
+    const QModelIndex current = cxGrid1DBTableView1->currentIndex();
+    const int column = field >= 0 ? TWellGridModel::columnOfField(field)
+                       : current.isValid() ? current.column()
+                                           : std::max(0, m_header->logicalIndex(0));
+    const QModelIndex index = m_model->index(row, column);
+    cxGrid1DBTableView1->setCurrentIndex(index);
+    cxGrid1DBTableView1->scrollTo(index);
 }
 
 void TWellGrid::ensureCurrent()
@@ -598,26 +589,15 @@ void TWellGrid::navigate(int button)
 
 void TWellGrid::updateNavigator()
 {
-    using B = TGridNavigator;
     const QModelIndex cur = cxGrid1DBTableView1->currentIndex();
-    const int rows = m_model->rowCount();
-    const int firstRow = m_model->newItemRowVisible() ? 1 : 0;
-    const int row = cur.isValid() ? cur.row() : -1;
-    const bool pending = m_table.IsPending();
-    const bool onRecord = row >= 0 && m_model->tableRowOf(row) >= 0;
-    m_navigator->setEnabled(B::First, row > firstRow || (row < 0 && rows > firstRow));
-    m_navigator->setEnabled(B::PriorPage, row > firstRow);
-    m_navigator->setEnabled(B::Prior, row > firstRow);
-    m_navigator->setEnabled(B::Next, row >= 0 && row < rows - 1);
-    m_navigator->setEnabled(B::NextPage, row >= 0 && row < rows - 1);
-    m_navigator->setEnabled(B::Last, rows > firstRow && row != rows - 1);
-    m_navigator->setEnabled(B::Insert, m_table.Active());
-    m_navigator->setEnabled(B::Delete, onRecord || m_table.State() == TableState::Insert);
-    m_navigator->setEnabled(B::Edit, onRecord && !pending);
-    m_navigator->setEnabled(B::Post, pending);
-    m_navigator->setEnabled(B::Cancel, pending);
-    m_navigator->setEnabled(B::Refresh, m_table.Active());
-    m_navigator->setEnabled(B::SaveBookmark, onRecord);
-    m_navigator->setEnabled(B::GotoBookmark, m_table.findRow(m_bookmark) >= 0);
-    m_navigator->setEnabled(B::Filter, m_table.Active());
+    TNavigatorSituation s;
+    s.rows = m_model->rowCount();
+    s.firstRow = m_model->newItemRowVisible() ? 1 : 0;
+    s.row = cur.isValid() ? cur.row() : -1;
+    s.onRecord = s.row >= 0 && m_model->tableRowOf(s.row) >= 0;
+    s.active = m_table.Active();
+    s.pending = m_table.IsPending();
+    s.inserting = m_table.State() == TableState::Insert;
+    s.bookmarkFound = m_table.findRow(m_bookmark) >= 0;
+    m_navigator->setEnabling(TGridNavigator::enabling(s));
 }

@@ -41,6 +41,10 @@ public:
     void refillPickLists(TColumnTexts globalIds, TColumnTexts fieldPtNames);
     // Focuses the first row, scrolled to the top.
     void showFirstRow();
+    // Makes the record at tableRow current, in field's column (-1: the
+    // current column), and scrolls to it; groups are opened when it lies in
+    // a closed one; nothing when the filter hides it.
+    void showRecord(int tableRow, int field = -1);
     const TPickList& globalIdPickList() const { return *m_globalIds; }
     const TPickList& fieldPtNamePickList() const { return *m_fieldPtNames; }
 
@@ -111,12 +115,13 @@ private:
     TWellTable& m_table;
     std::unique_ptr<IUserDialogs> m_ownDialogs;
     IUserDialogs* m_dialogs;
-    TGridRowView m_view;
+    // The model owns the rows it shows; this grid's name for them.
+    TWellGridModel* m_model;
+    TGridRowView& m_view;
     TColumnLayout m_layout;
     // Shared with the editors of their columns.
     std::shared_ptr<TPickList> m_globalIds = std::make_shared<TPickList>();
     std::shared_ptr<TPickList> m_fieldPtNames = std::make_shared<TPickList>();
-    TWellGridModel* m_model;
     TGridHeaderView* m_header;
     TGridNavigator* m_navigator;
     TGroupByBox* m_groupByBox;

@@ -55,8 +55,8 @@ QIcon groupArrow(bool expanded)
 }
 } // namespace
 
-TWellGridModel::TWellGridModel(TWellTable& table, TGridRowView& view, QObject* parent)
-    : QAbstractTableModel(parent), m_table(table), m_view(view)
+TWellGridModel::TWellGridModel(TWellTable& table, QObject* parent)
+    : QAbstractTableModel(parent), m_table(table), m_view(table)
 {
     m_extraRow = false;
     connect(&table, &TWellTable::aboutToReset, this, [this] { beginResetModel(); });
@@ -251,6 +251,11 @@ QVariant TWellGridModel::data(const QModelIndex& index, int role) const
             return QBrush(QColor(0x80, 0x80, 0x80));
         return {};
     }
+    if (role == Qt::BackgroundRole && m_highlighted) {
+        const int tableRow = tableRowOf(row);
+        if (tableRow >= 0 && m_highlighted(tableRow, field))
+            return QBrush(QColor(0xFF, 0xE0, 0x70));
+    }
     if (role == Qt::TextAlignmentRole) {
         const TGridColumn* c = m_layout ? m_layout->findField(field) : startupLayout().findField(field);
         return QVariant::fromValue(Qt::Alignment(c ? c->alignment : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -311,6 +316,13 @@ bool TWellGridModel::beginEditAt(int row)
         m_table.MoveTo(target);
         m_table.Edit();
     });
+}
+
+void TWellGridModel::setHighlight(std::function<bool(int, int)> highlighted)
+{
+    m_highlighted = std::move(highlighted);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
 }
 
 bool TWellGridModel::setData(const QModelIndex& index, const QVariant& value, int role)

@@ -1,10 +1,12 @@
 #pragma once
-// The grid's model: the rows of a TGridRowView (group rows and records) over
+// The grid's model: the rows of its TGridRowView (group rows and records) over
 // the well record table, plus the new item row and a record being inserted.
 // Reads the table directly, holds no record; edits go through the table's
 // rules, and a refused value or post becomes the errorRaised signal here,
 // at the model's boundary, never an exception through Qt: the grid decides
 // how the user is told.
+
+#include "gridview/GridRowView.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>
@@ -12,9 +14,9 @@
 #include <QPersistentModelIndex>
 #include <QWidget>
 #include <vector>
+#include <functional>
 
 class TColumnLayout;
-class TGridRowView;
 class TWellTable;
 
 class TWellGridModel : public QAbstractTableModel {
@@ -32,7 +34,12 @@ public:
 
     static constexpr const char* kNewItemText = "Click here to add a new row";
 
-    TWellGridModel(TWellTable& table, TGridRowView& view, QObject* parent = nullptr);
+    // The model keeps the row view of the table it shows for its life.
+    explicit TWellGridModel(TWellTable& table, QObject* parent = nullptr);
+
+    // Cells for which highlighted(tableRow, field) holds get a highlight
+    // background (the find bar's matches); an empty function for none.
+    void setHighlight(std::function<bool(int tableRow, int field)> highlighted);
 
     void setNewItemRowVisible(bool visible);
     bool newItemRowVisible() const { return m_newItemRow; }
@@ -73,7 +80,8 @@ public:
     }
 
     TWellTable& table() const { return m_table; }
-    TGridRowView& view() const { return m_view; }
+    TGridRowView& view() { return m_view; }
+    const TGridRowView& view() const { return m_view; }
 
     // Posts or starts editing as a cell edit needs; false after an error box.
     bool beginEditAt(int row);
@@ -96,6 +104,7 @@ signals:
     void errorRaised(const QString& message);
 
 private:
+    std::function<bool(int, int)> m_highlighted;
     struct Saved {
         QPersistentModelIndex index;
         RowKind kind;
@@ -114,7 +123,7 @@ private:
     QVariant cellData(int row, int field, int role) const;
 
     TWellTable& m_table;
-    TGridRowView& m_view;
+    TGridRowView m_view;
     bool m_newItemRow = false;
     bool m_extraRow = false; // a record inserted without the new item row, shown last
     const TColumnLayout* m_layout = nullptr;

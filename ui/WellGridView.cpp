@@ -425,6 +425,10 @@ void TWellGridView::keyPressEvent(QKeyEvent* event)
         copySelection();
         return;
     }
+    if (event->matches(QKeySequence::Paste) && state() != EditingState) {
+        emit pasteRequested();
+        return;
+    }
     if (m_model && state() != EditingState) {
         const QModelIndex cur = currentIndex();
         const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;

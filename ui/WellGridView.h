@@ -95,6 +95,8 @@ signals:
     void editingStarted();
     // The Insert key: a new record before the current one.
     void insertRequested();
+    // Ctrl+V outside a cell editor.
+    void pasteRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

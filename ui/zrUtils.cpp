@@ -43,7 +43,7 @@ QString runningExecutable()
 }
 } // namespace
 
-TFileVersion ReadFileVersion(const QString& executablePath)
+TFileVersion readFileVersion(const QString& executablePath)
 {
     QFile file(executablePath);
     if (!file.open(QIODevice::ReadOnly))
@@ -75,7 +75,7 @@ TFileVersion ReadFileVersion(const QString& executablePath)
 
 void GetFileVersion(int& major, int& minor, int& release, int& build)
 {
-    const TFileVersion v = ReadFileVersion(runningExecutable());
+    const TFileVersion v = readFileVersion(runningExecutable());
     major = v.major;
     minor = v.minor;
     release = v.release;

@@ -25,7 +25,7 @@ struct TFileVersion {
 
 // The version stamped into an executable file; -1 each when it has none or
 // the file cannot be read as an ELF executable.
-TFileVersion ReadFileVersion(const QString& executablePath);
+TFileVersion readFileVersion(const QString& executablePath);
 
 void GetFileVersion(int& major, int& minor, int& release, int& build);
 void GetVersionStrings(QString& major, QString& minor, QString& release, QString& build);

@@ -802,6 +802,43 @@ TEST_F(ArchiveTest, ReadsArchivesOfOtherTools)
     }
 }
 
+// Deflated entries of every shape come back byte for byte: stored blocks
+// inside the stream (data that does not compress), fixed and dynamic blocks,
+// many blocks, one byte, every byte value.
+TEST_F(ArchiveTest, DeflatedEntriesReadWhole)
+{
+    QByteArray noise(300000, Qt::Uninitialized);
+    quint32 state = 12345;
+    for (char& c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = char(state >> 24);
+    }
+    QByteArray everyByte;
+    for (int i = 0; i < 256 * 40; ++i)
+        everyByte.append(char(i % 256));
+    const struct {
+        const char* what;
+        QByteArray text;
+    } cases[] = {
+        {"one byte", "x"},
+        {"one line", "MW-1\tACT\r\n"},
+        {"noise", noise},
+        {"every byte value", everyByte},
+        {"many blocks", QByteArray("T0600000001\tMW-12\tACT\t5/6/2022\t\t12.50\tPurged \x93" "clear\x94" "\r\n").repeated(60000)},
+        {"text then noise", QByteArray("Global_ID\r\n").repeated(5000) + noise.left(70000)},
+    };
+    for (const auto& c : cases) {
+        const QString file = path(QStringLiteral("shapes.zip"));
+        writeAll(file, buildArchive({{"GEO_WELL.txt", c.text, 8}}));
+        EXPECT_EQ(TDeliverableArchive::ReadEntry(file), c.text) << c.what;
+        // A header one byte short or long of the stream is damage, never a cut or padded text.
+        for (const qint64 delta : {-1, 1}) {
+            writeAll(file, buildArchive({{"GEO_WELL.txt", c.text, 8, 0, {}, quint32(c.text.size() + delta), {}}}));
+            expectError([&] { TDeliverableArchive::ReadEntry(file); }, {QStringLiteral("damaged")}, c.what);
+        }
+    }
+}
+
 // --- Entry read: damaged and unsupported entries --------------------------
 
 TEST_F(ArchiveTest, DamagedOrUnsupportedEntriesAreRefused)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <tuple>
 
 namespace {
 // A record as the tests write it: the stored values' plain texts.
@@ -489,3 +491,72 @@ TEST(SplitRecords, LinesAndQuotes)
     }
 }
 } // namespace
+
+// A large text is read on two threads, records converted on one and
+// appended on the other in batches: the table, the records left out, the
+// values cut and every count come out as the read on one thread gives them.
+// Each text mixes records the table takes, refuses (a bad date, a missing
+// key), skips (only zeros), values too long,
+// quoted sections over line ends and doubled quotes, blank lines and line
+// ends of each kind, over many batches and with a byte-order mark.
+TEST_F(ReaderTest, ReadOnTwoThreadsAsOnOne)
+{
+    const QByteArray parts[] = {
+        kRec1,
+        kRec2,
+        "T06\tMW-9\tACT\t13/45/2016\t\t1\t\t\t\t",                                // not a date
+        "\tMW-9\tACT\t4/5/2016\t\t1\t\t\t\t",                                     // no key
+        "\t\t\t\t\t\t\t\t\t",                                                      // blank: dropped
+        "0\t0\t\t\t0\t\t\t\t\t",                                                   // only zeros: skipped
+        "T0600100004\tMW-4\tACT\t4/8/2016\t\t\t\t\t\"one\r\ntwo \"\"quoted\"\" three\"\tN", // line ends inside
+        "T0600100005\tMW-NAME-FAR-TOO-LONG-FOR-ITS-FIELD\tACT\t4/9/2016\t\t3.5\t\t\t" + QByteArray(300, 'd') + "\t",
+        "T0600100006\tMW-6\tDRY\t2016-04-10\t\t\t\t\t6\" casing\tY",
+        "",
+        "   ",
+        "T0600100007\tMW-7\tACT\t4/11/16\t1.234\t-2\t\t\tGW_Meas_Desc\tN",
+    };
+    const char* const ends[] = {"\r\n", "\n", "\r\n\r\n"};
+    for (const bool mark : {false, true}) {
+        QByteArray text = mark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        for (int i = 0; i < 12000; ++i) {
+            QByteArray record = parts[i % std::size(parts)];
+            // Keys kept apart, so the table takes what it would take once.
+            if (record.startsWith("T06"))
+                record.replace(0, 3, "T" + QByteArray::number(100000 + i));
+            text += record + ends[i % 3];
+        }
+        struct Result {
+            std::vector<Row> rows;
+            std::vector<std::tuple<int, int, QString>> leftOut;
+            std::vector<std::tuple<int, int, QByteArray, QByteArray>> cut;
+            qsizetype leftOutCount, cutCount;
+            int stored, skipped, current;
+        };
+        const auto readWith = [&](qsizetype threadedFrom) {
+            reader('\t').setThreadedFrom(threadedFrom);
+            read(text);
+            Result r{rows(), {}, {}, reader('\t').leftOutCount(), reader('\t').cutValueCount(),
+                     reader('\t').recordsStored(), reader('\t').recordsSkipped(), dm.kbmVANTREL.CurrentRow()};
+            for (const LeftOutRecord& l : reader('\t').leftOut())
+                r.leftOut.emplace_back(l.recordNo, l.line, l.message);
+            for (const CutValue& c : reader('\t').cutValues())
+                r.cut.emplace_back(c.recordNo, c.line, c.field, c.value);
+            return r;
+        };
+        const Result one = readWith(std::numeric_limits<qsizetype>::max());
+        const Result two = readWith(0);
+        reader('\t').setThreadedFrom(TSMImportFromText::kThreadedFrom);
+        ASSERT_GT(one.stored, 4000) << mark;
+        ASSERT_GT(one.leftOutCount, 1000) << mark; // more than the details kept
+        ASSERT_GT(one.cutCount, 1000) << mark;
+        ASSERT_GE(one.skipped, 1000) << mark;
+        EXPECT_EQ(two.rows, one.rows) << mark;
+        EXPECT_EQ(two.leftOut, one.leftOut) << mark;
+        EXPECT_EQ(two.cut, one.cut) << mark;
+        EXPECT_EQ(two.leftOutCount, one.leftOutCount) << mark;
+        EXPECT_EQ(two.cutCount, one.cutCount) << mark;
+        EXPECT_EQ(two.stored, one.stored) << mark;
+        EXPECT_EQ(two.skipped, one.skipped) << mark;
+        EXPECT_EQ(two.current, one.current) << mark;
+    }
+}

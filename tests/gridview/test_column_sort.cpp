@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <system_error>
@@ -101,6 +102,61 @@ TEST(ColumnSort, AgreesWithAStableSortByTheComparison)
                 sortRowsByColumns(got, table, kColumnSets[set], sharedFrom);
                 ASSERT_EQ(got, expected) << "column set " << set << ", " << rows->size() << " rows, shared from "
                                          << sharedFrom;
+            }
+        }
+    }
+}
+
+// Descriptions sorted on two threads, each taking a share of the first
+// characters' buckets and the ties among them, give the stable order for
+// every spread of first characters: none, one for all, a few, many.
+TEST(ColumnSort, DescriptionsOnTwoThreadsAgreeWithAStableSort)
+{
+    const char* const words[] = {"water", "clear", "turbid", "purged", "three", "volumes", "odor", "slight",
+                                 "casing", "intact", "cap", "replaced", "sampled", "after", "rain", "silt"};
+    const QByteArray common = QByteArray("sheen on bailer after purge ").repeated(2);
+    const struct {
+        const char* what;
+        std::function<QByteArray(std::mt19937&)> make;
+    } cases[] = {
+        {"every description empty", [](std::mt19937&) { return QByteArray(); }},
+        {"all alike", [&](std::mt19937&) { return common; }},
+        {"alike but for the last character", [&](std::mt19937& rng) { return common + char('a' + rng() % 5); }},
+        {"alike but for the case of the first",
+         [&](std::mt19937& rng) { return (rng() % 2 ? QByteArray("S") : QByteArray("s")) + common.mid(1) + char('a' + rng() % 3); }},
+        {"one first character in three", [&](std::mt19937& rng) { return QByteArray(1, "AbZ"[rng() % 3]) + common; }},
+        {"random words", [&](std::mt19937& rng) {
+             QByteArray d;
+             while (d.size() < 30 + int(rng() % 30))
+                 d += QByteArray(words[rng() % 16]) + ' ';
+             return rng() % 7 ? d.trimmed() : QByteArray();
+         }},
+    };
+    for (const auto& c : cases) {
+        TWellTable table{RegionalSettings("M/d/yyyy", '.', 2016)};
+        table.Open();
+        std::mt19937 rng(5);
+        for (int i = 0; i < 2000; ++i) {
+            table.Append();
+            table.Field(fiGlobal_ID).SetAsString("G" + QByteArray::number(i % 97));
+            table.Field(fiField_Pt_Name).SetAsString("MW-1");
+            table.Field(fiStatus).SetAsString("ACT");
+            table.Field(fiGW_Meas_Date).SetAsDate(QDate(2016, 1, 1));
+            const QByteArray d = c.make(rng);
+            if (!d.isEmpty())
+                table.Field(fiGW_Meas_Desc).SetAsString(d);
+            table.Post();
+        }
+        std::vector<std::uint32_t> rows(static_cast<size_t>(table.RecordCount()));
+        std::iota(rows.begin(), rows.end(), 0u);
+        std::shuffle(rows.begin(), rows.end(), rng); // as after another column's sort
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            const std::vector<TSortColumn> columns{{fiGW_Meas_Desc, order}, {fiGlobal_ID, Qt::AscendingOrder}};
+            const std::vector<std::uint32_t> expected = referenceOrder(table, rows, columns);
+            for (const std::size_t sharedFrom : {kSortSharedFrom, std::size_t(64)}) {
+                std::vector<std::uint32_t> got = rows;
+                sortRowsByColumns(got, table, columns, sharedFrom);
+                ASSERT_EQ(got, expected) << c.what << ", order " << order << ", shared from " << sharedFrom;
             }
         }
     }

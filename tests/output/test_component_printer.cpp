@@ -37,7 +37,7 @@ private slots:
     {
         const FakeGridSource grid = wellGrid(300);
         TComponentPrinter printer;
-        printer.ComponentPrinterLink1.SetSource(&grid);
+        printer.ComponentPrinterLink1.setSource(&grid);
 
         QList<int> pageCounts;
         QList<bool> modal;
@@ -83,7 +83,7 @@ private slots:
     {
         const FakeGridSource grid = wellGrid(120);
         TComponentPrinter printer;
-        printer.ComponentPrinterLink1.SetSource(&grid);
+        printer.ComponentPrinterLink1.setSource(&grid);
         QImage shot;
         connect(&printer, &TComponentPrinter::previewOpened, this, [&](QWidget* widget) {
             QTimer::singleShot(0, widget, [&, widget] {
@@ -119,7 +119,7 @@ private slots:
         };
         for (const FakeGridSource* grid : {&wide, &narrow}) {
             TComponentPrinter printer;
-            printer.ComponentPrinterLink1.SetSource(grid);
+            printer.ComponentPrinterLink1.setSource(grid);
             Seen seen{};
             QString properties;
             connect(&printer, &TComponentPrinter::previewOpened, this, [&](QWidget* widget) {
@@ -161,7 +161,7 @@ private slots:
     {
         const FakeGridSource grid = wellGrid(3);
         TComponentPrinter printer;
-        printer.ComponentPrinterLink1.SetSource(&grid);
+        printer.ComponentPrinterLink1.setSource(&grid);
         QImage shown;
         connect(&printer, &TComponentPrinter::previewOpened, this, [&](QWidget* widget) {
             QTimer::singleShot(0, widget, [&, widget] {

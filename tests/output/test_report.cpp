@@ -2,6 +2,7 @@
 #include "PdfTools.h"
 #include "output/ReportDocument.h"
 #include "output/ReportRenderer.h"
+#include "records/Cp1252.h"
 #include "records/VantrelError.h"
 #include "tests/support/FileSizeLimit.h"
 
@@ -210,6 +211,88 @@ private slots:
             for (qsizetype i = 0; i + 1 < lines.size(); ++i)
                 QVERIFY2(lines[i].endsWith(QLatin1Char('_')) || lines[i].endsWith(QLatin1Char(' ')), qPrintable(lines.join('|')));
         }
+    }
+
+    // Every character a Windows-1252 text can hold prints as itself, in a
+    // record's left- and right-aligned cells, a header and a group caption.
+    void everyCharacterPrintsAsItself_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("description") << 5;
+        QTest::newRow("right-aligned") << 4;
+        QTest::newRow("header") << -1;
+        QTest::newRow("group caption") << -2;
+    }
+
+    void everyCharacterPrintsAsItself()
+    {
+        QFETCH(int, column);
+        // Every byte from 0x21 on that Windows-1252 gives a character, in
+        // words of eight, far enough apart that pdftotext keeps them whole.
+        QByteArray all;
+        for (int b = 0x21; b <= 0xFF; ++b) {
+            if (b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D || b == 0xA0 || b == 0xAD)
+                continue;
+            all += char(b);
+        }
+        QList<QByteArray> words;
+        for (qsizetype i = 0; i < all.size(); i += 8)
+            words.append(all.mid(i, 8));
+        FakeGridSource grid = wellGrid(0);
+        if (column == -2)
+            grid.addGroup(words.join(' '), 0);
+        for (const QByteArray& word : words) {
+            QList<QByteArray> row{"G1", "MW-1", "ACT", "4/5/2016", "3.10", "plain"};
+            if (column >= 0)
+                row[column] = word;
+            grid.addRow(row);
+        }
+        if (column == -1)
+            grid.columns[5].header = words.join(' ');
+        const QString raw = pdfRawText(writePdf(grid, QStringLiteral("characters.pdf")));
+        const QString squeezedRaw = squeezed(raw);
+        for (const QByteArray& word : words) {
+            const QString expected = cp1252::toUnicode(word);
+            QVERIFY2(squeezedRaw.contains(expected), qPrintable(expected + QStringLiteral(" not in ") + raw));
+        }
+    }
+
+    // Right-aligned values end at their column's right edge, less the
+    // padding, whatever their width.
+    void rightAlignedValuesMeetTheirEdge_data()
+    {
+        QTest::addColumn<QByteArray>("depth");
+        for (const char* d : {"1.00", "12345.67", ".5", "999.99", "W.W"})
+            QTest::newRow(d) << QByteArray(d);
+    }
+
+    void rightAlignedValuesMeetTheirEdge()
+    {
+        QFETCH(QByteArray, depth);
+        FakeGridSource grid = wellGrid(0);
+        grid.addRow({"G1", "MW-1", "ACT", "4/5/2016", depth, "x"});
+        ReportRenderer renderer(grid);
+        const double dpi = 300;
+        renderer.layout(ReportRenderer::geometryOf(reportPageLayout(), dpi));
+        const QRectF paint = reportPageLayout().paintRect(QPageLayout::Inch);
+        QImage page(QSize(int(paint.width() * dpi), int(paint.height() * dpi)), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            renderer.paintPage(painter, 0);
+        }
+        // The text's ink in the DTW cell (grid lines are light grey, text black).
+        const std::vector<double>& edges = renderer.columnEdges();
+        int inkRight = -1;
+        for (int y = int(renderer.headerHeight()) + 3; y < page.height(); ++y)
+            for (int x = int(edges[4]) + 2; x < int(edges[5]) - 1; ++x)
+                if (qGray(page.pixel(x, y)) < 128)
+                    inkRight = std::max(inkRight, x);
+        QVERIFY(inkRight >= 0);
+        const double pad = (TGridStyles().content.padding + 1) * dpi / 96.0;
+        const double gap = edges[5] - (inkRight + 1);
+        // A glyph's own side bearing ('7' has the widest here) may add a little.
+        QVERIFY2(gap >= pad - 2 && gap <= pad + 0.015 * dpi, qPrintable(QStringLiteral("%1 px from the edge, padding %2").arg(gap).arg(pad)));
     }
 
     void aLineBreakInAValuePrintsAsALineBreak()

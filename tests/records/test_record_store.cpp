@@ -302,3 +302,69 @@ TEST(RecordStoreTest, IdsAreNotGivenAgainAfterTheStoreIsEmptied)
     }
 }
 } // namespace
+
+TEST(RecordStoreTest, PackedSizeIsReadFromTheBytes)
+{
+    for (const PackCase& c : packCases()) {
+        Held h;
+        c.fill(h);
+        std::vector<unsigned char> buffer(kMaxPackedSize);
+        for (TRecordId ownId : {TRecordId(0), TRecordId(0x0123456789ABCDEFull)}) {
+            const std::size_t size = packRecord(h.pointing(), ownId, buffer.data());
+            EXPECT_EQ(packedRecordSize(buffer.data()), size) << c.name;
+        }
+    }
+}
+
+TEST(RecordStoreTest, ErasedRowsPutBackFromTheirPackedBytesComeBackInPlace)
+{
+    // A small arena, so putting rows back also has to compact it.
+    TRecordStore store(512 * 1024);
+    std::vector<Held> model;
+    std::mt19937 rng(20261214);
+    for (int i = 0; i < 3000; ++i) {
+        Held h;
+        setText(h, fiGlobal_ID, "GW" + std::to_string(i));
+        setText(h, fiGW_Meas_Desc, std::string(rng() % 120, char('a' + i % 26)));
+        h.id = store.insert(i, h.pointing());
+        model.push_back(h);
+    }
+    std::vector<bool> edited(model.size());
+    for (int round = 0; round < 24; ++round) {
+        std::vector<int> rows;
+        for (int r = 0; r < store.size(); ++r)
+            if (rng() % (round % 3 == 0 ? 1 : 5) == 0)
+                rows.push_back(r);
+        std::vector<TRowRun> runs;
+        QByteArray packed;
+        for (int r : rows) {
+            if (!runs.empty() && runs.back().first + runs.back().count == r)
+                ++runs.back().count;
+            else
+                runs.push_back({r, 1});
+            packed.append(store.packedAt(r));
+        }
+        store.eraseRows(rows);
+        ASSERT_EQ(store.size(), int(model.size() - rows.size()));
+        store.insertPacked(runs, packed);
+        ASSERT_EQ(store.size(), int(model.size())) << "round " << round;
+        for (int r = 0; r < store.size(); ++r) {
+            expectSame(store.record(r), model[size_t(r)], "round " + std::to_string(round));
+            // A replaced record carries its id, which comes back with it;
+            // the others may take new ones.
+            if (edited[size_t(r)]) {
+                ASSERT_EQ(store.id(r), model[size_t(r)].id) << "round " << round << " row " << r;
+            }
+        }
+        const int row = int(rng() % model.size());
+        Held h = model[size_t(row)];
+        setText(h, fiSheen, "Y");
+        store.replace(row, h.pointing());
+        h.id = store.id(row);
+        model[size_t(row)] = h;
+        edited[size_t(row)] = true;
+    }
+    std::set<TRecordId> ids;
+    for (int r = 0; r < store.size(); ++r)
+        EXPECT_TRUE(ids.insert(store.id(r)).second) << "id given twice";
+}

@@ -1,10 +1,8 @@
 // The document's commands without a window: a data module, the scripted
 // dialogs and a view that records what it is told.
 
-#include "ScriptedDialogs.h"
+#include "MainFormFixture.h"
 #include "output/GridExport.h"
-#include "records/RegionalSettings.h"
-#include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
 #include "ui/DocumentWorkflow.h"
 
@@ -17,21 +15,6 @@
 #include <memory>
 
 namespace {
-
-RegionalSettings regional()
-{
-    return RegionalSettings(QStringLiteral("M/d/yyyy"), '.', 2016);
-}
-
-void addRecord(TVantrelDM& dm, const QByteArray& id)
-{
-    dm.kbmVANTREL.Append();
-    dm.kbmVANTRELGlobal_ID.SetAsString(id);
-    dm.kbmVANTRELField_Pt_Name.SetAsString("MW-1");
-    dm.kbmVANTRELStatus.SetAsString("DRY");
-    dm.kbmVANTRELGW_Meas_Date.SetAsDate(QDate(2016, 4, 5));
-    dm.kbmVANTREL.Post();
-}
 
 QByteArrayList idsIn(const QString& path)
 {
@@ -74,52 +57,33 @@ private:
 
 } // namespace
 
-class TestDocumentWorkflow : public QObject {
+// The window's fixture without its window: the folder, the data module and
+// the scripted dialogs.
+class TestDocumentWorkflow : public QObject, private MainFormFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_startFolder;
-    std::unique_ptr<TVantrelDM> m_dm;
-    ScriptedDialogs m_dialogs;
     RecordingView m_view;
     std::unique_ptr<TDocumentWorkflow> m_document;
-
-    QString path(const QString& name) const { return m_dir->filePath(name); }
-    QString writeDeliverable(const QString& name, const QByteArrayList& ids)
-    {
-        TVantrelDM other(regional());
-        for (const QByteArray& id : ids)
-            addRecord(other, id);
-        other.SaveDeliverable(path(name));
-        return path(name);
-    }
     // a.zip (records A, B) opened, then nothing recorded yet.
     void openA()
     {
         m_document->OpenFile(writeDeliverable(QStringLiteral("a.zip"), {"A", "B"}));
         m_view.told.clear();
-        m_dialogs.shown.clear();
+        dialogs().shown.clear();
     }
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_startFolder = QDir::currentPath();
-        QDir::setCurrent(m_dir->path());
-        m_dm = std::make_unique<TVantrelDM>(regional());
-        m_dialogs = ScriptedDialogs();
+        setUpFixture();
         m_view = RecordingView();
-        m_document = std::make_unique<TDocumentWorkflow>(*m_dm, m_dialogs, m_view, nullptr);
+        m_document = std::make_unique<TDocumentWorkflow>(dm(), dialogs(), m_view, nullptr);
     }
 
     void cleanup()
     {
         m_document.reset();
-        m_dm.reset();
-        QDir::setCurrent(m_startFolder);
-        m_dir.reset();
+        tearDownFixture();
     }
 
     void openingAFileTellsTheWindowInOrder()
@@ -128,10 +92,10 @@ private slots:
         m_document->OpenFile(file);
         QCOMPARE(m_view.told, (QStringList{"report cleared", "picklists", "title a.zip", "recent+ a.zip", "first row",
                                            "report a.zip", "states"}));
-        QCOMPARE(m_dm->kbmVANTREL.RecordCount(), 2);
+        QCOMPARE(dm().kbmVANTREL.RecordCount(), 2);
         QVERIFY(!m_document->saveNeedsName());
         QVERIFY(m_document->canSaveInPlace());
-        QVERIFY(m_dialogs.shown.isEmpty());
+        QVERIFY(dialogs().shown.isEmpty());
     }
 
     void aFileThatIsNoDeliverableFailsTheOpen()
@@ -186,22 +150,22 @@ private slots:
         if (afterNew)
             m_document->newDocument();
         if (dirty)
-            addRecord(*m_dm, "N");
-        m_dialogs.shown.clear();
-        m_dialogs.answers.enqueue(IUserDialogs::Answer(answer));
+            addRecord(dm(), "N");
+        dialogs().shown.clear();
+        dialogs().answers.enqueue(IUserDialogs::Answer(answer));
         if (!saveName.isEmpty())
-            m_dialogs.fileNames.enqueue(path(saveName));
+            dialogs().fileNames.enqueue(path(saveName));
 
         QCOMPARE(m_document->QuerySaveChanges(), goesOn);
-        QCOMPARE(m_dialogs.kinds(), boxes);
+        QCOMPARE(dialogs().kinds(), boxes);
         const QByteArrayList expected = afterNew ? QByteArrayList{"N"} : QByteArrayList{"A", "B", "N"};
         if (savedFile.isEmpty()) {
             QCOMPARE(idsIn(path(QStringLiteral("a.zip"))), (QByteArrayList{"A", "B"}));
             QVERIFY(!QFileInfo::exists(path(QStringLiteral("c.zip"))));
-            QCOMPARE(m_dm->IsDirty(), dirty);
+            QCOMPARE(dm().IsDirty(), dirty);
         } else {
             QCOMPARE(idsIn(path(savedFile)), expected);
-            QVERIFY(!m_dm->IsDirty());
+            QVERIFY(!dm().IsDirty());
             QVERIFY(m_view.told.contains(QStringLiteral("Saved ") + savedFile));
             QVERIFY(!m_document->saveNeedsName());
         }
@@ -228,21 +192,21 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QStringList, told);
         openA();
-        m_dm->kbmVANTREL.Append();
-        m_dm->kbmVANTRELGlobal_ID.SetAsString("P");
-        m_dm->kbmVANTRELField_Pt_Name.SetAsString("MW-1");
-        m_dm->kbmVANTRELStatus.SetAsString("DRY");
-        m_dm->kbmVANTRELGW_Meas_Date.SetAsDate(QDate(2016, 4, 5));
+        dm().kbmVANTREL.Append();
+        dm().kbmVANTRELGlobal_ID.SetAsString("P");
+        dm().kbmVANTRELField_Pt_Name.SetAsString("MW-1");
+        dm().kbmVANTRELStatus.SetAsString("DRY");
+        dm().kbmVANTRELGW_Meas_Date.SetAsDate(QDate(2016, 4, 5));
         m_document->SaveToFile(path(name));
         QCOMPARE(m_view.told, told);
         // The pending record was posted first, whichever was written.
-        QVERIFY(!m_dm->kbmVANTREL.IsPending());
-        QCOMPARE(m_dm->kbmVANTREL.RecordCount(), 3);
+        QVERIFY(!dm().kbmVANTREL.IsPending());
+        QCOMPARE(dm().kbmVANTREL.RecordCount(), 3);
         const bool deliverable = name.endsWith(QStringLiteral(".zip"));
-        QCOMPARE(m_dm->FileName(), deliverable ? path(name) : path(QStringLiteral("a.zip")));
+        QCOMPARE(dm().FileName(), deliverable ? path(name) : path(QStringLiteral("a.zip")));
         if (deliverable)
             QCOMPARE(idsIn(path(name)), (QByteArrayList{"A", "B", "P"}));
-        QVERIFY(m_dialogs.shown.isEmpty());
+        QVERIFY(dialogs().shown.isEmpty());
     }
 
     void aWorkbookThatCouldNotHoldEveryRowIsTold()
@@ -250,8 +214,8 @@ private slots:
         openA();
         m_view.exportNote = QStringLiteral("Only the first rows were written.");
         m_document->SaveToFile(path(QStringLiteral("out.xls")));
-        QCOMPARE(m_dialogs.kinds(), QStringList{QStringLiteral("information")});
-        QCOMPARE(m_dialogs.lastText(QStringLiteral("information")), m_view.exportNote);
+        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("information")});
+        QCOMPARE(dialogs().lastText(QStringLiteral("information")), m_view.exportNote);
     }
 
     void saveAsAsksBeforeReplacingAnotherFile_data()
@@ -268,22 +232,22 @@ private slots:
         QFETCH(bool, saved);
         openA();
         const QString other = writeDeliverable(QStringLiteral("other.zip"), {"X"});
-        m_dialogs.fileNames.enqueue(other);
-        m_dialogs.answers.enqueue(IUserDialogs::Answer(answer));
+        dialogs().fileNames.enqueue(other);
+        dialogs().answers.enqueue(IUserDialogs::Answer(answer));
         QCOMPARE(m_document->saveAs(QDir::currentPath()), saved);
-        QCOMPARE(m_dialogs.kinds(), (QStringList{"save", "yesno"}));
-        QCOMPARE(m_dialogs.lastText(QStringLiteral("yesno")), QStringLiteral("'other.zip' already exists. Replace it?"));
-        QCOMPARE(m_dialogs.yesNoDefaults, QList<IUserDialogs::Answer>{IUserDialogs::Answer::No});
+        QCOMPARE(dialogs().kinds(), (QStringList{"save", "yesno"}));
+        QCOMPARE(dialogs().lastText(QStringLiteral("yesno")), QStringLiteral("'other.zip' already exists. Replace it?"));
+        QCOMPARE(dialogs().yesNoDefaults, QList<IUserDialogs::Answer>{IUserDialogs::Answer::No});
         QCOMPARE(idsIn(other), saved ? (QByteArrayList{"A", "B"}) : (QByteArrayList{"X"}));
     }
 
     void saveOverTheDocumentsOwnFileAsksNothing()
     {
         openA();
-        addRecord(*m_dm, "N");
-        m_dialogs.fileNames.enqueue(path(QStringLiteral("a.zip")));
+        addRecord(dm(), "N");
+        dialogs().fileNames.enqueue(path(QStringLiteral("a.zip")));
         QVERIFY(m_document->saveAs(QDir::currentPath()));
-        QCOMPARE(m_dialogs.kinds(), QStringList{QStringLiteral("save")});
+        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("save")});
         QCOMPARE(idsIn(path(QStringLiteral("a.zip"))), (QByteArrayList{"A", "B", "N"}));
     }
 
@@ -292,11 +256,11 @@ private slots:
         openA();
         m_document->newDocument();
         QVERIFY(m_document->saveNeedsName());
-        addRecord(*m_dm, "N");
-        m_dialogs.shown.clear();
+        addRecord(dm(), "N");
+        dialogs().shown.clear();
         m_document->save(); // the dialog is cancelled: nothing written
-        QCOMPARE(m_dialogs.kinds(), QStringList{QStringLiteral("save")});
-        QCOMPARE(m_dialogs.lastText(QStringLiteral("save")), path(QStringLiteral("a.zip")));
+        QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("save")});
+        QCOMPARE(dialogs().lastText(QStringLiteral("save")), path(QStringLiteral("a.zip")));
         QCOMPARE(idsIn(path(QStringLiteral("a.zip"))), (QByteArrayList{"A", "B"}));
     }
 };

@@ -24,7 +24,7 @@ TEST(StampedExecutable, GetFileVersionReadsTheFourWordsInOrder)
 
 TEST(StampedExecutable, ProgramsCarryTheProjectVersionAndBuildNumber)
 {
-    const TFileVersion v = ReadFileVersion(QStringLiteral(VANTREL_CLI_PATH));
+    const TFileVersion v = readFileVersion(QStringLiteral(VANTREL_CLI_PATH));
     EXPECT_EQ(v.major, VANTREL_PROJECT_MAJOR);
     EXPECT_EQ(v.minor, VANTREL_PROJECT_MINOR);
     EXPECT_EQ(v.release, VANTREL_PROJECT_PATCH);
@@ -55,10 +55,10 @@ TEST(StampedExecutable, UnreadableFilesCarryNoVersion)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.bytes);
         f.close();
-        const TFileVersion v = ReadFileVersion(path);
+        const TFileVersion v = readFileVersion(path);
         EXPECT_EQ(QList<int>({v.major, v.minor, v.release, v.build}), QList<int>({-1, -1, -1, -1})) << c.name;
     }
-    const TFileVersion missing = ReadFileVersion(dir.filePath("missing"));
+    const TFileVersion missing = readFileVersion(dir.filePath("missing"));
     EXPECT_EQ(missing.build, -1);
 }
 #else

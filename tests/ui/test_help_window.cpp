@@ -36,7 +36,7 @@ private slots:
     void withoutAHelpFileNothingOpens()
     {
         TApplicationHelp help;
-        QVERIFY(!help.ShowContents(nullptr));
+        QVERIFY(!help.showContents(nullptr));
         QVERIFY(!help.window());
     }
 
@@ -47,8 +47,8 @@ private slots:
         const QString contents = TApplicationHelp::findHelpFile(QStringLiteral(VANTREL_BUILD_DIR));
         QVERIFY2(!contents.isEmpty(), "help/index.html is not in the build folder");
         TApplicationHelp help;
-        help.SetHelpFile(contents);
-        QVERIFY(help.ShowContents(nullptr));
+        help.setHelpFile(contents);
+        QVERIFY(help.showContents(nullptr));
         THelpWindow* window = help.window();
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -70,7 +70,7 @@ private slots:
 
         // Showing the help again reuses the window, at its contents page.
         browser->setSource(QUrl(QStringLiteral("grid.html")));
-        help.ShowContents(nullptr);
+        help.showContents(nullptr);
         QCOMPARE(help.window(), window);
         QCOMPARE(browser->source().fileName(), QStringLiteral("index.html"));
 

@@ -12,6 +12,7 @@
 #include "records/VantrelError.h"
 #include "settings/Skins.h"
 #include "ui/About.h"
+#include "ui/EditCommands.h"
 #include "ui/ApplicationMenu.h"
 #include "ui/HelpWindow.h"
 #include "ui/Main.h"
@@ -199,7 +200,8 @@ private slots:
         for (TRibbonGroup* g : ribbon.groups(1))
             options << describe(g);
         QCOMPARE(home, (QStringList{QStringLiteral("File New Open... Save Print... | Exit"),
-                                    QStringLiteral("Help Help | About..."), QStringLiteral("Checks Check")}));
+                                    QStringLiteral("Edit Undo Redo"), QStringLiteral("Help Help | About..."),
+                                    QStringLiteral("Checks Check")}));
         QCOMPARE(options, (QStringList{QStringLiteral("Appearance Silver Blue Black"),
                                        QStringLiteral("Settings Preferences")}));
 
@@ -269,7 +271,7 @@ private slots:
         const QString file = openInForm(QStringLiteral("wells.zip"), {"A"});
         addRecord(dm(), "B"); // unsaved: New, Open and Exit ask first (Cancel)
         form().UpdateCommandStates();
-        form().Help->SetHelpFile(QString());
+        form().Help->setHelpFile(QString());
         showActive();
         QVERIFY(gridView()->hasFocus());
 
@@ -306,7 +308,9 @@ private slots:
         QVERIFY(guide.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(guide.readAll());
         makeForm();
-        for (QAction* a : commands().all())
+        QList<QAction*> actions = commands().all();
+        actions << form().EditCommands->EditUndoLargeButton << form().EditCommands->EditRedoLargeButton;
+        for (QAction* a : actions)
             for (const QKeySequence& k : a->shortcuts())
                 QVERIFY2(text.contains(QStringLiteral("<kbd>") + k.toString(QKeySequence::PortableText) + u'<'),
                          qPrintable(k.toString()));
@@ -407,7 +411,7 @@ private slots:
         // Esc steps back, then away; no letter reached the grid.
         QTest::keyClick(gridView(), Qt::Key_F10);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
-        QCOMPARE(keyTips(), (QStringList{"N", "O", "S", "P", "X", "H", "A", "C"}));
+        QCOMPARE(keyTips(), (QStringList{"N", "O", "S", "P", "X", "Z", "Y", "H", "A", "C"}));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(keyTips().size(), 7);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -1195,7 +1199,7 @@ private slots:
         makeForm();
         const QString guide = QStringLiteral(VANTREL_BUILD_DIR "/help/index.html");
         QVERIFY(QFileInfo::exists(guide));
-        form().Help->SetHelpFile(guide);
+        form().Help->setHelpFile(guide);
         form().show();
         QApplication::setActiveWindow(&form());
         QVERIFY(QTest::qWaitForWindowActive(&form()));
@@ -1218,7 +1222,7 @@ private slots:
     void helpWithoutAGuideSaysSo()
     {
         makeForm();
-        form().Help->SetHelpFile(QString());
+        form().Help->setHelpFile(QString());
         commands().HelpLargeButton->trigger();
         QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("information")});
         QCOMPARE(dialogs().lastText(QStringLiteral("information")), TApplicationHelp::missingHelpMessage());

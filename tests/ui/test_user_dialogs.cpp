@@ -1,5 +1,7 @@
 // The real file dialogs and boxes, driven while they are open.
 
+#include "records/ErrorReporter.h"
+#include "records/VantrelError.h"
 #include "ui/About.h"
 #include "ui/UserDialogs.h"
 
@@ -29,6 +31,28 @@ void whenModal(const std::function<void(QWidget*)>& check)
         QTRY_VERIFY((modal = QApplication::activeModalWidget()) != nullptr);
         check(modal);
     });
+}
+
+// A question box as both question kinds show it, then ended as the user
+// would: a StandardButton clicked, or -1 Esc, -2 Enter, -3 closed.
+void answerQuestionBox(QWidget* modal, const QString& text, QMessageBox::StandardButtons buttons,
+                       QMessageBox::StandardButton defaultButton, int button)
+{
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    QVERIFY(box);
+    QCOMPARE(box->windowTitle(), QStringLiteral("Vantrel Editor"));
+    QCOMPARE(box->icon(), QMessageBox::Question);
+    QCOMPARE(box->text(), text);
+    QCOMPARE(box->standardButtons(), buttons);
+    QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()), box->button(defaultButton));
+    if (button == -1)
+        QTest::keyClick(box, Qt::Key_Escape);
+    else if (button == -2)
+        QTest::keyClick(box, Qt::Key_Return);
+    else if (button == -3)
+        box->close();
+    else
+        box->button(QMessageBox::StandardButton(button))->click();
 }
 
 } // namespace
@@ -203,22 +227,9 @@ private slots:
         QFETCH(int, answer);
         TQtUserDialogs dialogs;
         whenModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            QVERIFY(box);
-            QCOMPARE(box->windowTitle(), QStringLiteral("Vantrel Editor"));
-            QCOMPARE(box->icon(), QMessageBox::Question);
-            QCOMPARE(box->text(), QStringLiteral("Replace?"));
-            QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
-            QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()),
-                     box->button(defaultAnswer == int(IUserDialogs::Answer::Yes) ? QMessageBox::Yes : QMessageBox::No));
-            if (button == -1)
-                QTest::keyClick(box, Qt::Key_Escape);
-            else if (button == -2)
-                QTest::keyClick(box, Qt::Key_Return);
-            else if (button == -3)
-                box->close();
-            else
-                box->button(QMessageBox::StandardButton(button))->click();
+            answerQuestionBox(modal, QStringLiteral("Replace?"), QMessageBox::Yes | QMessageBox::No,
+                              defaultAnswer == int(IUserDialogs::Answer::Yes) ? QMessageBox::Yes : QMessageBox::No,
+                              button);
         });
         QCOMPARE(int(dialogs.askYesNo(nullptr, QStringLiteral("Replace?"), IUserDialogs::Answer(defaultAnswer))), answer);
     }
@@ -240,21 +251,8 @@ private slots:
         QFETCH(bool, answer);
         TQtUserDialogs dialogs;
         whenModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            QVERIFY(box);
-            QCOMPARE(box->windowTitle(), QStringLiteral("Vantrel Editor"));
-            QCOMPARE(box->icon(), QMessageBox::Question);
-            QCOMPARE(box->text(), QStringLiteral("Delete record?"));
-            QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok | QMessageBox::Cancel));
-            QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Cancel));
-            if (button == -1)
-                QTest::keyClick(box, Qt::Key_Escape);
-            else if (button == -2)
-                QTest::keyClick(box, Qt::Key_Return);
-            else if (button == -3)
-                box->close();
-            else
-                box->button(QMessageBox::StandardButton(button))->click();
+            answerQuestionBox(modal, QStringLiteral("Delete record?"), QMessageBox::Ok | QMessageBox::Cancel,
+                              QMessageBox::Cancel, button);
         });
         QCOMPARE(dialogs.askOkCancel(nullptr, QStringLiteral("Delete record?")), answer);
     }
@@ -348,6 +346,25 @@ private slots:
         QCOMPARE(second.view, chosen);
         // The remembered state does not move the dialog from the folder asked for.
         QCOMPARE(QDir(second.folder).canonicalPath(), QDir(other.path()).canonicalPath());
+    }
+
+    // A command run in the guard and reported through the dialogs: its error
+    // ends it in the error box, with the closing period.
+    void guardShowsTheErrorBoxWithPeriod()
+    {
+        QString shown;
+        whenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            shown = box->text();
+            QCOMPARE(box->windowTitle(), QStringLiteral("Vantrel Editor"));
+            box->accept();
+        });
+        TQtUserDialogs dialogs;
+        const bool ok = runGuarded(ErrorReporter([&](const QString& message) { dialogs.showError(nullptr, message); }),
+                                   [] { throw EVantrelError(QStringLiteral("Field 'Status' must have a value")); });
+        QVERIFY(!ok);
+        QCOMPARE(shown, QStringLiteral("Field 'Status' must have a value."));
     }
 
     // Start-up hands its boxes through a hook (closing the splash) first.
