@@ -458,7 +458,7 @@ void TSMImportFromText::storeRecord(const Value* values, const std::vector<Mappi
         DataSet.Post();
         ++m_stored;
         if (StoredLines)
-            StoredLines->push_back(span.line);
+            StoredLines->push_back(line);
         m_cutCount += pendingCutCount;
         m_cut.insert(m_cut.end(), m_pendingCuts.begin(), m_pendingCuts.end());
     } catch (const EVantrelError& e) {
