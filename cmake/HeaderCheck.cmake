@@ -26,6 +26,7 @@ file(GLOB vantrel_core_headers CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/deliverable/*.h
   ${PROJECT_SOURCE_DIR}/settings/*.h
   ${PROJECT_SOURCE_DIR}/recovery/*.h
+  ${PROJECT_SOURCE_DIR}/checks/*.h
   ${PROJECT_SOURCE_DIR}/app/cli/*.h
   ${PROJECT_SOURCE_DIR}/benchmarks/*.h)
 # The widget side of settings/ is built into the GUI library.

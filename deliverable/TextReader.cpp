@@ -267,6 +267,8 @@ void TSMImportFromText::ReadFromDecodedText(const QByteArray& text)
     m_cut.clear();
     m_leftOutCount = m_cutCount = 0;
     m_stored = m_skipped = 0;
+    if (StoredLines)
+        StoredLines->clear();
     m_currentYear = DataSet.regional().currentYear();
     DataSet.reserve(DataSet.RecordCount() + tableRoomFor(text));
     const std::vector<Mapping> maps = prepareMappings();
@@ -455,6 +457,8 @@ void TSMImportFromText::storeRecord(const Value* values, const std::vector<Mappi
         }
         DataSet.Post();
         ++m_stored;
+        if (StoredLines)
+            StoredLines->push_back(line);
         m_cutCount += pendingCutCount;
         m_cut.insert(m_cut.end(), m_pendingCuts.begin(), m_pendingCuts.end());
     } catch (const EVantrelError& e) {

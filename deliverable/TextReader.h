@@ -73,6 +73,9 @@ public:
     // Runs on the reading thread, which for a large text is a thread of the
     // reader's own: it may change the value, not touch the table.
     ParsedValueHandler OnParsedValue;
+    // When set, a read fills it with the text line (1-based) of each record
+    // it stores, in table order; for reports that point into the text.
+    std::vector<int>* StoredLines = nullptr;
 
     // Texts of at least this many bytes are read on two threads: one splits
     // records and converts their values, this one appends them in order.

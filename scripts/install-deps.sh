@@ -13,7 +13,7 @@ PKGS=(
 )
 # Extra tools for benchmarks, profiling and screenshots, requested with --tools.
 if [[ "${1:-}" == "--tools" ]]; then
-  PKGS+=(hyperfine time valgrind xvfb xauth xdotool xclip)
+  PKGS+=(hyperfine time valgrind xvfb xauth xdotool xclip x11-apps python3-xlib)
 fi
 
 missing=()

@@ -51,6 +51,9 @@ bool TDocumentWorkflow::QuerySaveChanges()
         // A value still in a cell editor is part of what is saved.
         m_view.commitEditor();
         if (canSaveInPlace()) {
+            // Errors the user wants to correct first keep the document, as Cancel does.
+            if (!m_view.maySaveDeliverable())
+                return false;
             {
                 const BusyScope busy;
                 m_dm.SaveDeliverable(m_dm.FileName());
@@ -124,7 +127,7 @@ void TDocumentWorkflow::commitPending()
         m_dm.kbmVANTREL.Post();
 }
 
-void TDocumentWorkflow::SaveToFile(const QString& path)
+bool TDocumentWorkflow::SaveToFile(const QString& path)
 {
     // The last three characters decide between an export and a deliverable.
     const std::optional<TExportKind> exportKind = exportKindForPath(path);
@@ -141,6 +144,10 @@ void TDocumentWorkflow::SaveToFile(const QString& path)
         if (!note.isEmpty())
             m_dialogs.showInformation(m_dialogParent, note);
     } else {
+        if (!m_view.maySaveDeliverable()) {
+            m_view.updateCommandStates();
+            return false;
+        }
         m_dm.setFileName(path);
         {
             const BusyScope busy;
@@ -152,6 +159,7 @@ void TDocumentWorkflow::SaveToFile(const QString& path)
         m_view.documentSaved(m_dm.FileName());
     }
     m_view.updateCommandStates();
+    return true;
 }
 
 void TDocumentWorkflow::SetCurrentFile(const QString& path)
@@ -218,13 +226,11 @@ bool TDocumentWorkflow::saveAs(const QString& initialPath)
     // No is as if the dialog had been cancelled.
     if (!path.isEmpty() && !mayReplace(path))
         path.clear();
-    const bool chosen = !path.isEmpty();
-    if (chosen) {
-        SaveToFile(path);
+    const bool saved = !path.isEmpty() && SaveToFile(path);
+    if (saved)
         setCurrentFolderTo(path);
-    }
     m_view.updateCommandStates();
-    return chosen;
+    return saved;
 }
 
 void TDocumentWorkflow::exportDocument()

@@ -42,6 +42,9 @@ public:
     // The document was saved to path by name (Save, Save As).
     virtual void documentSaved(const QString& path) = 0;
     virtual void updateCommandStates() = 0;
+    // Asked before a deliverable is saved (the checks' question); false
+    // stops the save and keeps the document as it is.
+    virtual bool maySaveDeliverable() { return true; }
 };
 
 class TDocumentWorkflow {
@@ -55,8 +58,8 @@ public:
     // Raises an error for a file that is not a deliverable.
     void OpenFile(const QString& path);
     // Saves a deliverable or writes an export, chosen by the path's last
-    // three characters.
-    void SaveToFile(const QString& path);
+    // three characters. False when the window stopped a deliverable's save.
+    bool SaveToFile(const QString& path);
     void SetCurrentFile(const QString& path);
 
     // The commands, each after its question where it has one.
@@ -66,7 +69,8 @@ public:
     void openChosenFile(const QString& path);
     void openRecent(const QString& path);
     void save();
-    // The Save As command; false when its dialog was cancelled.
+    // The Save As command; false when its dialog was cancelled or the
+    // save was stopped.
     bool saveAs(const QString& initialPath);
     void exportDocument();
     // A value in a cell editor and a pending record become part of the

@@ -14,6 +14,7 @@
 #include "ui/ChartDock.h"
 #include "ui/ChartPane.h"
 #include "ui/CommandIcons.h"
+#include "ui/DocumentChecks.h"
 #include "ui/GridStyles.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainCommands.h"
@@ -46,6 +47,8 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QToolButton>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -127,6 +130,7 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
     RecordCountLabel = new QLabel(status);
     RecordCountLabel->setObjectName(QStringLiteral("RecordCountLabel"));
     status->addPermanentWidget(RecordCountLabel);
+    createChecks();
     ApplySkin(QStringLiteral("Silver"));
     connectCommands();
     createRecovery(std::move(recovery));
@@ -178,6 +182,23 @@ void TMainForm::buildRibbon()
         Ribbon->keyTips()->hide();
         Ribbon->openApplicationMenu();
     });
+}
+
+// The Check command sits on the Home tab with its drop-down (the "Check
+// before saving" tick); the pane docks under the grid.
+void TMainForm::createChecks()
+{
+    Checks = new TDocumentChecks(*this, DM.kbmVANTREL, *cxGrid1, rsStorage1, *m_dialogs);
+    int home = 0;
+    while (home < Ribbon->tabBar()->count() && Ribbon->tabBar()->tabText(home) != QLatin1String("Home"))
+        ++home;
+    QToolButton* button = Ribbon->addGroup(home, QStringLiteral("Checks"))->addLargeButton(Checks->checkAction(),
+                                                                                            QStringLiteral("C"));
+    button->setMenu(Checks->checkMenu());
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    // Room for the caption beside the drop-down's arrow.
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 36);
+    addAction(Checks->checkAction());
 }
 
 // The grid's one place: the view, its model on the data module's table,
@@ -431,9 +452,9 @@ void TMainForm::OpenFile(const QString& path)
     m_document->OpenFile(path);
 }
 
-void TMainForm::SaveToFile(const QString& path)
+bool TMainForm::SaveToFile(const QString& path)
 {
-    m_document->SaveToFile(path);
+    return m_document->SaveToFile(path);
 }
 
 void TMainForm::SetCurrentFile(const QString& path)
@@ -626,6 +647,11 @@ void TMainForm::showOpenReport(const QString& path)
 void TMainForm::showDone(const QString& what, const QString& path)
 {
     statusBar()->showMessage(what + QFileInfo(path).fileName(), kDoneMessageMs);
+}
+
+bool TMainForm::maySaveDeliverable()
+{
+    return Checks->confirmSave();
 }
 
 void TMainForm::documentSaved(const QString& path)

@@ -32,6 +32,7 @@ class TRecentFiles;
 class TOpenReportBar;
 class TRibbon;
 class TDocumentRecovery;
+class TDocumentChecks;
 class TVantrelDM;
 class TWellGrid;
 class IUserDialogs;
@@ -64,7 +65,10 @@ public:
     // The document's commands, under their given names (TDocumentWorkflow).
     bool QuerySaveChanges();
     void OpenFile(const QString& path);
-    void SaveToFile(const QString& path);
+    // Saves a deliverable or writes an export, chosen by the path's last
+    // three characters. False when the user chose not to save a deliverable
+    // the checks found errors in.
+    bool SaveToFile(const QString& path);
     void SetCurrentFile(const QString& path);
 
     // The window's own commands and lists.
@@ -110,6 +114,9 @@ public:
     TOpenReportBar* OpenReportBar = nullptr;
     // The status bar's record count.
     QLabel* RecordCountLabel = nullptr;
+    // The checks before submission: the Check command, the problems pane,
+    // their counts in the status bar and the question before a save.
+    TDocumentChecks* Checks = nullptr;
     // The application-wide skin; ApplySkin is the one place that sets it.
     TdxSkinController* dxSkinController;
     // The recent files list and its rows in the application menu's pane.
@@ -168,8 +175,10 @@ private:
     void showDone(const QString& what, const QString& path) override;
     void documentSaved(const QString& path) override;
     void updateCommandStates() override { UpdateCommandStates(); }
+    bool maySaveDeliverable() override;
 
     void buildRibbon();
+    void createChecks();
     void createGrid();
     void connectCommands();
     template <typename Handler>

@@ -25,7 +25,7 @@ void fillMainRibbon(TRibbon& ribbon, TApplicationMenu& menu, TRecentDocumentsPan
     TRibbonGroup* editGroup = ribbon.addGroup(home, QStringLiteral("Edit"));
     editGroup->addLargeButton(edit.EditUndoLargeButton, QStringLiteral("Z"));
     editGroup->addLargeButton(edit.EditRedoLargeButton, QStringLiteral("Y"));
-    ribbon.addGroup(home, QStringLiteral("View"))->addLargeButton(c.ChartLargeButton, QStringLiteral("C"));
+    ribbon.addGroup(home, QStringLiteral("View"))->addLargeButton(c.ChartLargeButton, QStringLiteral("R"));
     TRibbonGroup* help = ribbon.addGroup(home, QStringLiteral("Help"));
     help->addLargeButton(c.HelpLargeButton, QStringLiteral("H"));
     help->addSeparator();

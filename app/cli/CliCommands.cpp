@@ -1,4 +1,6 @@
 #include "app/cli/CliCommands.h"
+
+#include "app/cli/CliCheck.h"
 #include "app/cli/CliSupport.h"
 
 #include "output/GridExport.h"
@@ -16,36 +18,6 @@
 #include <QGuiApplication>
 #endif
 
-void printLine(std::FILE* f, const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f);
-    std::fputc('\n', f);
-}
-
-// Opens a file as the editor does; on failure prints the editor's message.
-bool openAsEditor(TVantrelDM& dm, const QString& path, std::FILE* err)
-{
-    if (!dm.IsValidDeliverable(path)) {
-        printLine(err, QStringLiteral("The file '%1' does not appear to be a valid Vantrel data file.").arg(path));
-        return false;
-    }
-    try {
-        dm.OpenDeliverable(path);
-    } catch (const EVantrelError& e) {
-        printLine(err, e.message());
-        return false;
-    }
-    return true;
-}
-
-int usageError(const QString& problem, std::FILE* err)
-{
-    printLine(err, QStringLiteral("vantrel-cli: %1").arg(problem));
-    std::fputs("Try 'vantrel-cli --help'.\n", err);
-    return 2;
-}
-
 namespace {
 const char* const kUsage =
     "Usage: vantrel-cli COMMAND ...\n"
@@ -53,7 +25,15 @@ const char* const kUsage =
     "\n"
     "Commands:\n"
     "  dump FILE        print the GEO_WELL.txt text that saving FILE would store\n"
-    "  check FILE...    count the records of each file, list records left out and values cut\n"
+    "  check [--rules [--json] [--today YYYY-MM-DD]] FILE...\n"
+    "                   count the records of each file, list records left out and values cut;\n"
+    "                   --rules also lists each problem the editor's checks find, as\n"
+    "                   FILE:LINE: SEVERITY RULE FIELD: MESSAGE, or with --json as one JSON\n"
+    "                   object per line (a summary per file, then one per problem); --today\n"
+    "                   fixes the date the date rules compare with. Rules: duplicate,\n"
+    "                   future-date, dtw-below-bottom, unknown-status, unknown-sheen (errors);\n"
+    "                   product-below-water, negative-depth, active-without-dtw, padded-text,\n"
+    "                   old-date (warnings)\n"
     "  save IN OUT      open IN (any layout) and save it as a deliverable at OUT\n"
     "  export IN OUT    open IN and export its records as the editor shows them at start,\n"
     "                   by OUT's last three characters: xls (Excel 97-2003), csv, tab,\n"
@@ -61,10 +41,14 @@ const char* const kUsage =
     "                   workbook columns take the start-up layout's widths shared out\n"
     "                   over a grid 1920 pixels wide, as there is no screen to measure\n"
     "  print IN OUT.pdf write the report of IN (the editor's start-up view) as a PDF\n"
+    "  chart IN OUT --global-id ID --field-point NAME [--field-point NAME ...] [--size WxH]\n"
+    "                   draw the hydrograph of the named field points of a well as PNG,\n"
+    "                   SVG or PDF, by OUT's suffix\n"
     "  --help           show this text\n"
     "\n"
     "Exit status: 0 success; 1 a file could not be opened, saved, exported or written\n"
-    "(dump, save, export, print), records were left out or values cut (check), or the\n"
+    "(dump, save, export, print), records were left out or values cut or, with --rules,\n"
+    "a problem of severity error was found (check; warnings alone give 0), or the\n"
     "workbook could not hold every record (export); 2 usage error, or a file could not\n"
     "be opened (check).\n";
 
@@ -81,39 +65,6 @@ int dump(const QString& path, const RegionalSettings& regional, const CliStreams
         return 1;
     }
     return std::fflush(s.out) == 0 ? 0 : 1;
-}
-
-int check(const QStringList& paths, const RegionalSettings& regional, const CliStreams& s)
-{
-    int status = 0;
-    for (const QString& path : paths) {
-        TVantrelDM dm(regional);
-        if (!openAsEditor(dm, path, s.err)) {
-            status = 2;
-            continue;
-        }
-        const auto& leftOut = dm.leftOutRecords();
-        const auto& cut = dm.cutValues();
-        printLine(s.out, QStringLiteral("%1: %2 records, %3 left out, %4 values cut")
-                             .arg(path, groupedCount(dm.kbmVANTREL.RecordCount()), groupedCount(dm.leftOutCount()),
-                                  groupedCount(dm.cutValueCount())));
-        for (const LeftOutRecord& r : leftOut)
-            printLine(s.out, QStringLiteral("  left out: record %1, line %2: %3").arg(r.recordNo).arg(r.line).arg(r.message));
-        // Only the first records' details are kept; the count is exact.
-        if (const qsizetype more = dm.leftOutCount() - qsizetype(leftOut.size()); more > 0)
-            printLine(s.out, QStringLiteral("  ... and %1 more left out").arg(groupedCount(more)));
-        for (const CutValue& c : cut)
-            printLine(s.out, QStringLiteral("  cut: record %1, line %2, %3: %4")
-                                 .arg(c.recordNo)
-                                 .arg(c.line)
-                                 .arg(QString::fromLatin1(c.field), cp1252::toUnicode(c.value)));
-        if (const qsizetype more = dm.cutValueCount() - qsizetype(cut.size()); more > 0)
-            printLine(s.out, QStringLiteral("  ... and %1 more values cut").arg(groupedCount(more)));
-        if ((dm.leftOutCount() > 0 || dm.cutValueCount() > 0) && status == 0)
-            status = 1;
-    }
-    std::fflush(s.out);
-    return status;
 }
 
 int save(const QString& in, const QString& out, const RegionalSettings& regional, const CliStreams& s)
@@ -200,9 +151,7 @@ int runCli(const QStringList& args, const RegionalSettings& regional, CliStreams
         return dump(rest[0], regional, streams);
     }
     if (command == QLatin1String("check")) {
-        if (rest.isEmpty())
-            return usageError(QStringLiteral("check takes at least one FILE"), streams.err);
-        return check(rest, regional, streams);
+        return runCheck(rest, regional, streams);
     }
     if (command == QLatin1String("save")) {
         if (rest.size() != 2)

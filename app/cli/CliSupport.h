@@ -1,6 +1,6 @@
 #pragma once
-// What the commands of vantrel-cli share: messages, usage errors and the
-// editor's open.
+// What the commands of vantrel-cli share: printing a line, usage errors and
+// opening a file as the editor does.
 
 #include "app/cli/CliCommands.h"
 

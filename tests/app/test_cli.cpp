@@ -5,6 +5,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -259,5 +262,172 @@ TEST_F(CliTest, HtmlAndXmlColumnsShareADefaultWindowWidthAndTheHelpSaysSo)
 
     const Result help = cli({"--help"});
     EXPECT_TRUE(help.out.contains("1920 pixels")) << help.out.constData();
+}
+} // namespace
+
+// ------------------------------------------------------------ check --rules
+namespace {
+// Three errors, a warning and a left-out record: line 2 repeats line 1's key
+// (case and the blank the read trims aside), line 3 is left out, line 4 is dated after 2024-06-15 and has
+// its DTW below the bottom, line 5 has a negative depth (a warning).
+const QByteArray kProblems = "MW-01\tA1\tINACT\t6/1/2024\t\t5\t\t10\t\tN\r\n"
+                             "mw-01 \tA1\tINACT\t6/1/2024\t\t5\t\t10\t\tN\r\n"
+                             "X\tB\tDRY\t13/45/2016\r\n"
+                             "MW-02\tA1\tINACT\t6/16/2024\t\t12\t\t10\t\tN\r\n"
+                             "MW-03\tA1\tINACT\t6/1/2024\t\t\t\t-1\t\tN\r\n";
+const QByteArray kWarningsOnly = "MW-03\tA1\tINACT\t6/1/2024\t\t\t\t-1\t\tN\r\n";
+
+class CheckRulesTest : public CliTest {
+protected:
+    // The --json output as Python's json module reads it.
+    QJsonArray readJsonLines(const QByteArray& out)
+    {
+        const QString file = plainFile("out.jsonl", out);
+        QProcess python;
+        python.start(QStringLiteral(VANTREL_PYTHON), {QStringLiteral(VANTREL_READERS "/json_lines.py"), file});
+        EXPECT_TRUE(python.waitForFinished(-1));
+        EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+        return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    }
+};
+
+TEST_F(CheckRulesTest, TextListsEachProblemByLine)
+{
+    const QString file = deliverable("p.zip", kProblems);
+    const Result r = cli({"check", "--rules", "--today", "2024-06-15", file});
+    EXPECT_EQ(r.code, 1);
+    const QByteArray f = file.toLocal8Bit();
+    EXPECT_EQ(r.out, f + ": 4 records, 1 left out, 0 values cut, 3 errors, 1 warnings\n"
+                         "  left out: record 3, line 3: '13/45/2016' is not a valid date\n" +
+                         f + ":2: error duplicate Global_ID: Same Global_ID, Field_Pt_Name and GW_Meas_Date as line 1 "
+                             "(mw-01, A1, 6/1/2024)\n" +
+                         f + ":4: error future-date GW_Meas_Date: GW_Meas_Date 6/16/2024 is after today (6/15/2024)\n" +
+                         f + ":4: error dtw-below-bottom DTW: DTW 12.00 is greater than Tot_Depth 10.00\n" +
+                         f + ":5: warning negative-depth Tot_Depth: Tot_Depth -1.00 is below zero\n");
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.constData();
+}
+
+TEST_F(CheckRulesTest, TodayMovesTheDateRules)
+{
+    const QString file = deliverable("p.zip", kProblems);
+    // A day later line 4's date is today: no longer in the future.
+    const Result r = cli({"check", "--rules", "--today=2024-06-16", file});
+    EXPECT_FALSE(r.out.contains("future-date"));
+    EXPECT_TRUE(r.out.contains(", 2 errors, 1 warnings\n")) << r.out.constData();
+    // A hundred years on, every date is old.
+    const Result later = cli({"check", "--rules", "--today", "2124-06-17", file});
+    EXPECT_EQ(later.out.count("warning old-date GW_Meas_Date"), 4);
+}
+
+TEST_F(CheckRulesTest, ExitStatus)
+{
+    const QString clean = deliverable("clean.zip", "MW-01\tA1\tINACT\t6/1/2024\t\t5\t\t10\t\tN\r\n");
+    const QString warnings = deliverable("warn.zip", kWarningsOnly);
+    const QString errors = deliverable("err.zip", "MW-01\tA1\tact\t6/1/2024\t\t5\t\t10\t\tN\r\n");
+    const QString cut = deliverable("cut.zip", "MW-01\tMW-1-SHALLOW-01\tINACT\t6/1/2024\t\t5\t\t10\t\tN\r\n");
+    const QString broken = plainFile("broken.zip", "PK\x03\x04 not really");
+    const struct {
+        QStringList files;
+        int code;
+    } cases[] = {
+        {{clean}, 0}, {{warnings}, 0}, {{clean, warnings}, 0}, {{errors}, 1}, {{cut}, 1},
+        {{warnings, errors}, 1}, {{broken}, 2}, {{errors, broken, clean}, 2},
+    };
+    for (const auto& c : cases) {
+        for (const bool json : {false, true}) {
+            QStringList args{"check", "--rules", "--today", "2024-06-15"};
+            if (json)
+                args << "--json";
+            const Result r = cli(args + c.files);
+            EXPECT_EQ(r.code, c.code) << c.files.join(' ').toStdString() << (json ? " json" : "");
+        }
+    }
+}
+
+TEST_F(CheckRulesTest, JsonLinesReadByPython)
+{
+    const QString file = deliverable("p.zip", kProblems);
+    const QString warn = deliverable("w\"arn.zip", kWarningsOnly);
+    const Result r = cli({"check", "--rules", "--json", "--today", "2024-06-15", file, warn});
+    EXPECT_EQ(r.code, 1);
+    const QJsonArray objects = readJsonLines(r.out);
+    ASSERT_EQ(objects.size(), 1 + 4 + 1 + 1);
+
+    const QJsonObject summary = objects[0].toObject();
+    EXPECT_EQ(summary["file"].toString(), file);
+    EXPECT_EQ(summary["records"].toInt(), 4);
+    EXPECT_EQ(summary["left_out"].toInt(), 1);
+    EXPECT_EQ(summary["cut"].toInt(), 0);
+    EXPECT_EQ(summary["errors"].toInt(), 3);
+    EXPECT_EQ(summary["warnings"].toInt(), 1);
+
+    const struct {
+        int line;
+        const char* rule;
+        const char* severity;
+        const char* field;
+        const char* id;
+    } problems[] = {
+        {2, "duplicate", "error", "Global_ID", "mw-01"},
+        {4, "future-date", "error", "GW_Meas_Date", "MW-02"}, {4, "dtw-below-bottom", "error", "DTW", "MW-02"},
+        {5, "negative-depth", "warning", "Tot_Depth", "MW-03"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const QJsonObject p = objects[i + 1].toObject();
+        EXPECT_EQ(p["file"].toString(), file);
+        EXPECT_EQ(p["line"].toInt(), problems[i].line);
+        EXPECT_EQ(p["rule"].toString(), problems[i].rule);
+        EXPECT_EQ(p["severity"].toString(), problems[i].severity);
+        EXPECT_EQ(p["field"].toString(), problems[i].field);
+        EXPECT_EQ(p["record"].toObject()["Global_ID"].toString(), problems[i].id);
+        EXPECT_EQ(p["record"].toObject()["Field_Pt_Name"].toString(), "A1");
+        EXPECT_FALSE(p["message"].toString().isEmpty());
+    }
+    EXPECT_EQ(objects[1].toObject()["record"].toObject()["GW_Meas_Date"].toString(), "2024-06-01");
+    EXPECT_EQ(objects[2].toObject()["message"].toString(), "GW_Meas_Date 6/16/2024 is after today (6/15/2024)");
+    // A quote in the file name survives the escaping.
+    EXPECT_EQ(objects[5].toObject()["file"].toString(), warn);
+    EXPECT_EQ(objects[5].toObject()["warnings"].toInt(), 1);
+    EXPECT_EQ(objects[6].toObject()["rule"].toString(), "negative-depth");
+}
+
+TEST_F(CheckRulesTest, JsonKeepsTextOutOfTheStream)
+{
+    // Left-out details are text; in JSON they are only counted.
+    const QString file = deliverable("p.zip", kProblems + "\xC9TANG\tA1\tINACT\t6/1/2024\t\t\t\t-2\t\tN\r\n");
+    const Result r = cli({"check", "--rules", "--json", "--today", "2024-06-15", file});
+    const QJsonArray objects = readJsonLines(r.out);
+    ASSERT_EQ(objects.size(), 1 + 4 + 1);
+    EXPECT_EQ(objects[5].toObject()["record"].toObject()["Global_ID"].toString(), QStringLiteral("\u00C9TANG"));
+    EXPECT_EQ(objects[5].toObject()["line"].toInt(), 6);
+}
+
+TEST_F(CheckRulesTest, WithoutRulesTheCheckIsAsBefore)
+{
+    const QString file = deliverable("p.zip", kProblems);
+    const Result r = cli({"check", file});
+    EXPECT_EQ(r.code, 1); // the left-out record
+    EXPECT_EQ(r.out, file.toLocal8Bit() + ": 4 records, 1 left out, 0 values cut\n"
+                                          "  left out: record 3, line 3: '13/45/2016' is not a valid date\n");
+}
+
+TEST_F(CheckRulesTest, OptionErrors)
+{
+    const QString file = deliverable("p.zip", kProblems);
+    const QStringList cases[] = {
+        {"check", "--rules"},
+        {"check", "--json", file},
+        {"check", "--today", "2024-06-15", file},
+        {"check", "--rules", "--today", "2024-13-01", file},
+        {"check", "--rules", "--today", "15/06/2024", file},
+        {"check", "--rules", "--today"},
+        {"check", "--rules", "--verbose", file},
+    };
+    for (const QStringList& args : cases) {
+        const Result r = cli(args);
+        EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("Try 'vantrel-cli --help'.")) << r.err.constData();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
 }
 } // namespace

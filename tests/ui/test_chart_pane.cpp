@@ -403,12 +403,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.OpenFile(file);
         QVERIFY(!f.ChartPane);
-        // The Chart command by its key tips: Alt, H (Home), C.
+        // The Chart command by its key tips: Alt, H (Home), R.
         TWellGridView* grid = f.cxGrid1->cxGrid1DBTableView1;
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Alt);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R);
         QVERIFY(f.ChartPane);
         QTRY_VERIFY(f.ChartPane->isVisible());
         QVERIFY(commands().ChartLargeButton->isChecked());

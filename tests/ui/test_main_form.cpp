@@ -202,7 +202,7 @@ private slots:
             options << describe(g);
         QCOMPARE(home, (QStringList{QStringLiteral("File New Open... Save Print... | Exit"),
                                     QStringLiteral("Edit Undo Redo"), QStringLiteral("View Chart"),
-                                    QStringLiteral("Help Help | About...")}));
+                                    QStringLiteral("Help Help | About..."), QStringLiteral("Checks Check")}));
         QCOMPARE(options, (QStringList{QStringLiteral("Appearance Silver Blue Black"),
                                        QStringLiteral("Settings Preferences")}));
 
@@ -412,7 +412,7 @@ private slots:
         // Esc steps back, then away; no letter reached the grid.
         QTest::keyClick(gridView(), Qt::Key_F10);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
-        QCOMPARE(keyTips(), (QStringList{"N", "O", "S", "P", "X", "Z", "Y", "C", "H", "A"}));
+        QCOMPARE(keyTips(), (QStringList{"N", "O", "S", "P", "X", "Z", "Y", "R", "H", "A", "C"}));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(keyTips().size(), 7);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -1405,7 +1405,9 @@ private slots:
         dialogs().fileNames.enqueue(saved);
         commands().FileSaveAsLargeButton->trigger();
         BusyScope::setHandler({});
-        QCOMPARE(seen, (QStringList{"on:A", "off:X,Y", "on:X,Y", "off:X,Y"}));
+        // The check before saving waits on its own, as its question may come
+        // between it and the save.
+        QCOMPARE(seen, (QStringList{"on:A", "off:X,Y", "on:X,Y", "off:X,Y", "on:X,Y", "off:X,Y"}));
         // The archive was whole when the cursor came back.
         QCOMPARE(idsIn(saved), (QByteArrayList{"X", "Y"}));
         QCOMPARE(savedWhenIdle, hashOf(saved));
