@@ -249,7 +249,11 @@ std::optional<QByteArray> inflateWhole(zip_t* archive, zip_int64_t index, const 
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
         return std::nullopt;
     // A size the compressed data cannot reach is a lying header: no buffer for it.
+    // Nor for compressed data far larger than what it inflates to (deflate
+    // expands nothing by much): a header may claim gigabytes the file lacks,
+    // and the stream read copes with such an entry without reserving them.
     if (stat.size > stat.comp_size * 1032 + zip_uint64_t(kReadChunk)
+        || stat.comp_size > stat.size * 2 + zip_uint64_t(kReadChunk)
         || stat.size > zip_uint64_t(std::numeric_limits<qsizetype>::max() / 2)
         || stat.comp_size > zip_uint64_t(std::numeric_limits<qsizetype>::max() / 2))
         return std::nullopt;
