@@ -282,6 +282,27 @@ std::optional<QByteArray> inflateWhole(zip_t* archive, zip_int64_t index, const 
         return std::nullopt;
     return data;
 }
+
+// The names a reader lists in archive bytes, in its order; nothing when it
+// cannot open them.
+std::optional<std::vector<QByteArray>> readerNamesOf(const QByteArray& bytes)
+{
+    ZipError error;
+    SourcePtr source(zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, error.get()));
+    if (!source)
+        return std::nullopt;
+    const ArchivePtr archive(zip_open_from_source(source.get(), ZIP_RDONLY, error.get()));
+    if (!archive)
+        return std::nullopt;
+    source.release(); // the archive owns it now
+    std::vector<QByteArray> names;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const std::string_view name = rawName(archive.get(), zip_uint64_t(i));
+        names.emplace_back(name.data(), qsizetype(name.size()));
+    }
+    return names;
+}
 } // namespace
 
 QByteArray TDeliverableArchive::ReadEntry(const QString& path, qint64 maxSize)
@@ -408,8 +429,29 @@ void TDeliverableArchive::WriteEntry(const QString& path, const QByteArray& text
                                                "directory can be read in more than one way); save the deliverable "
                                                "under another name"));
         const zipRewrite::NewEntry entry = zipRewrite::deflateEntry(name.toByteArray(), text);
+        // What a reader should list afterwards: the old entries with ours in
+        // the first replaced one's place (or last), the other replaced ones gone.
+        std::vector<QByteArray> expected;
+        bool placed = false;
+        for (const zipRewrite::Entry& e : layout.entries) {
+            if (!e.replaced)
+                expected.push_back(e.name.toByteArray());
+            else if (!placed)
+                expected.push_back(entry.name);
+            placed = placed || e.replaced;
+        }
+        if (!placed)
+            expected.push_back(entry.name);
+        QByteArray written;
+        zipRewrite::write(original, layout, entry, [&written](QByteArrayView bytes) { written.append(bytes); });
+        // Bytes kept from the old archive (gaps, stray end records) can make a
+        // reader take the new one differently; such a result is not saved.
+        if (readerNamesOf(written) != expected)
+            throw EVantrelError(QStringLiteral("the archive cannot be updated without risk to its other entries (its "
+                                               "directory can be read in more than one way); save the deliverable "
+                                               "under another name"));
         atomicFile::Writer out(target);
-        zipRewrite::write(original, layout, entry, [&out](QByteArrayView bytes) { out.write(bytes); });
+        out.write(written);
         out.commit();
     } catch (const EVantrelError& e) {
         throw failed(e.message());

@@ -1118,3 +1118,46 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     }
     EXPECT_EQ(listing(), (QStringList{QStringLiteral("shared.zip"), QStringLiteral("zip64.zip")}));
 }
+
+// Stray end records in the bytes between the last entry and the directory
+// are kept as they are, and the new entry's size decides whether one of them
+// lines up with the rewritten file's end: a reader may then take another
+// directory, one without GEO_WELL.txt (found by fuzzing). Whatever the text,
+// the save either gives an archive that reads back as that text or is
+// refused and leaves the file as it was.
+TEST_F(ArchiveTest, SaveNeverLeavesAnArchiveThatReadsDifferently)
+{
+    const QByteArray stray = QByteArray::fromBase64("UEsDBBQAAAAIABlgjV1RzrIKCAAAAPQBAAAKAAAAUkVBRE1FLnR4dKuoGAUjDQAAUEsDBBQAAAAIABlgjV3+qR/VJQAAACkAAAAM"
+        "AAAAR0VPX1dFTEwudHh0CzEwM4AAQ07fcF1DTkfnEE5TfTN9IwMjI05OQyM9U04g4OUCAFBLAwQUAAAACAAZYI1dv9BtvDEBAAAs"
+        "AQAACQAAAG5vdGVzLnBkZgEsAdP+sUw3OFtwhdJVkYC0x2QtfESmqFvY7A5VzCFpIexfevl+Nj/x2gDlvjy2cHO/479LGXi4Fddv"
+        "/AY2/seaRib6Q34ODJVIXwgf9ngXj7fEFgQC4NYCKbyrw3UV+P2IpThIiVHP6XaSYFTePm6TbO2q01YFZkvQyTzxKBOizoh34R1R"
+        "gcMCPiJlFDVsaG70szzpSIO4CeYVEL6RddzNbDIQtiltoheG1wMEUEsFBgD+UEsFBgAAAAAAAAAAgAH/AAAAAAAAABxgjV3aIBNn"
+        "//////9QSwUGAAAAAAAAAAAAAAAAAAAAAIABaiuIahXGtOXoEM30EsekTjpQbZWjfBu5B/IaT66Q4g/+OV61IxXM9B76BRVj/u8Q"
+        "z58AkT7SSpBySN6UMV6TgfD5yKGuUEsBAhT56///AAgAGWCNXVHOsgoIAAAA9AEAAAoAAAAAAAAAAAAAAIABAAAAAFJFQURNRS50"
+        "eHRQSwECFGdlb193ZWxsLnR4dKkf1SUAAAApAAAAAAAAAAwAAAAAAAAAgAEwAAAAR0XoX1dFTEwudHh0UEsBAhQDFAAAAAgAGWCN"
+        "Xb/QbbwxAQAALAEAAAkAAAAAAAAAAAAAAIABfwAAAG5vdGVzLnBkZlBLBQYAAAAAAwADAKkAAADXAQAAAAA=");
+    const QString file = path(QStringLiteral("stray.zip"));
+    int refused = 0;
+    for (int length = 1; length <= 400; ++length) {
+        writeAll(file, stray);
+        // Letters that do not repeat, so the deflated entry grows with the text.
+        QByteArray text;
+        quint32 state = quint32(length);
+        for (int i = 0; i < length; ++i) {
+            state = state * 1664525u + 1013904223u;
+            text += char('A' + (state >> 24) % 26);
+        }
+        text += "\r\n";
+        try {
+            TDeliverableArchive::WriteEntry(file, text);
+        } catch (const EVantrelError& e) {
+            ++refused;
+            EXPECT_TRUE(e.message().contains(QStringLiteral("another name"))) << length;
+            EXPECT_EQ(fileBytes(file), stray) << length;
+            continue;
+        }
+        EXPECT_EQ(TDeliverableArchive::ReadEntry(file), text) << length;
+    }
+    // The fuzzer's case is among them: some lengths must be refused.
+    EXPECT_GT(refused, 0);
+}
