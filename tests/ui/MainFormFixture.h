@@ -8,6 +8,8 @@
 #include "records/VantrelDataModule.h"
 #include "ui/Main.h"
 #include "ui/MainCommands.h"
+#include "ui/WellGrid.h"
+#include "ui/WellGridModel.h"
 
 #include <QByteArrayList>
 #include <QDate>
@@ -50,6 +52,28 @@ protected:
     {
         m_form = std::make_unique<TMainForm>(*m_dm, m_dialogs.get(), settingsPath(), arguments);
         return *m_form;
+    }
+
+    // A window shown and active, with file opened in it, as a user starts.
+    void openInShownWindow(const QString& file)
+    {
+        makeForm();
+        form().show();
+        QApplication::setActiveWindow(&form());
+        QVERIFY(QTest::qWaitForWindowActive(&form()));
+        form().OpenFile(file);
+    }
+    // The grid's cell of a table row's field, wherever the view shows it.
+    QModelIndex cellOf(int tableRow, int field)
+    {
+        return form().cxGrid1->model()->index(form().cxGrid1->model()->rowOfTableRow(tableRow),
+                                              TWellGridModel::columnOfField(field));
+    }
+    // Lets queued work (posts, repaints, focus changes) run.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
     }
 
     // A deliverable in the temporary folder, written by a data module of its own.

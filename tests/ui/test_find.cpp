@@ -24,11 +24,6 @@ private:
     TWellGridView* view() { return form().cxGrid1->cxGrid1DBTableView1; }
     TFindBar& bar() { return *form().FindBar; }
 
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
     void openRecords()
     {
         const QString file = path(QStringLiteral("find.zip"));
@@ -40,11 +35,7 @@ private:
                                             "B\tmw-12\tACT\t12/5/2016\t\t2.5\t\t\t\tY\r\n");
             other.SaveDeliverable(file);
         }
-        makeForm();
-        form().show();
-        QApplication::setActiveWindow(&form());
-        QVERIFY(QTest::qWaitForWindowActive(&form()));
-        form().OpenFile(file);
+        openInShownWindow(file);
         QCOMPARE(dm().kbmVANTREL.RecordCount(), 3);
         view()->setFocus();
         settle();

@@ -19,11 +19,6 @@ class TestPaste : public QObject, private MainFormFixture {
 private:
     TWellGridView* view() { return form().cxGrid1->cxGrid1DBTableView1; }
 
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
     void openRecords()
     {
         // A, B and C; C is ACT without a Sheen, as a read may store it.
@@ -34,17 +29,8 @@ private:
                                             "C\tMW-3\tACT\t4/7/2016\r\n");
             other.SaveDeliverable(file);
         }
-        makeForm();
-        form().show();
-        QApplication::setActiveWindow(&form());
-        QVERIFY(QTest::qWaitForWindowActive(&form()));
-        form().OpenFile(file);
+        openInShownWindow(file);
         QCOMPARE(dm().kbmVANTREL.RecordCount(), 3);
-    }
-    QModelIndex cellOf(int tableRow, int field)
-    {
-        return form().cxGrid1->model()->index(form().cxGrid1->model()->rowOfTableRow(tableRow),
-                                              TWellGridModel::columnOfField(field));
     }
     void click(int tableRow, int field, Qt::KeyboardModifiers mods = {})
     {

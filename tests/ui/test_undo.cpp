@@ -23,22 +23,8 @@ private:
     void openRecords()
     {
         const QString file = writeDeliverable(QStringLiteral("undo.zip"), {"A", "B", "C"});
-        makeForm();
-        form().show();
-        QApplication::setActiveWindow(&form());
-        QVERIFY(QTest::qWaitForWindowActive(&form()));
-        form().OpenFile(file);
+        openInShownWindow(file);
         QCOMPARE(dm().kbmVANTREL.RecordCount(), 3);
-    }
-    QModelIndex cellOf(int tableRow, int field)
-    {
-        return form().cxGrid1->model()->index(form().cxGrid1->model()->rowOfTableRow(tableRow),
-                                              TWellGridModel::columnOfField(field));
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
     }
     void click(const QModelIndex& cell)
     {
