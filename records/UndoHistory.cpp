@@ -236,6 +236,45 @@ void TUndoHistory::applyRedo(const Op& op)
     }
 }
 
+void TUndoHistory::forEachRecordStored(bool undone,
+                                       const std::function<void(QByteArrayView was, QByteArrayView now)>& f) const
+{
+    if (undone ? !canRedo() : !canUndo())
+        return;
+    const Step& step = m_steps[undone ? m_index : m_index - 1];
+    for (const Op& op : step.ops) {
+        switch (op.kind) {
+        case OpKind::Replace: {
+            const QByteArray& was = undone ? op.after : op.before;
+            const QByteArray& now = undone ? op.before : op.after;
+            const std::vector<qsizetype> wasAt = recordOffsets(was);
+            const std::vector<qsizetype> nowAt = recordOffsets(now);
+            const auto record = [](const QByteArray& bytes, const std::vector<qsizetype>& at, std::size_t i) {
+                const qsizetype end = i + 1 < at.size() ? at[i + 1] : bytes.size();
+                return QByteArrayView(bytes.constData() + at[i], end - at[i]);
+            };
+            for (std::size_t i = 0; i < nowAt.size() && i < wasAt.size(); ++i)
+                f(record(was, wasAt, i), record(now, nowAt, i));
+            break;
+        }
+        case OpKind::Insert:
+        case OpKind::Remove: {
+            // An undone removal brings its records back; a redone insert adds them again.
+            if ((op.kind == OpKind::Remove) != undone)
+                break;
+            const QByteArray& bytes = undone ? op.before : op.after;
+            const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+            for (qsizetype at = 0; at < bytes.size();) {
+                const auto size = static_cast<qsizetype>(packedRecordSize(p + at));
+                f({}, QByteArrayView(bytes.constData() + at, size));
+                at += size;
+            }
+            break;
+        }
+        }
+    }
+}
+
 namespace {
 constexpr int kOneResetFrom = 64; // records; fewer are heard one by one
 }

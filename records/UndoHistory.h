@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 class TUndoHistory : public QObject, public ITableJournal {
@@ -49,6 +50,12 @@ public:
     // While false, changes are not recorded (a read filling the table).
     void setRecording(bool on) { m_recording = on; }
     bool recording() const { return m_recording; }
+
+    // Each record the step last undone (undone true) or the step last done
+    // or redone put into the table, packed: was as the record stood before
+    // (empty for a record added or brought back), now as it stands. Records
+    // the step took out of the table are not visited.
+    void forEachRecordStored(bool undone, const std::function<void(QByteArrayView was, QByteArrayView now)>& f) const;
 
     std::size_t stepCount() const { return m_steps.size(); }
     // Bytes the steps hold: packed records and row runs.

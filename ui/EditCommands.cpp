@@ -4,6 +4,7 @@
 #include "records/VantrelDataModule.h"
 #include "ui/CommandIcons.h"
 #include "ui/MainCommands.h"
+#include "ui/StepPickValues.h"
 #include "ui/WellGrid.h"
 
 #include <QAction>
@@ -82,6 +83,8 @@ void TEditCommands::step(bool back)
         if (back ? !h.canUndo() : !h.canRedo())
             return;
         const int row = back ? m_dm.Undo() : m_dm.Redo();
+        // Values the step put back or did again join the pick lists.
+        confirmStepPickValues(m_dm.undoHistory, back, m_grid);
         m_grid.showRecord(row);
         emit documentChanged();
     });

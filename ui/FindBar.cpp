@@ -4,6 +4,7 @@
 #include "records/Cp1252.h"
 #include "records/VantrelDataModule.h"
 #include "ui/OpenReport.h"
+#include "ui/StepPickValues.h"
 #include "ui/WellGrid.h"
 #include "ui/WellGridModel.h"
 #include "ui/WellGridView.h"
@@ -226,6 +227,15 @@ void TFindBar::showCount()
         m_count->setText(m_total == 1 ? QStringLiteral("1 match") : QStringLiteral("%1 matches").arg(groupedCount(m_total)));
 }
 
+QString TFindBar::refusedField(const QString& named) const
+{
+    // A rule over the whole record names no field: the one column replaced in tells where.
+    const auto& fields = m_finder.query().fields;
+    if (!named.isEmpty() || fields.size() != 1)
+        return named;
+    return QString::fromLatin1(kWellFields[static_cast<std::size_t>(fields.front())].name);
+}
+
 TFindMatch TFindBar::currentPlace() const
 {
     const QModelIndex current = m_grid.cxGrid1DBTableView1->currentIndex();
@@ -290,12 +300,18 @@ void TFindBar::replaceCurrent()
         if (std::find(fields.begin(), fields.end(), at.field) != fields.end() && m_finder.matches(tableRow, at.field)) {
             const TReplaceResult result =
                 replaceInRecords(m_dm, m_finder, {tableRow}, cp1252::fromUnicode(m_replace->text()), at.field);
-            if (result.refusedCount > 0) {
-                m_report.showRows(QStringLiteral("The replacement was refused."),
-                                  {{1, tableRow + 1, result.refused.front().field, result.refused.front().reason}});
-            } else {
+            if (result.records > 0) {
+                confirmStepPickValues(m_dm.undoHistory, false, m_grid);
                 emit documentChanged();
             }
+            if (result.refusedCount > 0)
+                m_report.showRows(replaceLeftOutSummary(result.refusedCount),
+                                  {{tableRow + 1, 0,
+                                    result.refused.front().field.isEmpty()
+                                        ? QString::fromLatin1(kWellFields[static_cast<std::size_t>(at.field)].name)
+                                        : result.refused.front().field,
+                                    result.refused.front().reason}},
+                                  {}, TReportKind::Replace);
             m_total = -1;
         }
     }
@@ -317,19 +333,20 @@ void TFindBar::replaceAll()
             rows.push_back(static_cast<int>(r));
     }
     const TReplaceResult result = replaceInRecords(m_dm, m_finder, rows, cp1252::fromUnicode(m_replace->text()));
+    if (result.records > 0) {
+        // The new values join the pick lists, as typed ones would.
+        confirmStepPickValues(m_dm.undoHistory, false, m_grid);
+        m_grid.showRecord(result.firstRow);
+        emit documentChanged();
+    }
     if (result.refusedCount > 0) {
         QList<TOpenReportRow> list;
         for (const TReplaceRefusal& r : result.refused)
-            list.append({r.position, r.tableRow + 1, r.field, r.reason});
-        const QString summary = result.refusedCount == 1
-                                    ? QStringLiteral("1 record was left as it was: its replacement was refused.")
-                                    : QStringLiteral("%1 records were left as they were: their replacements were refused.")
-                                          .arg(groupedCount(result.refusedCount));
-        m_report.showRows(summary, list);
-    }
-    if (result.records > 0) {
-        m_grid.showRecord(result.firstRow);
-        emit documentChanged();
+            list.append({r.tableRow + 1, 0, refusedField(r.field), r.reason});
+        const QString note = result.refusedCount > int(result.refused.size())
+                                 ? QStringLiteral("Listed below: the first %1.").arg(groupedCount(qint64(result.refused.size())))
+                                 : QString();
+        m_report.showRows(replaceLeftOutSummary(result.refusedCount), list, note, TReportKind::Replace);
     }
     m_ordinal = 0;
     recount();

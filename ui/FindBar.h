@@ -64,6 +64,8 @@ private:
     void recount();
     void find(bool backwards);
     void showCount();
+    // The field a refusal is listed under.
+    QString refusedField(const QString& named) const;
     // The grid's current cell as a place in the view, for where a search starts.
     TFindMatch currentPlace() const;
 

@@ -2,10 +2,13 @@
 // Ctrl+V in the grid outside a cell editor: the clipboard's text pasted as
 // records. A caption line names the columns (field names or the grid's
 // captions); without one the cells go to the visible columns from the
-// current one. With one row current the lines become new records; with
+// current one. With one cell current the lines become new records; with
 // several rows selected they overwrite those records, top to bottom, from
-// the first visible column. Refused records are listed in the report bar;
-// the paste is one undo step. Progress shows after a second of work.
+// the first visible column; with cells stretched within one row
+// (TRowCellRange) the first line overwrites those cells of that record.
+// Refused records, lines beyond the selected records and cells beyond the
+// stretched ones are told in the report bar, details one click away; the
+// paste is one undo step. Progress shows after a second of work.
 
 #include <QObject>
 

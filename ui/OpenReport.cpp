@@ -24,6 +24,26 @@ QString counted(qint64 n, const char* one, const char* many)
 
 } // namespace
 
+QString pasteLeftOutSummary(qint64 leftOut)
+{
+    return counted(leftOut, "record was left out of the paste.", "records were left out of the paste.");
+}
+
+QString replaceLeftOutSummary(qint64 leftOut)
+{
+    return counted(leftOut, "record was left out of the replace.", "records were left out of the replace.");
+}
+
+QString reportDetailsTitle(TReportKind kind)
+{
+    switch (kind) {
+    case TReportKind::Paste: return QStringLiteral("Records left out of the paste");
+    case TReportKind::Replace: return QStringLiteral("Records left out of the replace");
+    case TReportKind::Open: break;
+    }
+    return QStringLiteral("Records left out and values cut");
+}
+
 QString openReportSummary(const QString& fileName, qint64 leftOut, qint64 cut)
 {
     QStringList parts;
@@ -61,11 +81,11 @@ QList<TOpenReportRow> openReportRows(const std::vector<LeftOutRecord>& leftOut, 
 }
 
 TOpenReportDialog::TOpenReportDialog(const QString& summary, const QString& listedNote,
-                                     const QList<TOpenReportRow>& rows, QWidget* parent)
+                                     const QList<TOpenReportRow>& rows, QWidget* parent, TReportKind kind)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("OpenReportDialog"));
-    setWindowTitle(QStringLiteral("Records left out and values cut"));
+    setWindowTitle(reportDetailsTitle(kind));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(summary, this));
     if (!listedNote.isEmpty()) {
@@ -74,23 +94,52 @@ TOpenReportDialog::TOpenReportDialog(const QString& summary, const QString& list
         layout->addWidget(note);
     }
 
-    auto* table = new QTableWidget(int(rows.size()), 4, this);
-    table->setHorizontalHeaderLabels(
-        {QStringLiteral("Record"), QStringLiteral("Line"), QStringLiteral("Field"), QStringLiteral("Reason or value read")});
+    // Each kind lists what places its rows: a paste its clipboard lines, a
+    // replace the records as the grid numbers them.
+    enum Column { RecordColumn, LineColumn, FieldColumn, ReasonColumn };
+    std::vector<Column> columns;
+    QStringList headers;
+    switch (kind) {
+    case TReportKind::Open:
+        columns = {RecordColumn, LineColumn, FieldColumn, ReasonColumn};
+        headers = {QStringLiteral("Record"), QStringLiteral("Line"), QStringLiteral("Field"),
+                   QStringLiteral("Reason or value read")};
+        break;
+    case TReportKind::Paste:
+        columns = {LineColumn, ReasonColumn};
+        headers = {QStringLiteral("Line"), QStringLiteral("Reason")};
+        break;
+    case TReportKind::Replace:
+        columns = {RecordColumn, FieldColumn, ReasonColumn};
+        headers = {QStringLiteral("Record"), QStringLiteral("Field"), QStringLiteral("Reason")};
+        break;
+    }
+    auto* table = new QTableWidget(int(rows.size()), int(columns.size()), this);
+    table->setObjectName(QStringLiteral("OpenReportTable"));
+    table->setHorizontalHeaderLabels(headers);
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    const auto number = [](int n) {
+        auto* item = new QTableWidgetItem(QString::number(n));
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return item;
+    };
     for (int i = 0; i < rows.size(); ++i) {
         const TOpenReportRow& r = rows.at(i);
-        auto number = [](int n) {
-            auto* item = new QTableWidgetItem(QString::number(n));
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            return item;
-        };
-        table->setItem(i, 0, number(r.recordNo));
-        table->setItem(i, 1, number(r.line));
-        table->setItem(i, 2, new QTableWidgetItem(r.field.isEmpty() ? QStringLiteral("(left out)") : r.field));
-        table->setItem(i, 3, new QTableWidgetItem(r.problem));
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            QTableWidgetItem* item = nullptr;
+            switch (columns[c]) {
+            case RecordColumn: item = number(r.recordNo); break;
+            case LineColumn: item = number(r.line); break;
+            case FieldColumn:
+                item = new QTableWidgetItem(r.field.isEmpty() && kind == TReportKind::Open ? QStringLiteral("(left out)")
+                                                                                         : r.field);
+                break;
+            case ReasonColumn: item = new QTableWidgetItem(r.problem); break;
+            }
+            table->setItem(i, int(c), item);
+        }
     }
     table->resizeColumnsToContents();
     table->horizontalHeader()->setStretchLastSection(true);
@@ -135,14 +184,17 @@ void TOpenReportBar::showReport(const QString& fileName, qint64 leftOutCount, co
         clear();
         return;
     }
+    m_kind = TReportKind::Open;
     m_rows = openReportRows(leftOut, cut);
     m_listedNote = openReportListedNote(leftOutCount, qsizetype(leftOut.size()), cutCount, qsizetype(cut.size()));
     m_text->setText(summary);
     show();
 }
 
-void TOpenReportBar::showRows(const QString& summary, const QList<TOpenReportRow>& rows, const QString& listedNote)
+void TOpenReportBar::showRows(const QString& summary, const QList<TOpenReportRow>& rows, const QString& listedNote,
+                              TReportKind kind)
 {
+    m_kind = kind;
     m_rows = rows;
     m_listedNote = listedNote;
     m_text->setText(summary);
@@ -164,7 +216,7 @@ QString TOpenReportBar::text() const
 
 TOpenReportDialog* TOpenReportBar::showDetails()
 {
-    auto* dialog = new TOpenReportDialog(m_text->text(), m_listedNote, m_rows, window());
+    auto* dialog = new TOpenReportDialog(m_text->text(), m_listedNote, m_rows, window(), m_kind);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
     return dialog;

@@ -3,6 +3,7 @@
 #include "records/BusyScope.h"
 
 #include <QDebug>
+#include <QSet>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -26,6 +27,37 @@ void moveToTop(QStringList& items, const QString& value)
         }
     }
     items.prepend(value);
+}
+
+// As moveToTop for each value in turn, in one pass over items.
+void moveAllToTop(QStringList& items, const QStringList& values)
+{
+    if (values.size() == 1) {
+        moveToTop(items, values.front());
+        return;
+    }
+    // The last confirmation of a value decides its place; newest first.
+    QSet<QString> seen;
+    QStringList top;
+    for (qsizetype i = values.size() - 1; i >= 0; --i) {
+        const QString& value = values[i];
+        if (value.isEmpty())
+            continue;
+        const QString key = value.toCaseFolded();
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            top.append(value);
+        }
+    }
+    if (top.isEmpty())
+        return;
+    QStringList rest;
+    rest.reserve(items.size());
+    for (const QString& item : std::as_const(items))
+        if (!seen.contains(item.toCaseFolded()))
+            rest.append(item);
+    top.append(rest);
+    items = std::move(top);
 }
 
 } // namespace
@@ -134,8 +166,7 @@ void TPickList::finishFilling() const
         }
         m_thread.reset();
     }
-    for (const QString& value : std::as_const(m_confirmedWhileFilling))
-        moveToTop(m_items, value);
+    moveAllToTop(m_items, m_confirmedWhileFilling);
     m_confirmedWhileFilling.clear();
 }
 
@@ -147,6 +178,16 @@ void TPickList::confirm(const QString& value)
     }
     finishFilling();
     moveToTop(m_items, value);
+}
+
+void TPickList::confirmAll(const QStringList& values)
+{
+    if (m_filling.valid() && m_filling.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        m_confirmedWhileFilling << values;
+        return;
+    }
+    finishFilling();
+    moveAllToTop(m_items, values);
 }
 
 const QStringList& TPickList::items() const

@@ -32,6 +32,10 @@ public:
     // The distinct values of `texts` in collation order, made on another thread.
     void refillFrom(TColumnTexts texts);
     void confirm(const QString& value);
+    // As confirm for each value in turn (the last one ends on top, each
+    // spelled as last confirmed), in one pass over the list however many
+    // there are.
+    void confirmAll(const QStringList& values);
     // Waits for a refill on its way (with the wait cursor, where the GUI shows one).
     const QStringList& items() const;
     bool isFilling() const { return m_filling.valid(); }

@@ -12,6 +12,7 @@
 #include "ui/GridHeaderView.h"
 #include "ui/GridNavigator.h"
 #include "ui/GroupByBox.h"
+#include "ui/RowCellRange.h"
 #include "ui/UserDialogs.h"
 #include "ui/WellGridModel.h"
 #include "ui/WellGridView.h"
@@ -50,6 +51,7 @@ TWellGrid::TWellGrid(TWellTable& table, QWidget* parent)
     m_header = new TGridHeaderView(cxGrid1DBTableView1);
     cxGrid1DBTableView1->setHorizontalHeader(m_header);
     cxGrid1DBTableView1->setGridModel(m_model);
+    new TRowCellRange(*cxGrid1DBTableView1); // Shift+arrows and Shift+click within a row
     cxGrid1DBTableView1->setUserDialogs(m_dialogs);
     layout->addWidget(cxGrid1DBTableView1, 1);
     setFocusProxy(cxGrid1DBTableView1);
@@ -202,6 +204,12 @@ void TWellGrid::setPickLists(const QStringList& globalIds, const QStringList& fi
 {
     m_globalIds->refill(globalIds);
     m_fieldPtNames->refill(fieldPtNames);
+}
+
+void TWellGrid::confirmPickValues(const QStringList& globalIds, const QStringList& fieldPtNames)
+{
+    m_globalIds->confirmAll(globalIds);
+    m_fieldPtNames->confirmAll(fieldPtNames);
 }
 
 void TWellGrid::refillPickLists(TColumnTexts globalIds, TColumnTexts fieldPtNames)

@@ -39,6 +39,8 @@ public:
     void setPickLists(const QStringList& globalIds, const QStringList& fieldPtNames);
     // The distinct values of each, made on another thread (TPickList).
     void refillPickLists(TColumnTexts globalIds, TColumnTexts fieldPtNames);
+    // Values stored other than by typing, confirmed into each list.
+    void confirmPickValues(const QStringList& globalIds, const QStringList& fieldPtNames);
     // Focuses the first row, scrolled to the top.
     void showFirstRow();
     // Makes the record at tableRow current, in field's column (-1: the

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 class TestFind : public QObject, private MainFormFixture {
@@ -170,7 +171,7 @@ private slots:
         QCOMPARE(dm().kbmVANTREL.displayTextAt(tableRowOf("C"), fiStatus), QByteArray("act"));
         QCOMPARE(dm().kbmVANTREL.displayTextAt(tableRowOf("A"), fiStatus), QByteArray("DRY"));
         QVERIFY(form().OpenReportBar->isVisible());
-        QCOMPARE(form().OpenReportBar->text(), QStringLiteral("1 record was left as it was: its replacement was refused."));
+        QCOMPARE(form().OpenReportBar->text(), QStringLiteral("1 record was left out of the replace."));
         QCOMPARE(form().OpenReportBar->rows().size(), 1);
         QCOMPARE(form().OpenReportBar->rows()[0].problem, QStringLiteral("Sheen cannot be blank if Status = 'ACT'."));
         QCOMPARE(dm().undoHistory.undoName(), QByteArray("Replace all (1 record)"));
@@ -179,6 +180,103 @@ private slots:
         key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(dm().kbmVANTREL.displayTextAt(tableRowOf("C"), fiStatus), QByteArray("DRY"));
         QVERIFY(!dm().IsDirty());
+    }
+
+    // A replace's new Global_ID and Field_Pt_Name values join the pick lists
+    // as typed ones do: on top, the last stored first; other values keep
+    // their places.
+    void replacedValuesJoinThePickLists_data()
+    {
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QString>("idsOnTop");
+        QTest::addColumn<QString>("namesOnTop");
+        QTest::newRow("replace all in Field Point Name, view order A, B, C")
+            << "MW-" << "Field Point Name" << "OW-" << true << "" << "OW-3,OW-12,OW-1";
+        QTest::newRow("replace all in every column")
+            << "B" << "All columns" << "Q" << true << "Q" << "";
+        QTest::newRow("replace the first match only")
+            << "MW-" << "Field Point Name" << "OW-" << false << "" << "OW-1";
+        QTest::newRow("a value already listed moves to the top")
+            << "MW-3" << "Field Point Name" << "MW-1" << true << "" << "MW-1";
+        QTest::newRow("other columns leave the lists")
+            << "DRY" << "Status" << "INACT" << true << "" << "";
+        QTest::newRow("a refused replace leaves the lists")
+            << "DRY" << "Status" << "ACT" << false << "" << "";
+    }
+    void replacedValuesJoinThePickLists()
+    {
+        QFETCH(QString, find);
+        QFETCH(QString, column);
+        QFETCH(QString, replacement);
+        QFETCH(bool, all);
+        QFETCH(QString, idsOnTop);
+        QFETCH(QString, namesOnTop);
+        openRecords();
+        auto* grid = form().findChild<TWellGrid*>();
+        auto* findBar = form().findChild<TFindBar*>();
+        QVERIFY(grid && findBar);
+        const QStringList idsBefore = grid->globalIdPickList().items();
+        const QStringList namesBefore = grid->fieldPtNamePickList().items();
+        key(Qt::Key_H, Qt::ControlModifier);
+        type(find);
+        if (column != QLatin1String("All columns")) // the bar starts there
+            chooseColumn(column);
+        findBar->findText()->setFocus();
+        key(Qt::Key_Return); // the first match becomes current
+        findBar->replaceText()->setFocus();
+        type(replacement);
+        if (all)
+            QTest::mouseClick(findBar->replaceAllButton(), Qt::LeftButton);
+        else
+            key(Qt::Key_Return);
+        settle();
+        // The values on top, then the list as it was without them.
+        const auto expected = [](const QString& onTop, const QStringList& before) {
+            QStringList list = onTop.isEmpty() ? QStringList() : onTop.split(QLatin1Char(','));
+            for (const QString& value : before)
+                if (!list.contains(value, Qt::CaseInsensitive))
+                    list << value;
+            return list;
+        };
+        QCOMPARE(grid->globalIdPickList().items(), expected(idsOnTop, idsBefore));
+        QCOMPARE(grid->fieldPtNamePickList().items(), expected(namesOnTop, namesBefore));
+    }
+
+    void theReplaceReportHasItsOwnTitle()
+    {
+        openRecords();
+        auto* findBar = form().findChild<TFindBar*>();
+        auto* report = form().findChild<TOpenReportBar*>();
+        QVERIFY(findBar && report);
+        key(Qt::Key_H, Qt::ControlModifier);
+        type(QStringLiteral("DRY"));
+        chooseColumn(QStringLiteral("Status"));
+        findBar->replaceText()->setFocus();
+        type(QStringLiteral("ACT"));
+        QTest::mouseClick(findBar->replaceAllButton(), Qt::LeftButton);
+        settle();
+        QVERIFY(report->isVisible());
+        QCOMPARE(report->text(), QStringLiteral("1 record was left out of the replace."));
+        QTest::mouseClick(report->findChild<QPushButton*>(), Qt::LeftButton);
+        settle();
+        auto* dialog = form().findChild<TOpenReportDialog*>();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Records left out of the replace"));
+        auto* table = dialog->findChild<QTableWidget*>();
+        QVERIFY(table);
+        QStringList seen;
+        for (int c = 0; c < table->columnCount(); ++c)
+            seen << table->horizontalHeaderItem(c)->text();
+        for (int c = 0; c < table->columnCount(); ++c)
+            seen << table->item(0, c)->text();
+        // A is the table's second record.
+        QCOMPARE(seen, QStringList({QStringLiteral("Record"), QStringLiteral("Field"), QStringLiteral("Reason"),
+                                    QStringLiteral("2"), QStringLiteral("Status"),
+                                    QStringLiteral("Sheen cannot be blank if Status = 'ACT'.")}));
+        dialog->close();
     }
 
     void replaceChangesTheCurrentMatchAndFindsTheNext()

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -120,6 +121,64 @@ private slots:
                 const int shown = form().cxGrid1->model()->tableRowOf(view()->currentIndex().row());
                 QVERIFY2(shown == s.currentTableRow, what + ": row " + QByteArray::number(shown));
             }
+        }
+    }
+
+    // The pick lists after each step hold every Global_ID and Field_Pt_Name
+    // of the table: values an undo or a redo puts back are confirmed as
+    // typed ones are (on top), values it takes away stay as a typed value
+    // stays after a delete.
+    void pickListsHoldWhatUndoAndRedoPutBack()
+    {
+        const QString file = path(QStringLiteral("picks.zip"));
+        {
+            TVantrelDM other(regional());
+            other.OpenDeliverableText(file, "A\tMW-1\tDRY\t4/5/2016\r\nB\tMW-2\tDRY\t4/6/2016\r\n"
+                                            "C\tMW-3\tDRY\t4/7/2016\r\n");
+            other.SaveDeliverable(file);
+        }
+        openInShownWindow(file);
+        auto* grid = form().findChild<TWellGrid*>();
+        QVERIFY(grid);
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+        const struct {
+            const char* what;
+            std::function<void()> act;
+            QString ids;
+            QString names;
+        } steps[] = {
+            {"opened", [] {}, "A,B,C", "MW-1,MW-2,MW-3"},
+            {"MW-7 typed into B, Ctrl+Enter", [&] {
+                 type(1, fiField_Pt_Name, QStringLiteral("MW-7"));
+                 key(Qt::Key_Return, ctrl); // posts the row
+             },
+             "A,B,C", "MW-7,MW-1,MW-2,MW-3"},
+            {"Ctrl+Z puts MW-2 back", [&] { key(Qt::Key_Z, ctrl); }, "A,B,C", "MW-2,MW-7,MW-1,MW-3"},
+            {"Ctrl+Y does MW-7 again", [&] { key(Qt::Key_Y, ctrl); }, "A,B,C", "MW-7,MW-2,MW-1,MW-3"},
+            {"Delete on C", [&] {
+                 click(cellOf(2, fiGlobal_ID));
+                 dialogs().answers.enqueue(IUserDialogs::Answer::Yes);
+                 key(Qt::Key_Delete, Qt::NoModifier);
+             },
+             "A,B,C", "MW-7,MW-2,MW-1,MW-3"},
+            {"a paste refills the lists from the table", [&] {
+                 click(cellOf(0, fiGlobal_ID));
+                 QApplication::clipboard()->setText(QStringLiteral("D\tMW-4\tDRY\t5/1/2016\r\n"));
+                 key(Qt::Key_V, ctrl);
+             },
+             "A,B,D", "MW-1,MW-4,MW-7"},
+            {"Ctrl+Z takes D away: the lists keep it", [&] { key(Qt::Key_Z, ctrl); }, "A,B,D", "MW-1,MW-4,MW-7"},
+            {"Ctrl+Z brings C back into the lists", [&] { key(Qt::Key_Z, ctrl); }, "C,A,B,D", "MW-3,MW-1,MW-4,MW-7"},
+            {"Ctrl+Y deletes C again", [&] { key(Qt::Key_Y, ctrl); }, "C,A,B,D", "MW-3,MW-1,MW-4,MW-7"},
+            {"Ctrl+Y adds D again", [&] { key(Qt::Key_Y, ctrl); }, "D,C,A,B", "MW-4,MW-3,MW-1,MW-7"},
+        };
+        for (const auto& s : steps) {
+            s.act();
+            const QByteArray what(s.what);
+            const QString ids = grid->globalIdPickList().items().join(QLatin1Char(','));
+            const QString names = grid->fieldPtNamePickList().items().join(QLatin1Char(','));
+            QVERIFY2(ids == s.ids, what + ": " + ids.toUtf8());
+            QVERIFY2(names == s.names, what + ": " + names.toUtf8());
         }
     }
 

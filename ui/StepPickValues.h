@@ -1,0 +1,12 @@
+#pragma once
+// The pick lists after an undo, a redo or a replace: the Global_ID and
+// Field_Pt_Name values the step put into the table are confirmed into the
+// lists, as typing them would have done. A value changed in a record counts,
+// and every value of a record added or brought back; a record's unchanged
+// values keep their places in the lists.
+
+class TUndoHistory;
+class TWellGrid;
+
+// undone: the step was just undone; else it was just done or redone.
+void confirmStepPickValues(const TUndoHistory& history, bool undone, TWellGrid& grid);
