@@ -1,3 +1,4 @@
+#include "records/RecordStore.h"
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
 
@@ -279,4 +280,60 @@ TEST_F(UndoTest, ADeletionKeepsNoMoreThanThePackedRecords)
     EXPECT_LE(h.bytesHeld(), packed + 16);
     dm.Undo();
     EXPECT_EQ(dump(), before);
+}
+
+namespace {
+// "was>now" per record a step stored, each as "ID name" ("" for was when the
+// record was added or brought back).
+QByteArray storedBy(const TUndoHistory& h, bool undone)
+{
+    QByteArray out;
+    h.forEachRecordStored(undone, [&](QByteArrayView was, QByteArrayView now) {
+        const auto idAndName = [](QByteArrayView packed) {
+            if (packed.isEmpty())
+                return QByteArray();
+            WellRecord rec;
+            TRecordId id = 0;
+            unpackRecord(reinterpret_cast<const unsigned char*>(packed.data()), rec, id);
+            return fieldOf(rec, fiGlobal_ID).text.toByteArray() + ' ' + fieldOf(rec, fiField_Pt_Name).text.toByteArray();
+        };
+        out += idAndName(was) + '>' + idAndName(now) + ';';
+    });
+    return out;
+}
+} // namespace
+
+TEST_F(UndoTest, EachStepTellsTheRecordsItStored)
+{
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool undone; // asked of the step just undone, else of the one just done or redone
+        QByteArray stored;
+    } steps[] = {
+        {"nothing done yet", [] {}, false, ""},
+        {"edit B", [&] { editName(1, "X"); }, false, "B MW-2>B X;"},
+        {"undo the edit", [&] { dm.Undo(); }, true, "B X>B MW-2;"},
+        {"redo it", [&] { dm.Redo(); }, false, "B MW-2>B X;"},
+        {"add D", [&] { append("D"); }, false, ">D NEW;"},
+        {"undo the add: nothing stored", [&] { dm.Undo(); }, true, ""},
+        {"delete C: nothing stored", [&] { t.MoveTo(2); t.Delete(); }, false, ""},
+        {"undo the delete brings C back", [&] { dm.Undo(); }, true, ">C MW-3;"},
+        {"redo the delete", [&] { dm.Redo(); }, false, ""},
+        {"one gathered step", [&] {
+             TUndoStepScope scope(h, "Paste");
+             append("E");
+             editName(0, "P");
+             editName(1, "Y");
+         },
+         false, ">E NEW;A MW-1>A P;B X>B Y;"},
+        {"undo it", [&] { dm.Undo(); }, true, "A P>A MW-1;B Y>B X;"},
+        {"redo it", [&] { dm.Redo(); }, false, ">E NEW;A MW-1>A P;B X>B Y;"},
+        {"nothing undone to ask of", [] {}, true, ""},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(storedBy(h, s.undone), s.stored);
+    }
 }

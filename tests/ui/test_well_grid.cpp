@@ -569,6 +569,45 @@ private slots:
         }
     }
 
+    // Many values confirmed at once land as if confirmed one by one.
+    void pickListsTakeManyConfirmationsAtOnce_data()
+    {
+        QTest::addColumn<QStringList>("confirmed");
+        QTest::addColumn<QStringList>("expected");
+        const auto list = [](const char* text) {
+            return QString::fromLatin1(text).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        };
+        QTest::newRow("none") << QStringList() << list("A,B,C");
+        QTest::newRow("one") << list("C") << list("C,A,B");
+        QTest::newRow("the last confirmed on top") << list("C,A") << list("A,C,B");
+        QTest::newRow("a value met twice takes its last place and spelling") << list("b,D,B") << list("B,D,A,C");
+        QTest::newRow("new values before the list") << list("E,F") << list("F,E,A,B,C");
+        QTest::newRow("empty values are left out") << QStringList({QString(), QStringLiteral("E"), QString()})
+                                                   << list("E,A,B,C");
+    }
+    void pickListsTakeManyConfirmationsAtOnce()
+    {
+        QFETCH(QStringList, confirmed);
+        QFETCH(QStringList, expected);
+        TPickList many;
+        many.refill({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        many.confirmAll(confirmed);
+        QCOMPARE(many.items(), expected);
+        TPickList oneByOne;
+        oneByOne.refill({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        for (const QString& value : confirmed)
+            oneByOne.confirm(value);
+        QCOMPARE(oneByOne.items(), expected);
+        // While a refill is on its way too.
+        TColumnTexts texts;
+        for (const char* value : {"A", "B", "C"})
+            texts.append(value);
+        TPickList filling;
+        filling.refillFrom(texts);
+        filling.confirmAll(confirmed);
+        QCOMPARE(filling.items(), expected);
+    }
+
     void pickListEditsSurviveDeleteAndNewUntilARefill()
     {
         TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
