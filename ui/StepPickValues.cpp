@@ -41,7 +41,7 @@ private:
 };
 } // namespace
 
-void confirmStepPickValues(const TUndoHistory& history, bool undone, TWellGrid& grid)
+TStepPickValues stepPickValues(const TUndoHistory& history, bool undone)
 {
     TValuesMet ids, names;
     WellRecord was, now;
@@ -57,8 +57,12 @@ void confirmStepPickValues(const TUndoHistory& history, bool undone, TWellGrid& 
                 values->add(value.text);
         }
     });
-    const QStringList idList = ids.inOrder();
-    const QStringList nameList = names.inOrder();
-    if (!idList.isEmpty() || !nameList.isEmpty())
-        grid.confirmPickValues(idList, nameList);
+    return {ids.inOrder(), names.inOrder()};
+}
+
+void confirmStepPickValues(const TUndoHistory& history, bool undone, TWellGrid& grid)
+{
+    const TStepPickValues values = stepPickValues(history, undone);
+    if (!values.globalIds.isEmpty() || !values.fieldPtNames.isEmpty())
+        grid.confirmPickValues(values.globalIds, values.fieldPtNames);
 }
