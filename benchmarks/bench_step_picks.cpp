@@ -27,14 +27,20 @@ struct Lists {
     TPickList names;
 };
 
-// Gathers and confirms; returns the seconds taken and the values confirmed.
+// Gathers, confirms and reads the lists back; returns the seconds taken and
+// the values confirmed.
 double confirmStep(const TUndoHistory& h, bool undone, Lists& lists, qsizetype& confirmed)
 {
     QElapsedTimer timer;
     timer.start();
     const TStepPickValues values = stepPickValues(h, undone);
+    std::printf("  gathered in %.3f s\n", seconds(timer));
     lists.ids.confirmAll(values.globalIds);
     lists.names.confirmAll(values.fieldPtNames);
+    std::printf("  handed to the lists in %.3f s\n", seconds(timer));
+    // The lists as the next drop-down reads them.
+    lists.ids.items();
+    lists.names.items();
     confirmed = values.globalIds.size() + values.fieldPtNames.size();
     return seconds(timer);
 }

@@ -268,6 +268,25 @@ std::size_t packedRecordSize(const unsigned char* packed)
     return static_cast<std::size_t>(p - packed);
 }
 
+QByteArrayView packedShortText(const unsigned char* packed, int field)
+{
+    const FieldDef& d = kWellFields[static_cast<std::size_t>(field)];
+    if (d.type != FieldType::Text || field == fiGW_Meas_Desc)
+        return {};
+    const std::uint16_t head = headOf(packed);
+    std::uint8_t flags = 0;
+    const unsigned char* p = skipPrefix(packed, head, flags);
+    for (int slot = 0; slot < 4; ++slot) {
+        const unsigned len = (head >> kLenShift[slot]) & lenMask(slot);
+        const bool null = len == lenMask(slot);
+        if (d.slot == slot)
+            return null ? QByteArrayView() : QByteArrayView(reinterpret_cast<const char*>(p), qsizetype(len));
+        if (!null)
+            p += len;
+    }
+    return {};
+}
+
 TStoredField fieldOf(const WellRecord& r, int field)
 {
     TStoredField out;

@@ -128,3 +128,6 @@ std::size_t packRecord(const WellRecord& record, TRecordId ownId, unsigned char*
 std::size_t unpackRecord(const unsigned char* packed, WellRecord& out, TRecordId& ownId);
 // The size of a packed record, read from its bytes without unpacking it.
 std::size_t packedRecordSize(const unsigned char* packed);
+// A short text field's bytes (Global_ID, Field_Pt_Name, Status, Sheen) read
+// in place from a packed record; empty when null or empty.
+QByteArrayView packedShortText(const unsigned char* packed, int field);

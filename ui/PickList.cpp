@@ -1,9 +1,9 @@
 #include "ui/PickList.h"
 
 #include "records/BusyScope.h"
+#include "ui/FlatIndexSet.h"
 
 #include <QDebug>
-#include <QSet>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -29,6 +29,15 @@ void moveToTop(QStringList& items, const QString& value)
     items.prepend(value);
 }
 
+// A case-blind hash, as moveToTop compares, without a folded copy.
+std::uint64_t foldedHash(QStringView text)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (QChar c : text)
+        h = (h ^ c.toCaseFolded().unicode()) * 1099511628211ull;
+    return TFlatIndexSet::mixed(h);
+}
+
 // As moveToTop for each value in turn, in one pass over items.
 void moveAllToTop(QStringList& items, const QStringList& values)
 {
@@ -37,26 +46,29 @@ void moveAllToTop(QStringList& items, const QStringList& values)
         return;
     }
     // The last confirmation of a value decides its place; newest first.
-    QSet<QString> seen;
+    TFlatIndexSet seen(static_cast<std::size_t>(values.size()));
     QStringList top;
     for (qsizetype i = values.size() - 1; i >= 0; --i) {
         const QString& value = values[i];
         if (value.isEmpty())
             continue;
-        const QString key = value.toCaseFolded();
-        if (!seen.contains(key)) {
-            seen.insert(key);
+        const auto next = static_cast<std::uint32_t>(top.size());
+        if (seen.findOrInsert(foldedHash(value), next, [&](std::uint32_t t) {
+                return top[t].compare(value, Qt::CaseInsensitive) == 0;
+            }) < 0)
             top.append(value);
-        }
     }
     if (top.isEmpty())
         return;
-    QStringList rest;
-    rest.reserve(items.size());
-    for (const QString& item : std::as_const(items))
-        if (!seen.contains(item.toCaseFolded()))
-            rest.append(item);
-    top.append(rest);
+    const qsizetype confirmed = top.size();
+    top.reserve(confirmed + items.size());
+    for (const QString& item : std::as_const(items)) {
+        const bool again = seen.find(foldedHash(item), [&](std::uint32_t t) {
+            return t < confirmed && top[t].compare(item, Qt::CaseInsensitive) == 0;
+        }) >= 0;
+        if (!again)
+            top.append(item);
+    }
     items = std::move(top);
 }
 
@@ -147,8 +159,10 @@ void TPickList::refillFrom(TColumnTexts texts)
 
 void TPickList::finishFilling() const
 {
-    if (!m_filling.valid())
+    if (!m_filling.valid()) {
+        mergeConfirmed();
         return;
+    }
     const bool ready = m_filling.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     {
         std::optional<BusyScope> busy;
@@ -166,6 +180,13 @@ void TPickList::finishFilling() const
         }
         m_thread.reset();
     }
+    mergeConfirmed();
+}
+
+void TPickList::mergeConfirmed() const
+{
+    if (m_confirmedWhileFilling.isEmpty())
+        return;
     moveAllToTop(m_items, m_confirmedWhileFilling);
     m_confirmedWhileFilling.clear();
 }
@@ -182,12 +203,9 @@ void TPickList::confirm(const QString& value)
 
 void TPickList::confirmAll(const QStringList& values)
 {
-    if (m_filling.valid() && m_filling.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        m_confirmedWhileFilling << values;
-        return;
-    }
-    finishFilling();
-    moveAllToTop(m_items, values);
+    // Merged when the list is next read: an undo of a million records
+    // should not wait for a list nobody has opened yet.
+    m_confirmedWhileFilling << values;
 }
 
 const QStringList& TPickList::items() const

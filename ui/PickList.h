@@ -34,7 +34,7 @@ public:
     void confirm(const QString& value);
     // As confirm for each value in turn (the last one ends on top, each
     // spelled as last confirmed), in one pass over the list however many
-    // there are.
+    // there are, made when the list is next read.
     void confirmAll(const QStringList& values);
     // Waits for a refill on its way (with the wait cursor, where the GUI shows one).
     const QStringList& items() const;
@@ -43,9 +43,11 @@ public:
 private:
     void cancelFilling();
     void finishFilling() const;
+    // Puts the values confirmed but not yet in the list on top of it.
+    void mergeConfirmed() const;
 
     mutable QStringList m_items;
     mutable std::future<QStringList> m_filling;
-    mutable QStringList m_confirmedWhileFilling; // in the order confirmed
+    mutable QStringList m_confirmedWhileFilling; // not yet in m_items, in the order confirmed
     mutable std::shared_ptr<TFillThread> m_thread; // while a fill runs
 };

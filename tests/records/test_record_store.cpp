@@ -163,6 +163,26 @@ TEST(RecordStoreTest, PackedRecordsReadBackAsStored)
     }
 }
 
+TEST(RecordStoreTest, ShortTextsReadInPlaceAsUnpacked)
+{
+    std::vector<unsigned char> buffer(kMaxPackedSize + 16, 0xCC);
+    for (const PackCase& c : packCases()) {
+        Held h;
+        c.fill(h);
+        for (const TRecordId ownId : {TRecordId(0), TRecordId(0x0123456789ABCDEF)}) {
+            packRecord(h.pointing(), ownId, buffer.data());
+            WellRecord back;
+            TRecordId backId = 0;
+            unpackRecord(buffer.data(), back, backId);
+            for (int f : {int(fiGlobal_ID), int(fiField_Pt_Name), int(fiStatus), int(fiSheen)})
+                EXPECT_EQ(packedShortText(buffer.data(), f), fieldOf(back, f).text) << c.name << " field " << f;
+            // Other fields are no short texts.
+            EXPECT_TRUE(packedShortText(buffer.data(), fiGW_Meas_Desc).isEmpty()) << c.name;
+            EXPECT_TRUE(packedShortText(buffer.data(), fiDTW).isEmpty()) << c.name;
+        }
+    }
+}
+
 TEST(RecordStoreTest, NullAndEmptyFieldsTakeNoBytes)
 {
     // Memory of a large file depends on these sizes: two bytes of lengths
