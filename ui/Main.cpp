@@ -688,7 +688,7 @@ void TMainForm::printPreview()
         ~SourceScope() { link.setSource(nullptr); }
     } scope{*ComponentPrinter->CurrentLink};
     scope.link.setSource(source.get());
-    ComponentPrinter->Preview(this);
+    ComponentPrinter->Preview(this, *m_dialogs);
 }
 
 void TMainForm::showHelp()

@@ -1,5 +1,6 @@
 #include "FakeGridSource.h"
 #include "output/ComponentPrinter.h"
+#include "tests/ui/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QPageSize>
@@ -11,8 +12,10 @@
 #include <QTemporaryDir>
 
 #include <QSpinBox>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 class TestComponentPrinter : public QObject {
@@ -37,6 +40,7 @@ private slots:
     {
         const FakeGridSource grid = wellGrid(300);
         TComponentPrinter printer;
+        ScriptedDialogs dialogs;
         printer.ComponentPrinterLink1.setSource(&grid);
 
         QList<int> pageCounts;
@@ -63,9 +67,9 @@ private slots:
                 dialog->close();
             });
         });
-        printer.Preview(nullptr);
+        printer.Preview(nullptr, dialogs);
         QCOMPARE(printer.printer().pageLayout().orientation(), QPageLayout::Landscape);
-        printer.Preview(nullptr);
+        printer.Preview(nullptr, dialogs);
         QCOMPARE(printer.printer().pageLayout().orientation(), QPageLayout::Landscape);
 
         QCOMPARE(modal, (QList<bool>{true, true}));
@@ -83,6 +87,7 @@ private slots:
     {
         const FakeGridSource grid = wellGrid(120);
         TComponentPrinter printer;
+        ScriptedDialogs dialogs;
         printer.ComponentPrinterLink1.setSource(&grid);
         QImage shot;
         connect(&printer, &TComponentPrinter::previewOpened, this, [&](QWidget* widget) {
@@ -93,7 +98,7 @@ private slots:
                 dialog->close();
             });
         });
-        printer.Preview(nullptr);
+        printer.Preview(nullptr, dialogs);
         QVERIFY(!shot.isNull());
         // A white sheet in the middle of the dark background, with dark text on it.
         const QColor middle = shot.pixelColor(shot.width() / 2, 20);
@@ -119,6 +124,7 @@ private slots:
         };
         for (const FakeGridSource* grid : {&wide, &narrow}) {
             TComponentPrinter printer;
+            ScriptedDialogs dialogs;
             printer.ComponentPrinterLink1.setSource(grid);
             Seen seen{};
             QString properties;
@@ -130,7 +136,7 @@ private slots:
                     dialog->close();
                 });
             });
-            printer.Preview(nullptr);
+            printer.Preview(nullptr, dialogs);
             QCOMPARE(printer.printer().pageLayout().orientation(), QPageLayout::Portrait);
             if (grid == &wide) {
                 QCOMPARE(seen.drawn, QPageLayout::Landscape);
@@ -161,6 +167,7 @@ private slots:
     {
         const FakeGridSource grid = wellGrid(3);
         TComponentPrinter printer;
+        ScriptedDialogs dialogs;
         printer.ComponentPrinterLink1.setSource(&grid);
         QImage shown;
         connect(&printer, &TComponentPrinter::previewOpened, this, [&](QWidget* widget) {
@@ -170,13 +177,84 @@ private slots:
                 dialog->close();
             });
         });
-        printer.Preview(nullptr);
+        printer.Preview(nullptr, dialogs);
         QVERIFY(!shown.isNull());
         const QImage floppy =
             qApp->style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
         QVERIFY(shown != floppy);
         if (!QIcon::hasThemeIcon(QStringLiteral("document-print")))
             QCOMPARE(shown, printerIcon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32));
+    }
+
+    // The preview's Properties button and its Print button tell the user
+    // through the dialogs it is given: the report's properties under their
+    // own title; a print that cannot be written as an error, a good one not
+    // at all.
+    void previewBoxesGoThroughTheDialogs_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("folderExists");
+        QTest::addColumn<QStringList>("kinds");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("properties") << "Properties" << true << QStringList{"information"}
+                                    << "Report Properties"
+                                    << "Caption: Vantrel Report\nCreator: Vantrel Editor\nPages: 1\n"
+                                       "Paper: Letter / ANSI A, portrait";
+        QTest::newRow("print failed") << "Print" << false << QStringList{"error"} << QString()
+                                      << "The report could not be printed.";
+        QTest::newRow("printed") << "Print" << true << QStringList{} << QString() << QString();
+    }
+
+    void previewBoxesGoThroughTheDialogs()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, folderExists);
+        QFETCH(QStringList, kinds);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+
+        const FakeGridSource grid = wellGrid(3);
+        TComponentPrinter printer;
+        ScriptedDialogs dialogs;
+        printer.ComponentPrinterLink1.setSource(&grid);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(folderExists ? QStringLiteral("report.pdf")
+                                                      : QStringLiteral("missing/report.pdf"));
+        printer.printer().setOutputFormat(QPrinter::PdfFormat);
+        printer.printer().setOutputFileName(pdf);
+
+        bool printDialogAccepted = false;
+        connect(&printer, &TComponentPrinter::previewOpened, this, [&](QWidget* widget) {
+            QTimer::singleShot(0, widget, [&, widget] {
+                auto* dialog = qobject_cast<TReportPreviewDialog*>(widget);
+                auto* bar = dialog->findChild<QToolBar*>();
+                QAction* action = nullptr;
+                for (QAction* a : bar->actions())
+                    if (a->text() == button)
+                        action = a;
+                QVERIFY(action);
+                // The system's print dialog comes first; it is taken as it stands.
+                QTimer::singleShot(0, widget, [&] {
+                    if (auto* print = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                        printDialogAccepted = true;
+                        print->accept();
+                    }
+                });
+                QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+                dialog->close();
+            });
+        });
+        printer.Preview(nullptr, dialogs);
+
+        QCOMPARE(dialogs.kinds(), kinds);
+        QCOMPARE(printDialogAccepted, button == QLatin1String("Print"));
+        if (!kinds.isEmpty()) {
+            QCOMPARE(dialogs.shown.constFirst().title, title);
+            QCOMPARE(dialogs.shown.constFirst().text, text);
+        }
+        if (button == QLatin1String("Print"))
+            QCOMPARE(QFileInfo(pdf).size() > 0, folderExists);
     }
 
     void aLinkWithoutSourcePrintsNothing()
