@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     SilentDialogs dialogs;
     TMainForm form(dm, &dialogs, settings.filePath(QStringLiteral("vantrel.xml")));
     FirstPaint paint;
-    form.cxGrid1->cxGrid1DBTableView1->viewport()->installEventFilter(&paint);
+    form.findChild<TWellGrid*>()->cxGrid1DBTableView1->viewport()->installEventFilter(&paint);
     form.show();
     QApplication::processEvents();
 

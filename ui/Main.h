@@ -91,39 +91,8 @@ public:
     const QString& helpFile() const { return FHelpFile; }
     // Null without recovery copies.
     TDocumentRecovery* recovery() const { return m_document->recovery(); }
-
-    TVantrelDM& DM;
-    TrsXMLData rsXMLData;
-    TrsStorage rsStorage1;
-    TMainCommands* Commands;
-    TRibbon* Ribbon;
-    TApplicationMenu* ApplicationMenu;
-    TWellGrid* cxGrid1 = nullptr;
-    // Undo and Redo, in the Home tab's Edit group.
-    TEditCommands* EditCommands = nullptr;
-    // Ctrl+V in the grid: the clipboard's cells as records.
-    TGridPaste* GridPaste = nullptr;
-    // Under the grid: find (Ctrl+F) and replace (Ctrl+H).
-    TFindBar* FindBar = nullptr;
-    // The print component with its grid report link, kept for the whole run
-    // so a page setup made in one preview holds for the next.
-    TComponentPrinter* ComponentPrinter;
-    // The user guide found at start-up (none when it is missing).
-    TApplicationHelp* Help;
-    // Tells, above the grid, what the last open left out or cut.
-    TOpenReportBar* OpenReportBar = nullptr;
-    // The status bar's record count.
-    QLabel* RecordCountLabel = nullptr;
-    // The checks before submission: the Check command, the problems pane,
-    // their counts in the status bar and the question before a save.
-    TDocumentChecks* Checks = nullptr;
-    // The application-wide skin; ApplySkin is the one place that sets it.
-    TdxSkinController* dxSkinController;
-    // The recent files list and its rows in the application menu's pane.
-    TRecentFiles* RecentFiles;
-    TRecentDocumentsPane* RecentDocumentsPane;
-    // The chart pane, made the first time the Chart command shows it.
-    TChartPane* ChartPane = nullptr;
+    // The settings store the Preferences dialog and the window's parts read.
+    TrsStorage& settingsStore() { return rsStorage1; }
 
     // The skin of the whole program ("Silver", "Blue" or "Black").
     void ApplySkin(const QString& name);
@@ -194,6 +163,41 @@ private:
     void showHelp();
     void showAboutBox();
     void showPreferences();
+
+    // The window's parts, under their given names; each is a child of the
+    // window, so tests find them with findChild.
+    TVantrelDM& DM;
+    TrsXMLData rsXMLData;
+    TrsStorage rsStorage1;
+    TMainCommands* Commands;
+    TRibbon* Ribbon;
+    TApplicationMenu* ApplicationMenu;
+    TWellGrid* cxGrid1 = nullptr;
+    // Undo and Redo, in the Home tab's Edit group.
+    TEditCommands* EditCommands = nullptr;
+    // Ctrl+V in the grid: the clipboard's cells as records.
+    TGridPaste* GridPaste = nullptr;
+    // Under the grid: find (Ctrl+F) and replace (Ctrl+H).
+    TFindBar* FindBar = nullptr;
+    // The print component with its grid report link, kept for the whole run
+    // so a page setup made in one preview holds for the next.
+    TComponentPrinter* ComponentPrinter;
+    // The user guide found at start-up (none when it is missing).
+    TApplicationHelp* Help;
+    // Tells, above the grid, what the last open left out or cut.
+    TOpenReportBar* OpenReportBar = nullptr;
+    // The status bar's record count.
+    QLabel* RecordCountLabel = nullptr;
+    // The checks before submission: the Check command, the problems pane,
+    // their counts in the status bar and the question before a save.
+    TDocumentChecks* Checks = nullptr;
+    // The application-wide skin; ApplySkin is the one place that sets it.
+    TdxSkinController* dxSkinController;
+    // The recent files list and its rows in the application menu's pane.
+    TRecentFiles* RecentFiles;
+    TRecentDocumentsPane* RecentDocumentsPane;
+    // The chart pane, made the first time the Chart command shows it.
+    TChartPane* ChartPane = nullptr;
 
     IUserDialogs* m_dialogs;
     std::unique_ptr<TMainSettings> m_settings;
