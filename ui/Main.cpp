@@ -23,6 +23,7 @@
 #include "ui/FindBar.h"
 #include "ui/MainRibbon.h"
 #include "ui/MainSettings.h"
+#include "ui/MainStatusBar.h"
 #include "ui/OpenReport.h"
 #include "ui/RecentDocumentsPane.h"
 #include "ui/RecentFiles.h"
@@ -42,11 +43,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
-#include <QLabel>
 #include <QMimeData>
 #include <QScreen>
 #include <QShortcut>
-#include <QStatusBar>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTimer>
@@ -73,8 +72,6 @@ QString droppedDeliverable(const QMimeData* data)
     return path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ? path : QString();
 }
 
-// How long "Saved NAME" and "Exported NAME" stay in the status bar.
-constexpr int kDoneMessageMs = 5000;
 // How long a window manager gets to maximise the window before it is
 // sized to the screen by hand.
 constexpr int kMaximiseGraceMs = 1500;
@@ -123,13 +120,8 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
 
     createGrid();
     buildRibbon();
-    auto* status = new QStatusBar(this);
-    status->setSizeGripEnabled(true);
-    setStatusBar(status);
-    // On the right, so hints and "Saved NAME" on the left leave it shown.
-    RecordCountLabel = new QLabel(status);
-    RecordCountLabel->setObjectName(QStringLiteral("RecordCountLabel"));
-    status->addPermanentWidget(RecordCountLabel);
+    m_status = new TMainStatusBar(DM.kbmVANTREL, *cxGrid1, this);
+    setStatusBar(m_status);
     createChecks();
     ApplySkin(QStringLiteral("Silver"));
     connectCommands();
@@ -223,13 +215,6 @@ void TMainForm::createGrid()
     connect(cxGrid1, &TWellGrid::cellClicked, this, &TMainForm::cxGrid1DBTableView1CellClick);
     connect(cxGrid1, &TWellGrid::editingStarted, this, &TMainForm::cxGrid1DBTableView1Editing);
     connect(cxGrid1, &TWellGrid::gridDataChanged, this, &TMainForm::cxGrid1DBTableView1DataControllerDataChanged);
-    // The count follows whatever changes the rows shown: loads, edits,
-    // filters.
-    const QAbstractItemModel* model = cxGrid1->cxGrid1DBTableView1->model();
-    connect(model, &QAbstractItemModel::modelReset, this, &TMainForm::showRecordCount);
-    connect(model, &QAbstractItemModel::rowsInserted, this, &TMainForm::showRecordCount);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &TMainForm::showRecordCount);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &TMainForm::showRecordCount);
 
     EditCommands = new TEditCommands(DM, *cxGrid1, [this](const std::function<void()>& f) { guarded(f); }, this);
     connect(EditCommands, &TEditCommands::documentChanged, this, [this] { guarded([this] { UpdateCommandStates(); }); });
@@ -244,23 +229,6 @@ void TMainForm::createGrid()
             UpdateCommandStates();
         });
     });
-}
-
-QString TMainForm::recordCountText(int total, int shown)
-{
-    const QString records = total == 1 ? QStringLiteral("record") : QStringLiteral("records");
-    if (shown < total)
-        return QStringLiteral("%1 of %2 %3 shown").arg(shown).arg(total).arg(records);
-    return QStringLiteral("%1 %2").arg(total).arg(records);
-}
-
-void TMainForm::showRecordCount()
-{
-    if (!RecordCountLabel)
-        return; // a signal while the window is still being made
-    const TWellTable& table = DM.kbmVANTREL;
-    const int total = table.Active() ? table.RecordCount() : 0;
-    RecordCountLabel->setText(recordCountText(total, std::min(total, cxGrid1->rowView().recordCount())));
 }
 
 void TMainForm::connectCommands()
@@ -310,10 +278,7 @@ void TMainForm::createRecovery(TRecoverySetup setup)
     TDocumentRecovery* recovery = m_document->recovery();
     if (!recovery)
         return;
-    connect(recovery, &TDocumentRecovery::writeFailed, this, [this](const QString& message) {
-        statusBar()->showMessage(QStringLiteral("The recovery copy could not be written: ") + message);
-    });
-    connect(recovery, &TDocumentRecovery::copyWritten, statusBar(), &QStatusBar::clearMessage);
+    m_status->followRecovery(*recovery);
 }
 
 void TMainForm::FormCreate(const QStringList& arguments)
@@ -342,7 +307,7 @@ void TMainForm::FormCreate(const QStringList& arguments)
         }
     }
     PruneRecentFiles();
-    showRecordCount();
+    m_status->showRecordCount();
     UpdateCommandStates();
 }
 
@@ -646,7 +611,7 @@ void TMainForm::showOpenReport(const QString& path)
 
 void TMainForm::showDone(const QString& what, const QString& path)
 {
-    statusBar()->showMessage(what + QFileInfo(path).fileName(), kDoneMessageMs);
+    m_status->showDone(what, path);
 }
 
 bool TMainForm::maySaveDeliverable()
@@ -712,5 +677,5 @@ void TMainForm::showPreferences()
 void TMainForm::ApplySkin(const QString& name)
 {
     dxSkinController->setSkinName(name);
-    statusBar()->repaint();
+    m_status->repaint();
 }

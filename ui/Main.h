@@ -26,6 +26,7 @@ class TEditCommands;
 class TGridPaste;
 class TFindBar;
 class TMainSettings;
+class TMainStatusBar;
 class TChartPane;
 class TRecentDocumentsPane;
 class TRecentFiles;
@@ -36,7 +37,6 @@ class TDocumentChecks;
 class TVantrelDM;
 class TWellGrid;
 class IUserDialogs;
-class QLabel;
 
 // Where the window keeps the document's recovery copies.
 struct TRecoverySetup {
@@ -81,8 +81,6 @@ public:
 
     bool saveNeedsName() const { return m_document->saveNeedsName(); }
     bool newItemRowVisible() const { return m_newItemRowVisible; }
-    // The status bar's count: "5 records", "1 record", "3 of 5 records shown".
-    static QString recordCountText(int total, int shown);
     // Where no window manager maximised the window, sizes it to the
     // screen's available area; true when it did.
     bool fillScreenUnlessMaximised();
@@ -154,8 +152,6 @@ private:
     bool guarded(Handler&& handler);
     void reportError(const QString& message);
 
-    void showRecordCount();
-
     // Hooks of printing, help, About, Preferences and skins.
     void printPreview();
     // The rows and columns the grid shows, for the report.
@@ -186,8 +182,8 @@ private:
     TApplicationHelp* Help;
     // Tells, above the grid, what the last open left out or cut.
     TOpenReportBar* OpenReportBar = nullptr;
-    // The status bar's record count.
-    QLabel* RecordCountLabel = nullptr;
+    // The record count and what commands did.
+    TMainStatusBar* m_status = nullptr;
     // The checks before submission: the Check command, the problems pane,
     // their counts in the status bar and the question before a save.
     TDocumentChecks* Checks = nullptr;

@@ -17,6 +17,7 @@
 #include "ui/HelpWindow.h"
 #include "ui/Main.h"
 #include "ui/MainCommands.h"
+#include "ui/MainStatusBar.h"
 #include "ui/OpenReport.h"
 #include "ui/Ribbon.h"
 #include "ui/RibbonKeyTips.h"
@@ -525,10 +526,10 @@ private slots:
 
     void recordCountTexts()
     {
-        QCOMPARE(TMainForm::recordCountText(0, 0), QStringLiteral("0 records"));
-        QCOMPARE(TMainForm::recordCountText(1, 1), QStringLiteral("1 record"));
-        QCOMPARE(TMainForm::recordCountText(1, 0), QStringLiteral("0 of 1 record shown"));
-        QCOMPARE(TMainForm::recordCountText(1000, 12), QStringLiteral("12 of 1000 records shown"));
+        QCOMPARE(TMainStatusBar::recordCountText(0, 0), QStringLiteral("0 records"));
+        QCOMPARE(TMainStatusBar::recordCountText(1, 1), QStringLiteral("1 record"));
+        QCOMPARE(TMainStatusBar::recordCountText(1, 0), QStringLiteral("0 of 1 record shown"));
+        QCOMPARE(TMainStatusBar::recordCountText(1000, 12), QStringLiteral("12 of 1000 records shown"));
     }
 
     // Where no window manager takes the maximise request the window is sized
