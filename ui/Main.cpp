@@ -27,9 +27,10 @@
 #include "ui/OpenReport.h"
 #include "ui/RecentDocumentsPane.h"
 #include "ui/RecentFiles.h"
-#include "ui/RecoveryPrompt.h"
+#include "ui/RecoveryOffer.h"
 #include "ui/Ribbon.h"
 #include "ui/RibbonKeyTips.h"
+#include "ui/ScreenFill.h"
 #include "ui/UserDialogs.h"
 #include "ui/WellGrid.h"
 #include "ui/WellGridView.h"
@@ -48,7 +49,6 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QToolButton>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -72,9 +72,6 @@ QString droppedDeliverable(const QMimeData* data)
     return path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ? path : QString();
 }
 
-// How long a window manager gets to maximise the window before it is
-// sized to the screen by hand.
-constexpr int kMaximiseGraceMs = 1500;
 
 } // namespace
 
@@ -104,6 +101,7 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowIcon(applicationIcon());
+    new TScreenFill(*this);
     // The size restored from a maximised window, until a saved placement
     // replaces it; also what shows where no window manager maximises.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -279,6 +277,13 @@ void TMainForm::createRecovery(TRecoverySetup setup)
     if (!recovery)
         return;
     m_status->followRecovery(*recovery);
+    m_recoveryOffer = new TRecoveryOffer(*m_document, DM, *m_dialogs, *this);
+    connect(m_recoveryOffer, &TRecoveryOffer::recovered, this, [this] {
+        RefreshPickLists();
+        cxGrid1->showFirstRow();
+        UpdateCommandStates();
+    });
+    connect(m_recoveryOffer, &TRecoveryOffer::finished, this, &TMainForm::UpdateCommandStates);
 }
 
 void TMainForm::FormCreate(const QStringList& arguments)
@@ -293,14 +298,10 @@ void TMainForm::FormCreate(const QStringList& arguments)
 
     // Copies that earlier runs left are asked about once the window shows;
     // the command line's file waits for the answers.
-    if (TDocumentRecovery* recovery = m_document->recovery()) {
-        m_recoveryCopies = recovery->store().claimOrphans();
-        if (!m_recoveryCopies.empty() && arguments.size() > 1)
-            m_startFile = arguments.at(1);
-    }
+    const bool offering = m_recoveryOffer && m_recoveryOffer->claim(arguments);
 
     // Only the first argument counts; anything else is ignored silently.
-    if (arguments.size() > 1 && m_recoveryCopies.empty()) {
+    if (arguments.size() > 1 && !offering) {
         const QString file = arguments.at(1);
         if (!file.isEmpty() && QFileInfo(file).isFile() && DM.IsValidDeliverable(file)) {
             guarded([&] { m_document->openChosenFile(file); });
@@ -314,61 +315,8 @@ void TMainForm::FormCreate(const QStringList& arguments)
 void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!m_maximiseChecked) {
-        m_maximiseChecked = true;
-        QTimer::singleShot(kMaximiseGraceMs, this, &TMainForm::fillScreenUnlessMaximised);
-    }
-    if (m_shown)
-        return;
-    m_shown = true;
-    // The questions come over the window, once it is on the screen.
-    if (!m_recoveryCopies.empty())
-        QTimer::singleShot(0, this, [this] { guarded([this] { afterShown(); }); });
-}
-
-void TMainForm::afterShown()
-{
-    TRecoveryPrompt prompt(m_document->recovery()->store(), *m_dialogs, this);
-    const bool recovered = prompt.run(std::exchange(m_recoveryCopies, {}),
-                                      [this](const TRecoveryCopy& copy, const TRecoveryInfo& info) {
-                                          recoverDocument(copy, info);
-                                      },
-                                      QDateTime::currentDateTimeUtc());
-    const QString file = std::exchange(m_startFile, {});
-    // As at any other start, a file that is no deliverable is ignored; the
-    // recovered records are asked about before they give way.
-    if (!file.isEmpty() && QFileInfo(file).isFile() && (!recovered || QuerySaveChanges())
-        && DM.IsValidDeliverable(file))
-        m_document->openChosenFile(file);
-    UpdateCommandStates();
-}
-
-void TMainForm::recoverDocument(const TRecoveryCopy& copy, const TRecoveryInfo& info)
-{
-    m_document->recover(copy, info);
-    // The records are in: what fails from here on is told, not taken for an
-    // unreadable copy.
-    guarded([this] {
-        RefreshPickLists();
-        cxGrid1->showFirstRow();
-        UpdateCommandStates();
-    });
-}
-
-bool TMainForm::needsScreenFill(Qt::WindowStates requested, const QRect& frame, const QRect& area)
-{
-    return (requested & Qt::WindowMaximized) && (frame.width() < area.width() || frame.height() < area.height());
-}
-
-bool TMainForm::fillScreenUnlessMaximised()
-{
-    // Without a window manager nobody takes the maximise request and the
-    // window would keep its smaller normal size.
-    const QScreen* shownOn = screen();
-    if (!shownOn || !needsScreenFill(windowState(), frameGeometry(), shownOn->availableGeometry()))
-        return false;
-    setGeometry(shownOn->availableGeometry());
-    return true;
+    if (m_recoveryOffer)
+        m_recoveryOffer->windowShown();
 }
 
 bool TMainForm::FormCloseQuery()

@@ -4,7 +4,6 @@
 // TDocumentWorkflow. Every box and file dialog goes through IUserDialogs.
 
 #include "recovery/RecoveryScheduler.h"
-#include "recovery/RecoveryStore.h"
 #include "settings/rsStorage.h"
 #include "settings/rsXMLData.h"
 #include "ui/DocumentWorkflow.h"
@@ -13,7 +12,6 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <vector>
 
 class IGridSource;
 enum class TExportKind;
@@ -30,6 +28,7 @@ class TMainStatusBar;
 class TChartPane;
 class TRecentDocumentsPane;
 class TRecentFiles;
+class TRecoveryOffer;
 class TOpenReportBar;
 class TRibbon;
 class TDocumentRecovery;
@@ -81,11 +80,6 @@ public:
 
     bool saveNeedsName() const { return m_document->saveNeedsName(); }
     bool newItemRowVisible() const { return m_newItemRowVisible; }
-    // Where no window manager maximised the window, sizes it to the
-    // screen's available area; true when it did.
-    bool fillScreenUnlessMaximised();
-    // Whether a window asked to be maximised was left smaller than the area.
-    static bool needsScreenFill(Qt::WindowStates requested, const QRect& frame, const QRect& area);
     const QString& helpFile() const { return FHelpFile; }
     // Null without recovery copies.
     TDocumentRecovery* recovery() const { return m_document->recovery(); }
@@ -125,9 +119,6 @@ private slots:
 private:
     void FormCreate(const QStringList& arguments);
     void createRecovery(TRecoverySetup setup);
-    // Once the window shows: the recovery questions, then the command line's file.
-    void afterShown();
-    void recoverDocument(const TRecoveryCopy& copy, const TRecoveryInfo& info);
     bool FormCloseQuery();
 
     // What the document's commands tell the window (IDocumentView).
@@ -200,10 +191,7 @@ private:
     QString FHelpFile;
     bool m_newItemRowVisible = false;
     std::unique_ptr<TDocumentWorkflow> m_document;
-    // Copies of earlier runs, held until the window shows and asks.
-    std::vector<TRecoveryCopy> m_recoveryCopies;
-    // The command line's file, opened after those questions.
-    QString m_startFile;
-    bool m_shown = false;
-    bool m_maximiseChecked = false;
+    // Copies of earlier runs, asked about once the window shows; none
+    // without recovery copies.
+    TRecoveryOffer* m_recoveryOffer = nullptr;
 };

@@ -21,6 +21,7 @@
 #include "ui/OpenReport.h"
 #include "ui/Ribbon.h"
 #include "ui/RibbonKeyTips.h"
+#include "ui/ScreenFill.h"
 #include "ui/WellGrid.h"
 #include "ui/WellGridModel.h"
 #include "ui/WellGridView.h"
@@ -552,7 +553,7 @@ private slots:
         QFETCH(QRect, frame);
         QFETCH(bool, fill);
         const QRect area(0, 30, 1400, 870);
-        QCOMPARE(TMainForm::needsScreenFill(maximised ? Qt::WindowMaximized : Qt::WindowNoState, frame, area), fill);
+        QCOMPARE(TScreenFill::needsScreenFill(maximised ? Qt::WindowMaximized : Qt::WindowNoState, frame, area), fill);
     }
 
     void maximisedWindowIsLeftAsItIs()
@@ -562,7 +563,7 @@ private slots:
         // The offscreen platform maximises as a window manager would.
         QTRY_VERIFY(form().isMaximized());
         const QRect before = form().geometry();
-        QVERIFY(!form().fillScreenUnlessMaximised());
+        QVERIFY(!TScreenFill::fillScreenUnlessMaximised(form()));
         QCOMPARE(form().geometry(), before);
     }
 
