@@ -1,7 +1,5 @@
 #include "ui/Main.h"
 
-#include "output/ComponentPrinter.h"
-#include "output/GridExport.h"
 #include "records/BusyScope.h"
 #include "records/ErrorReporter.h"
 #include "records/VantrelDataModule.h"
@@ -15,7 +13,7 @@
 #include "ui/ChartPane.h"
 #include "ui/CommandIcons.h"
 #include "ui/DocumentChecks.h"
-#include "ui/GridStyles.h"
+#include "ui/GridOutput.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainCommands.h"
 #include "ui/EditCommands.h"
@@ -90,7 +88,6 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
     , Commands(new TMainCommands(this))
     , Ribbon(new TRibbon(caption(), this))
     , ApplicationMenu(new TApplicationMenu(this))
-    , ComponentPrinter(new TComponentPrinter(this))
     , Help(new TApplicationHelp(this))
     , dxSkinController(new TdxSkinController(this))
     , RecentFiles(new TRecentFiles(this))
@@ -117,6 +114,7 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
     DM.setSettingsReader(&rsStorage1);
 
     createGrid();
+    m_output = new TGridOutput(*cxGrid1, DM.kbmVANTREL, *m_dialogs, *this);
     buildRibbon();
     m_status = new TMainStatusBar(DM.kbmVANTREL, *cxGrid1, this);
     setStatusBar(m_status);
@@ -450,7 +448,7 @@ void TMainForm::ExportLargeButtonClick()
 void TMainForm::PrintLargeButtonClick()
 {
     m_document->commitPending();
-    printPreview();
+    m_output->printPreview();
 }
 
 void TMainForm::FileExitLargeButtonClick()
@@ -578,30 +576,7 @@ void TMainForm::documentSaved(const QString& path)
 
 QString TMainForm::exportGrid(const QString& path, TExportKind kind)
 {
-    // Every group is expanded first, in the grid too.
-    const std::unique_ptr<IGridSource> grid = gridSource();
-    const TExportResult result = ::exportGrid(kind, path, *grid, {DM.kbmVANTREL.regional().shortDatePattern()});
-    return excelCutMessage(result);
-}
-
-std::unique_ptr<IGridSource> TMainForm::gridSource()
-{
-    // The grid as the user arranged it (sort, filter, groups, columns), in
-    // the styles the skin paints it with.
-    return cxGrid1->gridSource(currentGridStyles(*cxGrid1->cxGrid1DBTableView1));
-}
-
-void TMainForm::printPreview()
-{
-    const std::unique_ptr<IGridSource> source = gridSource();
-    ComponentPrinter->CurrentLink = &ComponentPrinter->ComponentPrinterLink1;
-    // The link reads the rows only while the preview is open.
-    struct SourceScope {
-        TGridReportLink& link;
-        ~SourceScope() { link.setSource(nullptr); }
-    } scope{*ComponentPrinter->CurrentLink};
-    scope.link.setSource(source.get());
-    ComponentPrinter->Preview(this, *m_dialogs);
+    return m_output->exportGrid(path, kind);
 }
 
 void TMainForm::showHelp()

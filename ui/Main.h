@@ -13,10 +13,9 @@
 #include <QStringList>
 #include <memory>
 
-class IGridSource;
 enum class TExportKind;
 class TApplicationHelp;
-class TComponentPrinter;
+class TGridOutput;
 class TApplicationMenu;
 class TdxSkinController;
 class TMainCommands;
@@ -143,10 +142,7 @@ private:
     bool guarded(Handler&& handler);
     void reportError(const QString& message);
 
-    // Hooks of printing, help, About, Preferences and skins.
-    void printPreview();
-    // The rows and columns the grid shows, for the report.
-    std::unique_ptr<IGridSource> gridSource();
+    // Hooks of help, About and Preferences.
     void showHelp();
     void showAboutBox();
     void showPreferences();
@@ -166,9 +162,8 @@ private:
     TGridPaste* GridPaste = nullptr;
     // Under the grid: find (Ctrl+F) and replace (Ctrl+H).
     TFindBar* FindBar = nullptr;
-    // The print component with its grid report link, kept for the whole run
-    // so a page setup made in one preview holds for the next.
-    TComponentPrinter* ComponentPrinter;
+    // Exports and printing, with the print component kept for the whole run.
+    TGridOutput* m_output = nullptr;
     // The user guide found at start-up (none when it is missing).
     TApplicationHelp* Help;
     // Tells, above the grid, what the last open left out or cut.
