@@ -16,6 +16,7 @@
 #include "ui/GridOutput.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainCommands.h"
+#include "ui/MainDocumentView.h"
 #include "ui/EditCommands.h"
 #include "ui/GridPaste.h"
 #include "ui/FindBar.h"
@@ -35,7 +36,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -52,11 +52,6 @@
 #include <algorithm>
 
 namespace {
-
-QString preferenceKey(const char* name)
-{
-    return QStringLiteral("\\") + QLatin1String(kPreferencesSection) + QStringLiteral("\\") + QLatin1String(name);
-}
 
 // The one local .zip file of a drag, or an empty text.
 QString droppedDeliverable(const QMimeData* data)
@@ -94,7 +89,6 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
     , RecentDocumentsPane(new TRecentDocumentsPane(*RecentFiles, this))
     , m_dialogs(dialogs)
     , m_settings(std::make_unique<TMainSettings>(*this, rsStorage1))
-    , m_document(std::make_unique<TDocumentWorkflow>(dm, *dialogs, static_cast<IDocumentView&>(*this), this))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowIcon(applicationIcon());
@@ -119,6 +113,10 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
     m_status = new TMainStatusBar(DM.kbmVANTREL, *cxGrid1, this);
     setStatusBar(m_status);
     createChecks();
+    m_documentView = std::make_unique<TMainDocumentView>(TMainDocumentView::Parts{
+        DM, *cxGrid1, *Ribbon, *RecentFiles, *OpenReportBar, *m_status, *Checks, *m_output, rsStorage1,
+        [this] { UpdateCommandStates(); }});
+    m_document = std::make_unique<TDocumentWorkflow>(DM, *m_dialogs, *m_documentView, this);
     ApplySkin(QStringLiteral("Silver"));
     connectCommands();
     createRecovery(std::move(recovery));
@@ -398,10 +396,7 @@ void TMainForm::UpdateCommandStates()
 
 void TMainForm::RefreshPickLists()
 {
-    // The data module's walk here; the collation of a large file's values
-    // goes on while the grid is shown (TPickList).
-    std::vector<TColumnTexts> texts = DM.fieldTexts({fiGlobal_ID, fiField_Pt_Name});
-    cxGrid1->refillPickLists(std::move(texts[0]), std::move(texts[1]));
+    m_documentView->refreshPickLists();
 }
 
 void TMainForm::RemoveRecentFile(const QString& path)
@@ -527,57 +522,7 @@ void TMainForm::ApplicationMenuExtraPaneItemClick(int index)
 }
 
 // ---------------------------------------------------------------------------
-// What the document's commands tell the window
-
-void TMainForm::commitEditor()
-{
-    cxGrid1->commitEditor();
-}
-
-void TMainForm::showFirstRow()
-{
-    cxGrid1->showFirstRow();
-}
-
-void TMainForm::showDocumentName(const QString& fileName)
-{
-    Ribbon->setDocumentName(fileName);
-}
-
-void TMainForm::clearOpenReport()
-{
-    OpenReportBar->clear();
-}
-
-void TMainForm::showOpenReport(const QString& path)
-{
-    OpenReportBar->showReport(QFileInfo(path).fileName(), DM.leftOutCount(), DM.leftOutRecords(), DM.cutValueCount(),
-                              DM.cutValues());
-}
-
-void TMainForm::showDone(const QString& what, const QString& path)
-{
-    m_status->showDone(what, path);
-}
-
-bool TMainForm::maySaveDeliverable()
-{
-    return Checks->confirmSave();
-}
-
-void TMainForm::documentSaved(const QString& path)
-{
-    if (rsStorage1.ReadBool(preferenceKey("PasteFilePathToClipboardOnSave"), true))
-        QGuiApplication::clipboard()->setText(path);
-}
-
-// ---------------------------------------------------------------------------
-// What other parts of the program plug in
-
-QString TMainForm::exportGrid(const QString& path, TExportKind kind)
-{
-    return m_output->exportGrid(path, kind);
-}
+// Help, About, Preferences and skins
 
 void TMainForm::showHelp()
 {

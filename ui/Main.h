@@ -13,12 +13,12 @@
 #include <QStringList>
 #include <memory>
 
-enum class TExportKind;
 class TApplicationHelp;
 class TGridOutput;
 class TApplicationMenu;
 class TdxSkinController;
 class TMainCommands;
+class TMainDocumentView;
 class TEditCommands;
 class TGridPaste;
 class TFindBar;
@@ -42,7 +42,7 @@ struct TRecoverySetup {
     std::unique_ptr<IRecoveryClock> clock; // null: the system's
 };
 
-class TMainForm : public QMainWindow, private IDocumentView {
+class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     // settingsFilePath: the settings file the store reads now and writes
@@ -75,7 +75,7 @@ public:
     void RemoveRecentFile(const QString& path);
     void PruneRecentFiles();
     // Puts an existing file at the top of the recent files list.
-    void addRecentFile(const QString& path) override;
+    void addRecentFile(const QString& path);
 
     bool saveNeedsName() const { return m_document->saveNeedsName(); }
     bool newItemRowVisible() const { return m_newItemRowVisible; }
@@ -119,20 +119,6 @@ private:
     void FormCreate(const QStringList& arguments);
     void createRecovery(TRecoverySetup setup);
     bool FormCloseQuery();
-
-    // What the document's commands tell the window (IDocumentView).
-    void commitEditor() override;
-    void refreshPickLists() override { RefreshPickLists(); }
-    void showFirstRow() override;
-    QString exportGrid(const QString& path, TExportKind kind) override;
-    void showDocumentName(const QString& fileName) override;
-    void removeRecentFile(const QString& path) override { RemoveRecentFile(path); }
-    void clearOpenReport() override;
-    void showOpenReport(const QString& path) override;
-    void showDone(const QString& what, const QString& path) override;
-    void documentSaved(const QString& path) override;
-    void updateCommandStates() override { UpdateCommandStates(); }
-    bool maySaveDeliverable() override;
 
     void buildRibbon();
     void createChecks();
@@ -185,6 +171,9 @@ private:
     std::unique_ptr<TMainSettings> m_settings;
     QString FHelpFile;
     bool m_newItemRowVisible = false;
+    // What the document's commands tell the window; made before, and gone
+    // after, the workflow that tells it.
+    std::unique_ptr<TMainDocumentView> m_documentView;
     std::unique_ptr<TDocumentWorkflow> m_document;
     // Copies of earlier runs, asked about once the window shows; none
     // without recovery copies.
