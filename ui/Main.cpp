@@ -1,18 +1,17 @@
 #include "ui/Main.h"
 
-#include "records/BusyScope.h"
+#include "dialogs/IUserDialogs.h"
 #include "records/ErrorReporter.h"
 #include "records/VantrelDataModule.h"
-#include "records/VantrelError.h"
 #include "recovery/DocumentRecovery.h"
 #include "settings/Preferences.h"
 #include "settings/Skins.h"
 #include "ui/About.h"
 #include "ui/ApplicationMenu.h"
 #include "ui/ChartDock.h"
-#include "ui/ChartPane.h"
 #include "ui/CommandIcons.h"
 #include "ui/DocumentChecks.h"
+#include "ui/DroppedDeliverable.h"
 #include "ui/GridOutput.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainCommands.h"
@@ -28,45 +27,19 @@
 #include "ui/RecentFiles.h"
 #include "ui/RecoveryOffer.h"
 #include "ui/Ribbon.h"
-#include "ui/RibbonKeyTips.h"
 #include "ui/ScreenFill.h"
-#include "ui/UserDialogs.h"
 #include "ui/WellGrid.h"
 #include "ui/WellGridView.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QHeaderView>
-#include <QMimeData>
 #include <QScreen>
-#include <QShortcut>
-#include <QTabBar>
-#include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <algorithm>
-
-namespace {
-
-// The one local .zip file of a drag, or an empty text.
-QString droppedDeliverable(const QMimeData* data)
-{
-    if (!data || !data->hasUrls() || data->urls().size() != 1)
-        return {};
-    const QUrl url = data->urls().constFirst();
-    if (!url.isLocalFile())
-        return {};
-    const QString path = url.toLocalFile();
-    return path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ? path : QString();
-}
-
-
-} // namespace
 
 TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& settingsFilePath,
                      const QStringList& arguments, QWidget* parent)
@@ -112,7 +85,9 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
     buildRibbon();
     m_status = new TMainStatusBar(DM.kbmVANTREL, *cxGrid1, this);
     setStatusBar(m_status);
-    createChecks();
+    // The checks' pane docks under the grid.
+    Checks = new TDocumentChecks(*this, DM.kbmVANTREL, *cxGrid1, rsStorage1, *m_dialogs);
+    addChecksGroup(*this, *Ribbon, *Checks);
     m_documentView = std::make_unique<TMainDocumentView>(TMainDocumentView::Parts{
         DM, *cxGrid1, *Ribbon, *RecentFiles, *OpenReportBar, *m_status, *Checks, *m_output, rsStorage1,
         [this] { UpdateCommandStates(); }});
@@ -158,33 +133,7 @@ void TMainForm::buildRibbon()
         ApplicationMenu->hide();
         guarded([&] { ApplicationMenuExtraPaneItemClick(index); });
     });
-
-    // Shortcuts work only for actions that belong to a shown widget.
-    addActions(c.all());
-    addActions({EditCommands->EditUndoLargeButton, EditCommands->EditRedoLargeButton});
-    // Alt+F drops the application menu, as the File menu would.
-    auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
-    connect(menuKey, &QShortcut::activated, Ribbon, [this] {
-        Ribbon->keyTips()->hide();
-        Ribbon->openApplicationMenu();
-    });
-}
-
-// The Check command sits on the Home tab with its drop-down (the "Check
-// before saving" tick); the pane docks under the grid.
-void TMainForm::createChecks()
-{
-    Checks = new TDocumentChecks(*this, DM.kbmVANTREL, *cxGrid1, rsStorage1, *m_dialogs);
-    int home = 0;
-    while (home < Ribbon->tabBar()->count() && Ribbon->tabBar()->tabText(home) != QLatin1String("Home"))
-        ++home;
-    QToolButton* button = Ribbon->addGroup(home, QStringLiteral("Checks"))->addLargeButton(Checks->checkAction(),
-                                                                                            QStringLiteral("C"));
-    button->setMenu(Checks->checkMenu());
-    button->setPopupMode(QToolButton::MenuButtonPopup);
-    // Room for the caption beside the drop-down's arrow.
-    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 36);
-    addAction(Checks->checkAction());
+    addRibbonKeys(*this, *Ribbon, c, *EditCommands);
 }
 
 // The grid's one place: the view, its model on the data module's table,
@@ -383,14 +332,8 @@ void TMainForm::UpdateCommandStates()
     cxGrid1->setNewItemRowVisible(m_newItemRowVisible);
 
     const TWellTable& table = DM.kbmVANTREL;
-    const bool open = table.Active();
-    const bool pending = table.IsPending();
-    const int count = open ? table.RecordCount() : 0;
-    Commands->FileSaveLargeButton->setEnabled((open && DM.IsDirty()) || pending);
-    const bool hasContent = open && (pending || count > 0);
-    Commands->FileSaveAsLargeButton->setEnabled(hasContent);
-    Commands->ExportLargeButton->setEnabled(hasContent);
-    Commands->PrintLargeButton->setEnabled(open && count != 0);
+    Commands->updateDocumentStates(table.Active(), DM.IsDirty(), table.IsPending(),
+                                   table.Active() ? table.RecordCount() : 0);
     EditCommands->updateStates();
 }
 
@@ -453,12 +396,14 @@ void TMainForm::FileExitLargeButtonClick()
 
 void TMainForm::HelpLargeButtonClick()
 {
-    showHelp();
+    if (!Help->showContents(this))
+        m_dialogs->showInformation(this, TApplicationHelp::missingHelpMessage());
 }
 
 void TMainForm::AboutLargeButtonClick()
 {
-    showAboutBox();
+    TAboutBox box(this);
+    box.exec();
 }
 
 void TMainForm::SilverSchemeLargeButtonClick()
@@ -478,26 +423,18 @@ void TMainForm::BlackSchemeLargeButtonClick()
 
 void TMainForm::PreferencesLargeButtonClick()
 {
-    showPreferences();
+    TPreferencesForm form(rsStorage1, this, [this](const QString& message) { reportError(message); });
+    form.exec();
     UpdateCommandStates();
+}
+
+void TMainForm::ChartLargeButtonClick()
+{
+    showChartPane(ChartPane, *Commands->ChartLargeButton, *this, *cxGrid1, DM.kbmVANTREL, *m_dialogs);
 }
 
 // The grid's events come straight from Qt: a failed preference read (a
 // value that is no boolean) is shown, not let through the event loop.
-void TMainForm::ChartLargeButtonClick()
-{
-    const bool first = !ChartPane;
-    if (first) {
-        ChartPane = addChartPane(*this, *cxGrid1, DM.kbmVANTREL, *m_dialogs);
-        // Closing the dock with its own button unchecks the command.
-        connect(ChartPane->toggleViewAction(), &QAction::toggled, Commands->ChartLargeButton, &QAction::setChecked);
-    }
-    ChartPane->setVisible(Commands->ChartLargeButton->isChecked());
-    // The first time, two fifths of the window's height, so the axes have room.
-    if (first && ChartPane->isVisible())
-        resizeDocks({ChartPane}, {height() * 2 / 5}, Qt::Vertical);
-}
-
 void TMainForm::cxGrid1DBTableView1CellClick()
 {
     guarded([this] { UpdateCommandStates(); });
@@ -519,27 +456,6 @@ void TMainForm::ApplicationMenuExtraPaneItemClick(int index)
     const QString path = RecentFiles->path(index);
     m_document->openRecent(path);
     UpdateCommandStates();
-}
-
-// ---------------------------------------------------------------------------
-// Help, About, Preferences and skins
-
-void TMainForm::showHelp()
-{
-    if (!Help->showContents(this))
-        m_dialogs->showInformation(this, TApplicationHelp::missingHelpMessage());
-}
-
-void TMainForm::showAboutBox()
-{
-    TAboutBox box(this);
-    box.exec();
-}
-
-void TMainForm::showPreferences()
-{
-    TPreferencesForm form(rsStorage1, this, [this](const QString& message) { reportError(message); });
-    form.exec();
 }
 
 void TMainForm::ApplySkin(const QString& name)

@@ -121,17 +121,11 @@ private:
     bool FormCloseQuery();
 
     void buildRibbon();
-    void createChecks();
     void createGrid();
     void connectCommands();
     template <typename Handler>
     bool guarded(Handler&& handler);
     void reportError(const QString& message);
-
-    // Hooks of help, About and Preferences.
-    void showHelp();
-    void showAboutBox();
-    void showPreferences();
 
     // The window's parts, under their given names; each is a child of the
     // window, so tests find them with findChild.
