@@ -126,8 +126,8 @@ private:
     TGroupByBox* m_groupByBox;
     TFilterBar* m_filterBar;
     // The grid's parts with a job each.
-    TGridEditors* m_editors = nullptr;
-    TGridColumnSizer* m_columns = nullptr;
-    TNavigatorCommands* m_navigation = nullptr;
-    TGridCurrentRow* m_current = nullptr;
+    TGridEditors* m_editors;
+    TGridColumnSizer* m_columns;
+    TNavigatorCommands* m_navigation;
+    TGridCurrentRow* m_current;
 };
