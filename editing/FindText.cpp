@@ -8,6 +8,8 @@
 #include "records/VantrelError.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <future>
 
@@ -39,6 +41,10 @@ void TTextFinder::setQuery(TFindQuery query)
         case FieldType::Date: m_possible[std::size_t(f)] = onlyOf([&](char c) { return c == dateSep; }); break;
         }
     }
+    m_scanMask = 0;
+    for (int field : m_query.fields)
+        if (field >= 0 && field < kWellFieldCount && m_possible[std::size_t(field)])
+            m_scanMask |= 1u << field;
 }
 
 QByteArrayView TTextFinder::cellText(int tableRow, int field, QByteArray& buffer) const
@@ -50,59 +56,85 @@ QByteArrayView TTextFinder::cellText(int tableRow, int field, QByteArray& buffer
     return buffer;
 }
 
-namespace {
-// "#.00" of a value that is a whole number of hundredths, as posted values
-// are, with integer arithmetic; false for any other value.
-bool appendHundredths(QByteArray& out, double value, char decimal)
-{
-    if (!(std::fabs(value) < 1e13))
-        return false;
-    const long long k = std::llround(value * 100.0);
-    if (double(k) / 100.0 != value)
-        return false;
-    unsigned long long a = k < 0 ? 0ull - static_cast<unsigned long long>(k) : static_cast<unsigned long long>(k);
-    char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + a % 10);
-        a /= 10;
-    } while (a > 0);
-    while (n < 3)
-        digits[n++] = '0';
-    if (k < 0)
-        out += '-';
-    for (int i = n - 1; i >= 2; --i)
-        if (!(i == 2 && n == 3 && digits[2] == '0'))
-            out += digits[i];
-    out += decimal;
-    out += digits[1];
-    out += digits[0];
-    return true;
-}
-} // namespace
+// Whether a date's or a depth's text matches depends on its value alone, and
+// a million records hold few distinct ones: each is formatted once per scan.
+struct TTextFinder::ScanMemo {
+    static constexpr std::int32_t kFirstDay = 2415021; // 1 Jan 1900
+    static constexpr std::int64_t kHundredthsHalf = 1 << 15;
+    enum : unsigned char { Unknown, No, Yes };
+    std::vector<unsigned char> days = std::vector<unsigned char>(1 << 16, Unknown);
+    std::vector<unsigned char> hundredths = std::vector<unsigned char>(2 * kHundredthsHalf, Unknown);
+    QByteArray buffer;
+};
 
-QByteArrayView TTextFinder::recordText(const WellRecord& record, int field, QByteArray& buffer) const
+std::uint32_t TTextFinder::matchingFields(const unsigned char* packed, ScanMemo& memo) const
 {
-    const TStoredField value = fieldOf(record, field);
-    if (value.null)
-        return {};
-    switch (kWellFields[std::size_t(field)].type) {
-    case FieldType::Text: return value.text;
-    case FieldType::Float: {
-        buffer.clear();
-        const char decimal = m_table.regional().decimalSeparator();
-        if (!appendHundredths(buffer, value.number, decimal)) {
-            buffer.clear();
-            appendTwoDecimals(buffer, value.number, decimal);
+    TPackedFields at;
+    packedFields(packed, at);
+    std::uint32_t out = 0;
+    std::uint32_t todo = m_scanMask;
+    while (todo) {
+        const int field = std::countr_zero(todo);
+        todo &= todo - 1;
+        const unsigned char* p = at.at[field];
+        if (!p)
+            continue;
+        bool hit = false;
+        switch (kWellFields[std::size_t(field)].type) {
+        case FieldType::Text:
+            hit = textMatches(QByteArrayView(reinterpret_cast<const char*>(p), at.size[field]));
+            break;
+        case FieldType::Date: {
+            const std::int32_t day = packedJulianDay(p, at.size[field]);
+            const auto shown = [&] {
+                memo.buffer.clear();
+                m_table.regional().appendDate(memo.buffer, QDate::fromJulianDay(day));
+                return textMatches(memo.buffer);
+            };
+            const std::int64_t slot = std::int64_t(day) - ScanMemo::kFirstDay;
+            if (slot < 0 || slot >= std::int64_t(memo.days.size())) {
+                hit = shown();
+                break;
+            }
+            unsigned char& known = memo.days[std::size_t(slot)];
+            if (known == ScanMemo::Unknown)
+                known = shown() ? ScanMemo::Yes : ScanMemo::No;
+            hit = known == ScanMemo::Yes;
+            break;
         }
-        return buffer;
+        case FieldType::Float: {
+            std::int64_t k = 0;
+            const char decimal = m_table.regional().decimalSeparator();
+            if (!packedHundredths(p, k)) {
+                memo.buffer.clear();
+                appendTwoDecimals(memo.buffer, packedNumber(p), decimal);
+                hit = textMatches(memo.buffer);
+                break;
+            }
+            const auto shown = [&] {
+                char text[kMaxHundredthsText];
+                const int n = writeHundredths(text, k, decimal);
+                if (n >= 0)
+                    return textMatches(QByteArrayView(text, n));
+                memo.buffer.clear();
+                appendTwoDecimals(memo.buffer, double(k) / 100.0, decimal);
+                return textMatches(memo.buffer);
+            };
+            if (k < -ScanMemo::kHundredthsHalf || k >= ScanMemo::kHundredthsHalf) {
+                hit = shown();
+                break;
+            }
+            unsigned char& known = memo.hundredths[std::size_t(k + ScanMemo::kHundredthsHalf)];
+            if (known == ScanMemo::Unknown)
+                known = shown() ? ScanMemo::Yes : ScanMemo::No;
+            hit = known == ScanMemo::Yes;
+            break;
+        }
+        }
+        if (hit)
+            out |= 1u << field;
     }
-    case FieldType::Date:
-        buffer.clear();
-        m_table.regional().appendDate(buffer, QDate::fromJulianDay(value.julianDay));
-        return buffer;
-    }
-    return {};
+    return out;
 }
 
 bool TTextFinder::textMatches(QByteArrayView text) const
@@ -139,10 +171,10 @@ bool TTextFinder::matches(int tableRow, int field) const
 
 std::optional<TFindMatch> TTextFinder::next(TFindMatch from, bool backwards) const
 {
-    if (!active())
+    if (!active() || m_scanMask == 0)
         return std::nullopt;
-    const auto& records = m_view.records();
-    const int positions = static_cast<int>(records.size());
+    const auto& rows = m_view.records();
+    const int positions = static_cast<int>(rows.size());
     const int fields = static_cast<int>(m_query.fields.size());
     if (positions == 0)
         return std::nullopt;
@@ -156,53 +188,109 @@ std::optional<TFindMatch> TTextFinder::next(TFindMatch from, bool backwards) con
         const int index = it == m_query.fields.end() ? (backwards ? fields : -1) : int(it - m_query.fields.begin());
         at = static_cast<long long>(std::min(from.position, positions - 1)) * fields + index;
     }
-    QByteArray buffer;
-    const auto& rows = records;
-    WellRecord record;
-    int unpacked = -1;
-    constexpr int kAhead = 8;
-    for (long long step = 1; step <= cells; ++step) {
-        long long cell = backwards ? at - step : at + step;
-        cell = ((cell % cells) + cells) % cells;
-        const int position = int(cell / fields);
-        const int field = m_query.fields[std::size_t(cell % fields)];
-        if (!m_possible[std::size_t(field)])
-            continue;
-        if (position != unpacked) {
-            // Records in the view's order lie anywhere: ask for the next ones early.
-            const int ahead = backwards ? position - kAhead : position + kAhead;
-            if (ahead >= 0 && ahead < positions)
-                m_table.prefetchRecord(int(rows[std::size_t(ahead)]));
-            record = m_table.recordAt(int(rows[std::size_t(position)]));
-            unpacked = position;
+    // The first cell to look at; the search goes round to at itself.
+    long long first = backwards ? at - 1 : at + 1;
+    first = ((first % cells) + cells) % cells;
+    const int startPosition = int(first / fields);
+    const int startIndex = int(first % fields);
+    // The matching cell among a record's field indexes [lo, hi], in the
+    // search's direction; -1 when none.
+    const auto pick = [&](std::uint32_t mask, int lo, int hi) {
+        if (backwards) {
+            for (int i = hi; i >= lo; --i)
+                if ((mask >> m_query.fields[std::size_t(i)]) & 1)
+                    return i;
+        } else {
+            for (int i = lo; i <= hi; ++i)
+                if ((mask >> m_query.fields[std::size_t(i)]) & 1)
+                    return i;
         }
-        if (textMatches(recordText(record, field, buffer)))
-            return TFindMatch{position, field};
+        return -1;
+    };
+    ScanMemo memo;
+    const auto rowAt = [&](int position) { return int(rows[std::size_t(position)]); };
+    const std::uint32_t startMask = matchingFields(m_table.packedBytesAt(rowAt(startPosition)), memo);
+    int index = backwards ? pick(startMask, 0, startIndex) : pick(startMask, startIndex, fields - 1);
+    if (index >= 0)
+        return TFindMatch{startPosition, m_query.fields[std::size_t(index)]};
+    // The other records, round the end: the k-th after the first record in
+    // the search's direction, for k from 1. Records in the view's order lie
+    // anywhere: their slots and bytes are asked for ahead.
+    const int step = backwards ? -1 : 1;
+    const auto positionAt = [&](long long k) {
+        long long p = startPosition + step * k;
+        p %= positions;
+        return int(p < 0 ? p + positions : p);
+    };
+    // The first k in [from, to) whose record has a match, or -1; gives up
+    // (-1) once stop is set, looking every few hundred records.
+    const auto scan = [&](int from, int to, ScanMemo& scanMemo, const std::atomic<bool>* stop) {
+        constexpr int kSlotAhead = 16, kRecordAhead = 8;
+        for (int k = from; k < to; ++k) {
+            if (k + kSlotAhead < to)
+                m_table.prefetchSlot(rowAt(positionAt(k + kSlotAhead)));
+            if (k + kRecordAhead < to)
+                m_table.prefetchRecord(rowAt(positionAt(k + kRecordAhead)));
+            if (stop && (k & 255) == 0 && stop->load(std::memory_order_relaxed))
+                return -1;
+            if (matchingFields(m_table.packedBytesAt(rowAt(positionAt(k))), scanMemo) != 0)
+                return k;
+        }
+        return -1;
+    };
+    // Near records on this thread alone; beyond them, when many are left,
+    // the rest is halved and the far half looked through on a second
+    // thread, which stops as soon as the near half has a match.
+    constexpr int kAloneUpTo = 32768;
+    constexpr int kTwoThreadsFrom = 65536;
+    const int nearEnd = std::min(positions, kAloneUpTo);
+    int found = scan(1, nearEnd, memo, nullptr);
+    if (found < 0 && positions - nearEnd >= kTwoThreadsFrom) {
+        const int middle = nearEnd + (positions - nearEnd) / 2;
+        std::atomic<bool> nearFound{false};
+        auto far = std::async(std::launch::async, [&] {
+            ScanMemo farMemo;
+            return scan(middle, positions, farMemo, &nearFound);
+        });
+        found = scan(nearEnd, middle, memo, nullptr);
+        nearFound.store(found >= 0, std::memory_order_relaxed);
+        const int farFound = far.get();
+        if (found < 0)
+            found = farFound;
+    } else if (found < 0) {
+        found = scan(nearEnd, positions, memo, nullptr);
     }
+    if (found >= 0) {
+        const int position = positionAt(found);
+        const std::uint32_t mask = matchingFields(m_table.packedBytesAt(rowAt(position)), memo);
+        index = pick(mask, 0, fields - 1);
+        if (index >= 0)
+            return TFindMatch{position, m_query.fields[std::size_t(index)]};
+    }
+    // Back at the first record: its cells before the first one looked at.
+    index = backwards ? pick(startMask, startIndex + 1, fields - 1) : pick(startMask, 0, startIndex - 1);
+    if (index >= 0)
+        return TFindMatch{startPosition, m_query.fields[std::size_t(index)]};
     return std::nullopt;
 }
 
 int TTextFinder::countRange(int from, int to) const
 {
+    if (m_scanMask == 0 || to <= from)
+        return 0;
     const auto& records = m_view.records();
-    std::vector<int> fields;
-    for (int field : m_query.fields)
-        if (m_possible[std::size_t(field)])
-            fields.push_back(field);
     const auto work = [&](int a, int b) {
-        QByteArray buffer;
+        ScanMemo memo;
         int n = 0;
-        std::vector<std::uint32_t> part(records.begin() + a, records.begin() + b);
-        m_table.forEachRow(part, [&](std::uint32_t row) {
-            const WellRecord record = m_table.recordAt(int(row));
-            for (int field : fields)
-                if (textMatches(recordText(record, field, buffer)))
-                    ++n;
+        m_table.forEachRow(records.data() + a, std::size_t(b - a), [&](std::uint32_t row) {
+            const std::uint32_t mask = matchingFields(m_table.packedBytesAt(int(row)), memo);
+            if (mask == 0)
+                return;
+            for (int field : m_query.fields)
+                n += int((mask >> field) & 1);
         });
         return n;
     };
-    if (fields.empty())
-        return 0;
     constexpr int kTwoThreadsFrom = 100000;
     if (to - from < kTwoThreadsFrom)
         return work(from, to);
