@@ -11,6 +11,12 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 // The footer band runs down to this distance above the paper's bottom edge.
@@ -47,6 +53,19 @@ QStringList paragraphsOf(const QString& text)
 bool isDescription(int field)
 {
     return field == fiGW_Meas_Desc;
+}
+
+// The characters of Windows-1252 text beyond Latin-1 (the euro sign, quotes, dashes...).
+QString cp1252Beyond256()
+{
+    QString out;
+    for (int b = 0; b < 256; ++b) {
+        const char c = char(b);
+        for (const QChar ch : cp1252::toUnicode(QByteArrayView(&c, 1)))
+            if (ch.unicode() >= 256)
+                out += ch;
+    }
+    return out;
 }
 } // namespace
 
@@ -113,6 +132,11 @@ ReportRenderer::TextWidths::TextWidths(const QFont& font)
 {
     for (std::size_t c = 0; c < m_latin.size(); ++c)
         m_latin[c] = m_metrics.horizontalAdvance(QChar(static_cast<char16_t>(c)));
+    // Every character of our texts measured here, so that measuring them
+    // later (a print's pages are made ready on another thread) asks the font nothing.
+    static const QString beyond = cp1252Beyond256();
+    for (const QChar ch : beyond)
+        of(ch);
 }
 
 double ReportRenderer::TextWidths::of(QChar ch) const
@@ -500,7 +524,16 @@ bool ReportRenderer::GlyphBatch::append(QStringView text, QPointF origin)
     return true;
 }
 
-void ReportRenderer::GlyphBatch::flush(QPainter& painter)
+void ReportRenderer::GlyphBatch::lookUpCp1252()
+{
+    for (char16_t c = 0; c < 256; ++c)
+        glyphOf(c);
+    static const QString beyond = cp1252Beyond256();
+    for (const QChar ch : beyond)
+        glyphOf(ch.unicode());
+}
+
+void ReportRenderer::GlyphBatch::flush(PageRecorder& painter)
 {
     if (m_indexes.isEmpty())
         return;
@@ -511,12 +544,12 @@ void ReportRenderer::GlyphBatch::flush(QPainter& painter)
     run.setUnderline(m_font.underline());
     run.setStrikeOut(m_font.strikeOut());
     run.setOverline(m_font.overline());
-    painter.drawGlyphRun(QPointF(0, 0), run);
+    painter.drawGlyphRun(run);
     m_indexes.clear();
     m_positions.clear();
 }
 
-void ReportRenderer::paintLines(QPainter& painter, GlyphBatch& glyphs, const QFontMetricsF& metrics,
+void ReportRenderer::paintLines(PageRecorder& painter, GlyphBatch& glyphs, const QFontMetricsF& metrics,
                                 double lineHeight, const QRectF& rect, const TCellStyle& style,
                                 const QStringList& lines, Qt::Alignment alignment) const
 {
@@ -541,7 +574,78 @@ void ReportRenderer::paintLines(QPainter& painter, GlyphBatch& glyphs, const QFo
     }
 }
 
+void ReportRenderer::PageRecorder::save()
+{
+    m_calls.emplace_back([](QPainter& p) { p.save(); });
+}
+
+void ReportRenderer::PageRecorder::restore()
+{
+    m_calls.emplace_back([](QPainter& p) { p.restore(); });
+}
+
+void ReportRenderer::PageRecorder::fillRect(const QRectF& rect, const QColor& color)
+{
+    m_calls.emplace_back([rect, color](QPainter& p) { p.fillRect(rect, color); });
+}
+
+void ReportRenderer::PageRecorder::setFont(const QFont& font)
+{
+    m_calls.emplace_back([font](QPainter& p) { p.setFont(font); });
+}
+
+void ReportRenderer::PageRecorder::setPen(const QColor& color)
+{
+    m_calls.emplace_back([color](QPainter& p) { p.setPen(color); });
+}
+
+void ReportRenderer::PageRecorder::setPen(const QPen& pen)
+{
+    m_calls.emplace_back([pen](QPainter& p) { p.setPen(pen); });
+}
+
+void ReportRenderer::PageRecorder::drawText(QPointF origin, const QString& text)
+{
+    m_calls.emplace_back([origin, text](QPainter& p) { p.drawText(origin, text); });
+}
+
+void ReportRenderer::PageRecorder::drawText(const QRectF& rect, int flags, const QString& text)
+{
+    m_calls.emplace_back([rect, flags, text](QPainter& p) { p.drawText(rect, flags, text); });
+}
+
+void ReportRenderer::PageRecorder::drawLines(std::vector<QLineF> lines)
+{
+    m_calls.emplace_back([lines = std::move(lines)](QPainter& p) { p.drawLines(lines.data(), int(lines.size())); });
+}
+
+void ReportRenderer::PageRecorder::drawGlyphRun(const QGlyphRun& run)
+{
+    m_calls.emplace_back([run](QPainter& p) { p.drawGlyphRun(QPointF(0, 0), run); });
+}
+
+void ReportRenderer::PageRecorder::drawOn(QPainter& painter) const
+{
+    for (const auto& call : m_calls)
+        call(painter);
+}
+
+std::unique_ptr<ReportRenderer::PageGlyphs> ReportRenderer::makeGlyphs() const
+{
+    const TGridStyles& styles = m_source.styles();
+    return std::make_unique<PageGlyphs>(
+        PageGlyphs{GlyphBatch(fontOf(styles.header)), GlyphBatch(fontOf(styles.content)), GlyphBatch(fontOf(styles.group))});
+}
+
 void ReportRenderer::paintPage(QPainter& painter, int page) const
+{
+    const std::unique_ptr<PageGlyphs> glyphs = makeGlyphs();
+    PageRecorder recorder;
+    recordPage(recorder, *glyphs, page);
+    recorder.drawOn(painter);
+}
+
+void ReportRenderer::recordPage(PageRecorder& painter, PageGlyphs& glyphs, int page) const
 {
     const TGridStyles& styles = m_source.styles();
     const int columns = m_source.columnCount();
@@ -561,7 +665,7 @@ void ReportRenderer::paintPage(QPainter& painter, int page) const
     const auto lineHeightOf = [this](const TCellStyle& style) {
         return toDevice(QFontMetricsF(referenceFont(style)).lineSpacing());
     };
-    GlyphBatch headerGlyphs(headerFont);
+    GlyphBatch& headerGlyphs = glyphs.header;
     const double headerLine = lineHeightOf(styles.header);
     for (int c = 0; c < columns; ++c) {
         const QRectF cell(m_edges[c], body.top(), m_edges[c + 1] - m_edges[c], headerHeight);
@@ -575,8 +679,8 @@ void ReportRenderer::paintPage(QPainter& painter, int page) const
     const QFont groupFont = fontOf(styles.group);
     const QFontMetricsF contentMetrics(contentFont);
     const QFontMetricsF groupMetrics(groupFont);
-    GlyphBatch contentGlyphs(contentFont);
-    GlyphBatch groupGlyphs(groupFont);
+    GlyphBatch& contentGlyphs = glyphs.content;
+    GlyphBatch& groupGlyphs = glyphs.group;
     const double contentLine = lineHeightOf(styles.content);
     const double groupLine = lineHeightOf(styles.group);
     const bool contentFilled = styles.content.backColor != 0xFFFFFF;
@@ -637,14 +741,18 @@ void ReportRenderer::paintPage(QPainter& painter, int page) const
     QPen pen(colorOf(styles.content.borderColor));
     pen.setWidthF(std::max(1.0, px(styles.content.borderWidth) / 2));
     painter.setPen(pen);
+    // Every line in one call: the device draws them as one path.
+    std::vector<QLineF> grid;
+    grid.reserve(lines.size() + stretches.size() * m_edges.size() + 2);
     for (double line : lines)
-        painter.drawLine(QPointF(left, line), QPointF(right, line));
+        grid.emplace_back(QPointF(left, line), QPointF(right, line));
     for (const auto& [top, bottom] : stretches)
         for (double x : m_edges)
-            painter.drawLine(QPointF(x, top), QPointF(x, bottom));
+            grid.emplace_back(QPointF(x, top), QPointF(x, bottom));
     // The outer edges close the group rows too.
-    painter.drawLine(QPointF(left, body.top()), QPointF(left, y));
-    painter.drawLine(QPointF(right, body.top()), QPointF(right, y));
+    grid.emplace_back(QPointF(left, body.top()), QPointF(left, y));
+    grid.emplace_back(QPointF(right, body.top()), QPointF(right, y));
+    painter.drawLines(std::move(grid));
 
     // Footer: the page number, centred in its band.
     painter.setFont(contentFont);
@@ -664,18 +772,91 @@ bool ReportRenderer::print(QPagedPaintDevice& device, int first, int last)
     first = std::clamp(first, 0, pageCount() - 1);
     last = last < 0 ? pageCount() - 1 : std::clamp(last, first, pageCount() - 1);
     QPainter painter;
-    bool printed = painter.begin(&device);
-    for (int page = first; printed && page <= last; ++page) {
-        if (page > first && !device.newPage())
-            printed = false;
-        else
-            paintPage(painter, page);
-    }
+    bool printed = painter.begin(&device) && drawPages(painter, device, first, last);
     if (painter.isActive())
         printed = painter.end() && printed;
     // The user's page setup stays as it was for the next print.
     if (turned)
         device.setPageLayout(chosen);
     m_turned = turned;
+    return printed;
+}
+
+bool ReportRenderer::drawPages(QPainter& painter, QPagedPaintDevice& device, int first, int last)
+{
+    // The glyphs of every character our texts can hold are looked up here
+    // first: the pages are then made ready on a second thread, a few ahead
+    // of the one being drawn, without asking the fonts anything.
+    const std::unique_ptr<PageGlyphs> glyphs = makeGlyphs();
+    glyphs->header.lookUpCp1252();
+    glyphs->content.lookUpCp1252();
+    glyphs->group.lookUpCp1252();
+    constexpr std::size_t kAhead = 4;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<PageRecorder> ready;
+    bool made = false;   // every page made, or making them failed
+    bool stop = false;   // drawing ended early: make no more
+    std::exception_ptr failure;
+    const auto make = [&] {
+        try {
+            for (int page = first; page <= last; ++page) {
+                PageRecorder recorder;
+                recordPage(recorder, *glyphs, page);
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return ready.size() < kAhead || stop; });
+                if (stop)
+                    break;
+                ready.push_back(std::move(recorder));
+                changed.notify_all();
+            }
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        made = true;
+        changed.notify_all();
+    };
+    std::thread maker;
+    try {
+        maker = std::thread(make);
+    } catch (const std::system_error&) {
+        // No thread to be had: each page made and drawn in turn.
+        for (int page = first; page <= last; ++page) {
+            if (page > first && !device.newPage())
+                return false;
+            PageRecorder recorder;
+            recordPage(recorder, *glyphs, page);
+            recorder.drawOn(painter);
+        }
+        return true;
+    }
+    bool printed = true;
+    for (int page = first; page <= last; ++page) {
+        PageRecorder recorder;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return !ready.empty() || made; });
+            if (ready.empty())
+                break;
+            recorder = std::move(ready.front());
+            ready.pop_front();
+            changed.notify_all();
+        }
+        if (page > first && !device.newPage()) {
+            printed = false;
+            break;
+        }
+        recorder.drawOn(painter);
+    }
+    {
+        const std::lock_guard lock(mutex);
+        stop = true;
+        changed.notify_all();
+    }
+    maker.join();
+    if (failure)
+        std::rethrow_exception(failure);
     return printed;
 }
