@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <future>
+#include <system_error>
 
 TTextFinder::TTextFinder(const TWellTable& table, const TGridRowView& view) : m_table(table), m_view(view)
 {
@@ -248,13 +249,18 @@ std::optional<TFindMatch> TTextFinder::next(TFindMatch from, bool backwards) con
     if (found < 0 && positions - nearEnd >= kTwoThreadsFrom) {
         const int middle = nearEnd + (positions - nearEnd) / 2;
         std::atomic<bool> nearFound{false};
-        auto far = std::async(std::launch::async, [&] {
-            ScanMemo farMemo;
-            return scan(middle, positions, farMemo, &nearFound);
-        });
+        std::future<int> far;
+        try {
+            far = std::async(std::launch::async, [&] {
+                ScanMemo farMemo;
+                return scan(middle, positions, farMemo, &nearFound);
+            });
+        } catch (const std::system_error&) {
+            // No second thread to be had: the far half after the near one, here.
+        }
         found = scan(nearEnd, middle, memo, nullptr);
         nearFound.store(found >= 0, std::memory_order_relaxed);
-        const int farFound = far.get();
+        const int farFound = far.valid() ? far.get() : (found < 0 ? scan(middle, positions, memo, nullptr) : -1);
         if (found < 0)
             found = farFound;
     } else if (found < 0) {
@@ -295,7 +301,12 @@ int TTextFinder::countRange(int from, int to) const
     if (to - from < kTwoThreadsFrom)
         return work(from, to);
     const int middle = from + (to - from) / 2;
-    auto other = std::async(std::launch::async, work, middle, to);
+    std::future<int> other;
+    try {
+        other = std::async(std::launch::async, work, middle, to);
+    } catch (const std::system_error&) {
+        return work(from, to); // no second thread to be had
+    }
     const int first = work(from, middle);
     return first + other.get();
 }
