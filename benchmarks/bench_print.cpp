@@ -115,14 +115,11 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
     QElapsedTimer pdf;
     const double processBefore = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
-    const double threadBefore = cpuMs(CLOCK_THREAD_CPUTIME_ID);
     pdf.start();
     writeReportPdf(grid, dir.filePath(QStringLiteral("bench.pdf")));
     const double wall = ms(pdf);
-    // The pages are made ready on a second thread while this one draws:
-    // this thread's time is what the wall time comes to on an idle machine.
-    std::printf("PDF of the whole report: %.0f ms wall, %.0f ms cpu, %.0f ms cpu on the drawing thread (%lld bytes)\n",
-                wall, cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processBefore, cpuMs(CLOCK_THREAD_CPUTIME_ID) - threadBefore,
+    std::printf("PDF of the whole report: %.0f ms wall, %.0f ms cpu (%lld bytes)\n", wall,
+                cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processBefore,
                 static_cast<long long>(QFileInfo(dir.filePath(QStringLiteral("bench.pdf"))).size()));
     return 0;
 }

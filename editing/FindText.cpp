@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstring>
 #include <cmath>
 #include <future>
 #include <system_error>
@@ -30,6 +31,15 @@ void TTextFinder::setQuery(TFindQuery query)
     m_folded = m_query.text;
     for (char& c : m_folded)
         c = char(m_fold[static_cast<unsigned char>(c)]);
+    m_firstByte = -1;
+    if (!m_folded.isEmpty()) {
+        const auto first = static_cast<unsigned char>(m_folded[0]);
+        int preimages = 0;
+        for (int b = 0; b < 256; ++b)
+            preimages += m_fold[std::size_t(b)] == first ? 1 : 0;
+        if (preimages == 1 && m_fold[first] == first)
+            m_firstByte = first;
+    }
     const char decimal = m_table.regional().decimalSeparator();
     const char dateSep = m_table.regional().dateSeparator();
     const auto onlyOf = [&](auto allowed) {
@@ -56,6 +66,17 @@ QByteArrayView TTextFinder::cellText(int tableRow, int field, QByteArray& buffer
     m_table.appendDisplayTextAt(buffer, tableRow, field);
     return buffer;
 }
+
+namespace {
+// A scan reads the whole record: its first two cache lines are asked for
+// (a record of a deliverable is rarely longer).
+void prefetchWhole(const TWellTable& table, int row)
+{
+    const unsigned char* p = table.packedBytesAt(row);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+}
+} // namespace
 
 // Whether a date's or a depth's text matches depends on its value alone, and
 // a million records hold few distinct ones: each is formatted once per scan.
@@ -150,6 +171,21 @@ bool TTextFinder::textMatches(QByteArrayView text) const
         return m_query.wholeCell ? text == q : text.indexOf(q) >= 0;
     const auto* t = reinterpret_cast<const unsigned char*>(text.data());
     const auto* p = reinterpret_cast<const unsigned char*>(q.data());
+    if (m_firstByte >= 0) {
+        // Only one byte folds to the first: memchr finds where a match may start.
+        const unsigned char* end = t + (n - m) + 1;
+        for (const unsigned char* at = t; at < end; ++at) {
+            at = static_cast<const unsigned char*>(std::memchr(at, m_firstByte, std::size_t(end - at)));
+            if (!at)
+                return false;
+            qsizetype k = 1;
+            while (k < m && m_fold[at[k]] == p[k])
+                ++k;
+            if (k == m)
+                return true;
+        }
+        return false;
+    }
     for (qsizetype i = 0; i + m <= n; ++i) {
         if (m_fold[t[i]] != p[0])
             continue;
@@ -231,7 +267,7 @@ std::optional<TFindMatch> TTextFinder::next(TFindMatch from, bool backwards) con
             if (k + kSlotAhead < to)
                 m_table.prefetchSlot(rowAt(positionAt(k + kSlotAhead)));
             if (k + kRecordAhead < to)
-                m_table.prefetchRecord(rowAt(positionAt(k + kRecordAhead)));
+                prefetchWhole(m_table, rowAt(positionAt(k + kRecordAhead)));
             if (stop && (k & 255) == 0 && stop->load(std::memory_order_relaxed))
                 return -1;
             if (matchingFields(m_table.packedBytesAt(rowAt(positionAt(k))), scanMemo) != 0)
@@ -288,13 +324,18 @@ int TTextFinder::countRange(int from, int to) const
     const auto work = [&](int a, int b) {
         ScanMemo memo;
         int n = 0;
-        m_table.forEachRow(records.data() + a, std::size_t(b - a), [&](std::uint32_t row) {
-            const std::uint32_t mask = matchingFields(m_table.packedBytesAt(int(row)), memo);
+        constexpr int kSlotAhead = 16, kRecordAhead = 8;
+        for (int p = a; p < b; ++p) {
+            if (p + kSlotAhead < b)
+                m_table.prefetchSlot(int(records[std::size_t(p + kSlotAhead)]));
+            if (p + kRecordAhead < b)
+                prefetchWhole(m_table, int(records[std::size_t(p + kRecordAhead)]));
+            const std::uint32_t mask = matchingFields(m_table.packedBytesAt(int(records[std::size_t(p)])), memo);
             if (mask == 0)
-                return;
+                continue;
             for (int field : m_query.fields)
                 n += int((mask >> field) & 1);
-        });
+        }
         return n;
     };
     constexpr int kTwoThreadsFrom = 100000;

@@ -70,6 +70,10 @@ private:
     const TGridRowView& m_view;
     TFindQuery m_query;
     QByteArray m_folded;                 // the text folded, when case does not matter
+    // The one byte a match can begin with, whatever the case (a digit, a
+    // sign), or -1 when a letter has two cases: matches are then looked for
+    // with memchr.
+    int m_firstByte = -1;
     std::array<unsigned char, 256> m_fold; // Windows-1252 case folding
     // Fields whose display text could hold the query at all: a depth shows
     // digits, '-' and the decimal separator only, a date digits and its separator.

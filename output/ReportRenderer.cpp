@@ -6,17 +6,12 @@
 #include <QColor>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QLineF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace {
 // The footer band runs down to this distance above the paper's bottom edge.
@@ -53,19 +48,6 @@ QStringList paragraphsOf(const QString& text)
 bool isDescription(int field)
 {
     return field == fiGW_Meas_Desc;
-}
-
-// The characters of Windows-1252 text beyond Latin-1 (the euro sign, quotes, dashes...).
-QString cp1252Beyond256()
-{
-    QString out;
-    for (int b = 0; b < 256; ++b) {
-        const char c = char(b);
-        for (const QChar ch : cp1252::toUnicode(QByteArrayView(&c, 1)))
-            if (ch.unicode() >= 256)
-                out += ch;
-    }
-    return out;
 }
 } // namespace
 
@@ -132,11 +114,6 @@ ReportRenderer::TextWidths::TextWidths(const QFont& font)
 {
     for (std::size_t c = 0; c < m_latin.size(); ++c)
         m_latin[c] = m_metrics.horizontalAdvance(QChar(static_cast<char16_t>(c)));
-    // Every character of our texts measured here, so that measuring them
-    // later (a print's pages are made ready on another thread) asks the font nothing.
-    static const QString beyond = cp1252Beyond256();
-    for (const QChar ch : beyond)
-        of(ch);
 }
 
 double ReportRenderer::TextWidths::of(QChar ch) const
@@ -524,16 +501,7 @@ bool ReportRenderer::GlyphBatch::append(QStringView text, QPointF origin)
     return true;
 }
 
-void ReportRenderer::GlyphBatch::lookUpCp1252()
-{
-    for (char16_t c = 0; c < 256; ++c)
-        glyphOf(c);
-    static const QString beyond = cp1252Beyond256();
-    for (const QChar ch : beyond)
-        glyphOf(ch.unicode());
-}
-
-void ReportRenderer::GlyphBatch::flush(PageRecorder& painter)
+void ReportRenderer::GlyphBatch::flush(QPainter& painter)
 {
     if (m_indexes.isEmpty())
         return;
@@ -544,12 +512,12 @@ void ReportRenderer::GlyphBatch::flush(PageRecorder& painter)
     run.setUnderline(m_font.underline());
     run.setStrikeOut(m_font.strikeOut());
     run.setOverline(m_font.overline());
-    painter.drawGlyphRun(run);
+    painter.drawGlyphRun(QPointF(0, 0), run);
     m_indexes.clear();
     m_positions.clear();
 }
 
-void ReportRenderer::paintLines(PageRecorder& painter, GlyphBatch& glyphs, const QFontMetricsF& metrics,
+void ReportRenderer::paintLines(QPainter& painter, GlyphBatch& glyphs, const QFontMetricsF& metrics,
                                 double lineHeight, const QRectF& rect, const TCellStyle& style,
                                 const QStringList& lines, Qt::Alignment alignment) const
 {
@@ -574,62 +542,6 @@ void ReportRenderer::paintLines(PageRecorder& painter, GlyphBatch& glyphs, const
     }
 }
 
-void ReportRenderer::PageRecorder::save()
-{
-    m_calls.emplace_back([](QPainter& p) { p.save(); });
-}
-
-void ReportRenderer::PageRecorder::restore()
-{
-    m_calls.emplace_back([](QPainter& p) { p.restore(); });
-}
-
-void ReportRenderer::PageRecorder::fillRect(const QRectF& rect, const QColor& color)
-{
-    m_calls.emplace_back([rect, color](QPainter& p) { p.fillRect(rect, color); });
-}
-
-void ReportRenderer::PageRecorder::setFont(const QFont& font)
-{
-    m_calls.emplace_back([font](QPainter& p) { p.setFont(font); });
-}
-
-void ReportRenderer::PageRecorder::setPen(const QColor& color)
-{
-    m_calls.emplace_back([color](QPainter& p) { p.setPen(color); });
-}
-
-void ReportRenderer::PageRecorder::setPen(const QPen& pen)
-{
-    m_calls.emplace_back([pen](QPainter& p) { p.setPen(pen); });
-}
-
-void ReportRenderer::PageRecorder::drawText(QPointF origin, const QString& text)
-{
-    m_calls.emplace_back([origin, text](QPainter& p) { p.drawText(origin, text); });
-}
-
-void ReportRenderer::PageRecorder::drawText(const QRectF& rect, int flags, const QString& text)
-{
-    m_calls.emplace_back([rect, flags, text](QPainter& p) { p.drawText(rect, flags, text); });
-}
-
-void ReportRenderer::PageRecorder::drawLines(std::vector<QLineF> lines)
-{
-    m_calls.emplace_back([lines = std::move(lines)](QPainter& p) { p.drawLines(lines.data(), int(lines.size())); });
-}
-
-void ReportRenderer::PageRecorder::drawGlyphRun(const QGlyphRun& run)
-{
-    m_calls.emplace_back([run](QPainter& p) { p.drawGlyphRun(QPointF(0, 0), run); });
-}
-
-void ReportRenderer::PageRecorder::drawOn(QPainter& painter) const
-{
-    for (const auto& call : m_calls)
-        call(painter);
-}
-
 std::unique_ptr<ReportRenderer::PageGlyphs> ReportRenderer::makeGlyphs() const
 {
     const TGridStyles& styles = m_source.styles();
@@ -640,12 +552,10 @@ std::unique_ptr<ReportRenderer::PageGlyphs> ReportRenderer::makeGlyphs() const
 void ReportRenderer::paintPage(QPainter& painter, int page) const
 {
     const std::unique_ptr<PageGlyphs> glyphs = makeGlyphs();
-    PageRecorder recorder;
-    recordPage(recorder, *glyphs, page);
-    recorder.drawOn(painter);
+    paintPage(painter, *glyphs, page);
 }
 
-void ReportRenderer::recordPage(PageRecorder& painter, PageGlyphs& glyphs, int page) const
+void ReportRenderer::paintPage(QPainter& painter, PageGlyphs& glyphs, int page) const
 {
     const TGridStyles& styles = m_source.styles();
     const int columns = m_source.columnCount();
@@ -752,7 +662,7 @@ void ReportRenderer::recordPage(PageRecorder& painter, PageGlyphs& glyphs, int p
     // The outer edges close the group rows too.
     grid.emplace_back(QPointF(left, body.top()), QPointF(left, y));
     grid.emplace_back(QPointF(right, body.top()), QPointF(right, y));
-    painter.drawLines(std::move(grid));
+    painter.drawLines(grid.data(), static_cast<int>(grid.size()));
 
     // Footer: the page number, centred in its band.
     painter.setFont(contentFont);
@@ -772,91 +682,19 @@ bool ReportRenderer::print(QPagedPaintDevice& device, int first, int last)
     first = std::clamp(first, 0, pageCount() - 1);
     last = last < 0 ? pageCount() - 1 : std::clamp(last, first, pageCount() - 1);
     QPainter painter;
-    bool printed = painter.begin(&device) && drawPages(painter, device, first, last);
+    bool printed = painter.begin(&device);
+    const std::unique_ptr<PageGlyphs> glyphs = makeGlyphs();
+    for (int page = first; printed && page <= last; ++page) {
+        if (page > first && !device.newPage())
+            printed = false;
+        else
+            paintPage(painter, *glyphs, page);
+    }
     if (painter.isActive())
         printed = painter.end() && printed;
     // The user's page setup stays as it was for the next print.
     if (turned)
         device.setPageLayout(chosen);
     m_turned = turned;
-    return printed;
-}
-
-bool ReportRenderer::drawPages(QPainter& painter, QPagedPaintDevice& device, int first, int last)
-{
-    // The glyphs of every character our texts can hold are looked up here
-    // first: the pages are then made ready on a second thread, a few ahead
-    // of the one being drawn, without asking the fonts anything.
-    const std::unique_ptr<PageGlyphs> glyphs = makeGlyphs();
-    glyphs->header.lookUpCp1252();
-    glyphs->content.lookUpCp1252();
-    glyphs->group.lookUpCp1252();
-    constexpr std::size_t kAhead = 4;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<PageRecorder> ready;
-    bool made = false;   // every page made, or making them failed
-    bool stop = false;   // drawing ended early: make no more
-    std::exception_ptr failure;
-    const auto make = [&] {
-        try {
-            for (int page = first; page <= last; ++page) {
-                PageRecorder recorder;
-                recordPage(recorder, *glyphs, page);
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return ready.size() < kAhead || stop; });
-                if (stop)
-                    break;
-                ready.push_back(std::move(recorder));
-                changed.notify_all();
-            }
-        } catch (...) {
-            const std::lock_guard lock(mutex);
-            failure = std::current_exception();
-        }
-        const std::lock_guard lock(mutex);
-        made = true;
-        changed.notify_all();
-    };
-    std::thread maker;
-    try {
-        maker = std::thread(make);
-    } catch (const std::system_error&) {
-        // No thread to be had: each page made and drawn in turn.
-        for (int page = first; page <= last; ++page) {
-            if (page > first && !device.newPage())
-                return false;
-            PageRecorder recorder;
-            recordPage(recorder, *glyphs, page);
-            recorder.drawOn(painter);
-        }
-        return true;
-    }
-    bool printed = true;
-    for (int page = first; page <= last; ++page) {
-        PageRecorder recorder;
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return !ready.empty() || made; });
-            if (ready.empty())
-                break;
-            recorder = std::move(ready.front());
-            ready.pop_front();
-            changed.notify_all();
-        }
-        if (page > first && !device.newPage()) {
-            printed = false;
-            break;
-        }
-        recorder.drawOn(painter);
-    }
-    {
-        const std::lock_guard lock(mutex);
-        stop = true;
-        changed.notify_all();
-    }
-    maker.join();
-    if (failure)
-        std::rethrow_exception(failure);
     return printed;
 }

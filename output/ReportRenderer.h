@@ -13,7 +13,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QLineF>
 #include <QPageLayout>
 #include <QRawFont>
 #include <QRectF>
@@ -21,13 +20,10 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
-class QGlyphRun;
 class QPainter;
-class QPen;
 class QPagedPaintDevice;
 
 
@@ -97,8 +93,6 @@ private:
         mutable QHash<char16_t, double> m_other;
     };
 
-    class PageRecorder;
-
     // Glyphs of one device font, looked up once per character, gathered
     // with their places and drawn as one glyph run: a page of cells costs
     // one call instead of a text shaping per cell. Widths are the sums of
@@ -106,16 +100,13 @@ private:
     class GlyphBatch {
     public:
         explicit GlyphBatch(const QFont& font);
-        // Looks up every character a Windows-1252 text can hold, so that
-        // drawing those texts asks the font nothing more.
-        void lookUpCp1252();
         // Adds the text with its baseline starting at origin; false, nothing
         // added, when the font lacks one of its characters.
         bool append(QStringView text, QPointF origin);
         // The text's width, or -1 when the font lacks one of its characters.
         double width(QStringView text);
         // Draws what was gathered with the painter's pen, and empties the batch.
-        void flush(PageRecorder& painter);
+        void flush(QPainter& painter);
 
     private:
         struct Glyph {
@@ -133,37 +124,15 @@ private:
         QList<QPointF> m_positions;
     };
 
-    // The painter calls of one page, recorded so that a page can be made
-    // ready on one thread while another draws the one before it (a PDF
-    // spends most of its time drawing), and drawn in the order recorded.
-    class PageRecorder {
-    public:
-        void save();
-        void restore();
-        void fillRect(const QRectF& rect, const QColor& color);
-        void setFont(const QFont& font);
-        void setPen(const QColor& color);
-        void setPen(const QPen& pen);
-        void drawText(QPointF origin, const QString& text);
-        void drawText(const QRectF& rect, int flags, const QString& text);
-        void drawLines(std::vector<QLineF> lines);
-        void drawGlyphRun(const QGlyphRun& run);
-        void drawOn(QPainter& painter) const;
-
-    private:
-        std::vector<std::function<void(QPainter&)>> m_calls;
-    };
-    // The glyph batches of the three fonts; kept over the pages of a print,
-    // so each character is looked up once for the whole report.
+    // The glyph batches of the three fonts; a print keeps them over its
+    // pages, so each character is looked up once for the whole report.
     struct PageGlyphs {
         GlyphBatch header;
         GlyphBatch content;
         GlyphBatch group;
     };
     std::unique_ptr<PageGlyphs> makeGlyphs() const;
-    void recordPage(PageRecorder& painter, PageGlyphs& glyphs, int page) const;
-    // Pages first..last drawn on painter, a new page between them.
-    bool drawPages(QPainter& painter, QPagedPaintDevice& device, int first, int last);
+    void paintPage(QPainter& painter, PageGlyphs& glyphs, int page) const;
 
     // A text as lines no wider than width: at its line breaks, then after
     // blanks, a word wider than the line wherever it must.
@@ -189,7 +158,7 @@ private:
     QStringList groupLines(int row) const;
     // Lines of one cell, a block centred in its height; `lineHeight` is the
     // style's line spacing in device pixels.
-    void paintLines(PageRecorder& painter, GlyphBatch& glyphs, const QFontMetricsF& metrics, double lineHeight,
+    void paintLines(QPainter& painter, GlyphBatch& glyphs, const QFontMetricsF& metrics, double lineHeight,
                     const QRectF& rect, const TCellStyle& style, const QStringList& lines, Qt::Alignment alignment) const;
 
     const IGridSource& m_source;

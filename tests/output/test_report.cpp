@@ -134,9 +134,9 @@ private slots:
         QCOMPARE(seen, order);
     }
 
-    // A print makes each page ready on a second thread while it draws the
-    // one before: every page must come out as painting it alone gives it,
-    // for the whole report and for a range of pages.
+    // A print keeps its glyphs from page to page: every page must come out
+    // as painting it alone gives it, for the whole report and for a range
+    // of pages.
     void printedPagesAreThePagesPaintedOneByOne_data()
     {
         QTest::addColumn<int>("first");
