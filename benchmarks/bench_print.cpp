@@ -7,6 +7,7 @@
 #include "output/ReportPreview.h"
 #include "output/ReportRenderer.h"
 #include "records/WellRecord.h"
+#include "ui/UserDialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -79,6 +80,7 @@ int main(int argc, char* argv[])
     const BenchGrid grid(records);
 
     TComponentPrinter printer;
+    TQtUserDialogs dialogs;
     printer.ComponentPrinterLink1.setSource(&grid);
 
     QElapsedTimer opening;
@@ -103,7 +105,7 @@ int main(int argc, char* argv[])
         });
     });
     opening.start();
-    printer.Preview(nullptr);
+    printer.Preview(nullptr, dialogs);
 
     double worstPage = 0;
     for (double m : pageMs)

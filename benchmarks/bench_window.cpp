@@ -24,6 +24,7 @@ public:
     void showError(QWidget*, const QString& m) override { std::fprintf(stderr, "error: %s\n", qPrintable(m)); }
     Answer askYesNoCancel(QWidget*, const QString&) override { return Answer::No; }
     void showInformation(QWidget*, const QString& m) override { std::fprintf(stderr, "info: %s\n", qPrintable(m)); }
+    void showTitledInformation(QWidget*, const QString&, const QString& m) override { showInformation(nullptr, m); }
     Answer askYesNo(QWidget*, const QString&, Answer) override { return Answer::No; }
     bool askOkCancel(QWidget*, const QString&) override { return false; }
     QString openFileName(QWidget*, const QString&) override { return {}; }
@@ -71,7 +72,7 @@ int main(int argc, char** argv)
     SilentDialogs dialogs;
     TMainForm form(dm, &dialogs, settings.filePath(QStringLiteral("vantrel.xml")));
     FirstPaint paint;
-    form.cxGrid1->cxGrid1DBTableView1->viewport()->installEventFilter(&paint);
+    form.findChild<TWellGrid*>()->cxGrid1DBTableView1->viewport()->installEventFilter(&paint);
     form.show();
     QApplication::processEvents();
 

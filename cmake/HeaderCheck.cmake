@@ -23,6 +23,7 @@ file(GLOB vantrel_core_headers CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/records/*.h
   ${PROJECT_SOURCE_DIR}/gridview/*.h
   ${PROJECT_SOURCE_DIR}/editing/*.h
+  ${PROJECT_SOURCE_DIR}/dialogs/*.h
   ${PROJECT_SOURCE_DIR}/deliverable/*.h
   ${PROJECT_SOURCE_DIR}/settings/*.h
   ${PROJECT_SOURCE_DIR}/recovery/*.h

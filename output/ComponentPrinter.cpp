@@ -24,11 +24,11 @@ TComponentPrinter::TComponentPrinter(QObject* parent)
 
 TComponentPrinter::~TComponentPrinter() = default;
 
-void TComponentPrinter::Preview(QWidget* parent)
+void TComponentPrinter::Preview(QWidget* parent, IUserDialogs& dialogs)
 {
     if (!CurrentLink->Source())
         return;
-    TReportPreviewDialog dialog(*m_printer, *CurrentLink, parent);
+    TReportPreviewDialog dialog(*m_printer, *CurrentLink, dialogs, parent);
     dialog.setWindowModality(Qt::ApplicationModal);
     emit previewOpened(&dialog);
     dialog.exec();

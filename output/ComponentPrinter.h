@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <memory>
 
+class IUserDialogs;
 class QWidget;
 
 // A report of the grid: which rows to draw and how to paint them on a device.
@@ -35,7 +36,8 @@ public:
     QPrinter& printer() { return *m_printer; }
 
     // Opens the current link's print preview, modal; returns when it closes.
-    void Preview(QWidget* parent);
+    // The preview's boxes go through dialogs.
+    void Preview(QWidget* parent, IUserDialogs& dialogs);
 
 signals:
     // The preview dialog exists and is about to run (tests look at it here).

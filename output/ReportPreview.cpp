@@ -1,5 +1,6 @@
 #include "output/ReportPreview.h"
 
+#include "dialogs/IUserDialogs.h"
 #include "output/ComponentPrinter.h"
 #include "output/PrinterIcon.h"
 
@@ -7,7 +8,6 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPaintEvent>
@@ -177,10 +177,12 @@ void TReportPageView::scrollContentsBy(int dx, int dy)
     }
 }
 
-TReportPreviewDialog::TReportPreviewDialog(QPrinter& printer, const TGridReportLink& link, QWidget* parent)
+TReportPreviewDialog::TReportPreviewDialog(QPrinter& printer, const TGridReportLink& link, IUserDialogs& dialogs,
+                                           QWidget* parent)
     : QDialog(parent)
     , m_printer(printer)
     , m_link(link)
+    , m_dialogs(dialogs)
 {
     setWindowTitle(QStringLiteral("Print Preview - %1").arg(printer.docName()));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -322,7 +324,7 @@ QString TReportPreviewDialog::propertiesText() const
 
 void TReportPreviewDialog::showProperties()
 {
-    QMessageBox::information(this, QStringLiteral("Report Properties"), propertiesText());
+    m_dialogs.showTitledInformation(this, QStringLiteral("Report Properties"), propertiesText());
 }
 
 void TReportPreviewDialog::setOrientation(QPageLayout::Orientation orientation)
@@ -359,5 +361,5 @@ void TReportPreviewDialog::printReport()
     const bool printed = m_link.Print(m_printer, first, last);
     QGuiApplication::restoreOverrideCursor();
     if (!printed)
-        QMessageBox::critical(this, QStringLiteral("Vantrel Editor"), QStringLiteral("The report could not be printed."));
+        m_dialogs.showError(this, QStringLiteral("The report could not be printed."));
 }

@@ -10,6 +10,7 @@
 #include <QPageLayout>
 #include <memory>
 
+class IUserDialogs;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -64,7 +65,9 @@ private:
 class TReportPreviewDialog : public QDialog {
     Q_OBJECT
 public:
-    TReportPreviewDialog(QPrinter& printer, const TGridReportLink& link, QWidget* parent = nullptr);
+    // Its boxes (the report's properties, a failed print) go through dialogs.
+    TReportPreviewDialog(QPrinter& printer, const TGridReportLink& link, IUserDialogs& dialogs,
+                         QWidget* parent = nullptr);
 
     TReportPageView* pageView() const { return m_view; }
     QAction* printAction() const { return m_print; }
@@ -88,6 +91,7 @@ private:
 
     QPrinter& m_printer;
     const TGridReportLink& m_link;
+    IUserDialogs& m_dialogs;
     TReportPageView* m_view = nullptr;
     QSpinBox* m_pageBox = nullptr;
     QLabel* m_pageCount = nullptr;

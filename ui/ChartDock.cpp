@@ -5,6 +5,7 @@
 #include "ui/WellGridModel.h"
 #include "ui/WellGridView.h"
 
+#include <QAction>
 #include <QItemSelectionModel>
 #include <QMainWindow>
 
@@ -36,4 +37,17 @@ TChartPane* addChartPane(QMainWindow& window, TWellGrid& grid, const TWellTable&
         view->scrollTo(target);
     });
     return pane;
+}
+
+void showChartPane(TChartPane*& pane, QAction& command, QMainWindow& window, TWellGrid& grid, const TWellTable& table,
+                   IUserDialogs& dialogs)
+{
+    const bool first = !pane;
+    if (first) {
+        pane = addChartPane(window, grid, table, dialogs);
+        QObject::connect(pane->toggleViewAction(), &QAction::toggled, &command, &QAction::setChecked);
+    }
+    pane->setVisible(command.isChecked());
+    if (first && pane->isVisible())
+        window.resizeDocks({pane}, {window.height() * 2 / 5}, Qt::Vertical);
 }

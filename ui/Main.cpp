@@ -1,85 +1,45 @@
 #include "ui/Main.h"
 
-#include "output/ComponentPrinter.h"
-#include "output/GridExport.h"
-#include "records/BusyScope.h"
+#include "dialogs/IUserDialogs.h"
 #include "records/ErrorReporter.h"
 #include "records/VantrelDataModule.h"
-#include "records/VantrelError.h"
 #include "recovery/DocumentRecovery.h"
 #include "settings/Preferences.h"
 #include "settings/Skins.h"
 #include "ui/About.h"
 #include "ui/ApplicationMenu.h"
 #include "ui/ChartDock.h"
-#include "ui/ChartPane.h"
 #include "ui/CommandIcons.h"
 #include "ui/DocumentChecks.h"
-#include "ui/GridStyles.h"
+#include "ui/DroppedDeliverable.h"
+#include "ui/GridOutput.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainCommands.h"
+#include "ui/MainDocumentView.h"
 #include "ui/EditCommands.h"
 #include "ui/GridPaste.h"
 #include "ui/FindBar.h"
 #include "ui/MainRibbon.h"
 #include "ui/MainSettings.h"
+#include "ui/MainStatusBar.h"
 #include "ui/OpenReport.h"
 #include "ui/RecentDocumentsPane.h"
 #include "ui/RecentFiles.h"
-#include "ui/RecoveryPrompt.h"
+#include "ui/RecoveryOffer.h"
 #include "ui/Ribbon.h"
-#include "ui/RibbonKeyTips.h"
-#include "ui/UserDialogs.h"
+#include "ui/ScreenFill.h"
 #include "ui/WellGrid.h"
 #include "ui/WellGridView.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QClipboard>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QHeaderView>
-#include <QLabel>
-#include <QMimeData>
 #include <QScreen>
-#include <QShortcut>
-#include <QStatusBar>
-#include <QTabBar>
-#include <QToolButton>
-#include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <algorithm>
-
-namespace {
-
-QString preferenceKey(const char* name)
-{
-    return QStringLiteral("\\") + QLatin1String(kPreferencesSection) + QStringLiteral("\\") + QLatin1String(name);
-}
-
-// The one local .zip file of a drag, or an empty text.
-QString droppedDeliverable(const QMimeData* data)
-{
-    if (!data || !data->hasUrls() || data->urls().size() != 1)
-        return {};
-    const QUrl url = data->urls().constFirst();
-    if (!url.isLocalFile())
-        return {};
-    const QString path = url.toLocalFile();
-    return path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ? path : QString();
-}
-
-// How long "Saved NAME" and "Exported NAME" stay in the status bar.
-constexpr int kDoneMessageMs = 5000;
-// How long a window manager gets to maximise the window before it is
-// sized to the screen by hand.
-constexpr int kMaximiseGraceMs = 1500;
-
-} // namespace
 
 TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& settingsFilePath,
                      const QStringList& arguments, QWidget* parent)
@@ -96,17 +56,16 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
     , Commands(new TMainCommands(this))
     , Ribbon(new TRibbon(caption(), this))
     , ApplicationMenu(new TApplicationMenu(this))
-    , ComponentPrinter(new TComponentPrinter(this))
     , Help(new TApplicationHelp(this))
     , dxSkinController(new TdxSkinController(this))
     , RecentFiles(new TRecentFiles(this))
     , RecentDocumentsPane(new TRecentDocumentsPane(*RecentFiles, this))
     , m_dialogs(dialogs)
     , m_settings(std::make_unique<TMainSettings>(*this, rsStorage1))
-    , m_document(std::make_unique<TDocumentWorkflow>(dm, *dialogs, static_cast<IDocumentView&>(*this), this))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowIcon(applicationIcon());
+    new TScreenFill(*this);
     // The size restored from a maximised window, until a saved placement
     // replaces it; also what shows where no window manager maximises.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -122,15 +81,17 @@ TMainForm::TMainForm(TVantrelDM& dm, IUserDialogs* dialogs, const QString& setti
     DM.setSettingsReader(&rsStorage1);
 
     createGrid();
+    m_output = new TGridOutput(*cxGrid1, DM.kbmVANTREL, *m_dialogs, *this);
     buildRibbon();
-    auto* status = new QStatusBar(this);
-    status->setSizeGripEnabled(true);
-    setStatusBar(status);
-    // On the right, so hints and "Saved NAME" on the left leave it shown.
-    RecordCountLabel = new QLabel(status);
-    RecordCountLabel->setObjectName(QStringLiteral("RecordCountLabel"));
-    status->addPermanentWidget(RecordCountLabel);
-    createChecks();
+    m_status = new TMainStatusBar(DM.kbmVANTREL, *cxGrid1, this);
+    setStatusBar(m_status);
+    // The checks' pane docks under the grid.
+    Checks = new TDocumentChecks(*this, DM.kbmVANTREL, *cxGrid1, rsStorage1, *m_dialogs);
+    addChecksGroup(*this, *Ribbon, *Checks);
+    m_documentView = std::make_unique<TMainDocumentView>(TMainDocumentView::Parts{
+        DM, *cxGrid1, *Ribbon, *RecentFiles, *OpenReportBar, *m_status, *Checks, *m_output, rsStorage1,
+        [this] { UpdateCommandStates(); }});
+    m_document = std::make_unique<TDocumentWorkflow>(DM, *m_dialogs, *m_documentView, this);
     ApplySkin(QStringLiteral("Silver"));
     connectCommands();
     createRecovery(std::move(recovery));
@@ -172,33 +133,7 @@ void TMainForm::buildRibbon()
         ApplicationMenu->hide();
         guarded([&] { ApplicationMenuExtraPaneItemClick(index); });
     });
-
-    // Shortcuts work only for actions that belong to a shown widget.
-    addActions(c.all());
-    addActions({EditCommands->EditUndoLargeButton, EditCommands->EditRedoLargeButton});
-    // Alt+F drops the application menu, as the File menu would.
-    auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
-    connect(menuKey, &QShortcut::activated, Ribbon, [this] {
-        Ribbon->keyTips()->hide();
-        Ribbon->openApplicationMenu();
-    });
-}
-
-// The Check command sits on the Home tab with its drop-down (the "Check
-// before saving" tick); the pane docks under the grid.
-void TMainForm::createChecks()
-{
-    Checks = new TDocumentChecks(*this, DM.kbmVANTREL, *cxGrid1, rsStorage1, *m_dialogs);
-    int home = 0;
-    while (home < Ribbon->tabBar()->count() && Ribbon->tabBar()->tabText(home) != QLatin1String("Home"))
-        ++home;
-    QToolButton* button = Ribbon->addGroup(home, QStringLiteral("Checks"))->addLargeButton(Checks->checkAction(),
-                                                                                            QStringLiteral("C"));
-    button->setMenu(Checks->checkMenu());
-    button->setPopupMode(QToolButton::MenuButtonPopup);
-    // Room for the caption beside the drop-down's arrow.
-    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 36);
-    addAction(Checks->checkAction());
+    addRibbonKeys(*this, *Ribbon, c, *EditCommands);
 }
 
 // The grid's one place: the view, its model on the data module's table,
@@ -223,13 +158,6 @@ void TMainForm::createGrid()
     connect(cxGrid1, &TWellGrid::cellClicked, this, &TMainForm::cxGrid1DBTableView1CellClick);
     connect(cxGrid1, &TWellGrid::editingStarted, this, &TMainForm::cxGrid1DBTableView1Editing);
     connect(cxGrid1, &TWellGrid::gridDataChanged, this, &TMainForm::cxGrid1DBTableView1DataControllerDataChanged);
-    // The count follows whatever changes the rows shown: loads, edits,
-    // filters.
-    const QAbstractItemModel* model = cxGrid1->cxGrid1DBTableView1->model();
-    connect(model, &QAbstractItemModel::modelReset, this, &TMainForm::showRecordCount);
-    connect(model, &QAbstractItemModel::rowsInserted, this, &TMainForm::showRecordCount);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &TMainForm::showRecordCount);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &TMainForm::showRecordCount);
 
     EditCommands = new TEditCommands(DM, *cxGrid1, [this](const std::function<void()>& f) { guarded(f); }, this);
     connect(EditCommands, &TEditCommands::documentChanged, this, [this] { guarded([this] { UpdateCommandStates(); }); });
@@ -244,23 +172,6 @@ void TMainForm::createGrid()
             UpdateCommandStates();
         });
     });
-}
-
-QString TMainForm::recordCountText(int total, int shown)
-{
-    const QString records = total == 1 ? QStringLiteral("record") : QStringLiteral("records");
-    if (shown < total)
-        return QStringLiteral("%1 of %2 %3 shown").arg(shown).arg(total).arg(records);
-    return QStringLiteral("%1 %2").arg(total).arg(records);
-}
-
-void TMainForm::showRecordCount()
-{
-    if (!RecordCountLabel)
-        return; // a signal while the window is still being made
-    const TWellTable& table = DM.kbmVANTREL;
-    const int total = table.Active() ? table.RecordCount() : 0;
-    RecordCountLabel->setText(recordCountText(total, std::min(total, cxGrid1->rowView().recordCount())));
 }
 
 void TMainForm::connectCommands()
@@ -310,10 +221,14 @@ void TMainForm::createRecovery(TRecoverySetup setup)
     TDocumentRecovery* recovery = m_document->recovery();
     if (!recovery)
         return;
-    connect(recovery, &TDocumentRecovery::writeFailed, this, [this](const QString& message) {
-        statusBar()->showMessage(QStringLiteral("The recovery copy could not be written: ") + message);
+    m_status->followRecovery(*recovery);
+    m_recoveryOffer = new TRecoveryOffer(*m_document, DM, *m_dialogs, *this);
+    connect(m_recoveryOffer, &TRecoveryOffer::recovered, this, [this] {
+        RefreshPickLists();
+        cxGrid1->showFirstRow();
+        UpdateCommandStates();
     });
-    connect(recovery, &TDocumentRecovery::copyWritten, statusBar(), &QStatusBar::clearMessage);
+    connect(m_recoveryOffer, &TRecoveryOffer::finished, this, &TMainForm::UpdateCommandStates);
 }
 
 void TMainForm::FormCreate(const QStringList& arguments)
@@ -328,82 +243,25 @@ void TMainForm::FormCreate(const QStringList& arguments)
 
     // Copies that earlier runs left are asked about once the window shows;
     // the command line's file waits for the answers.
-    if (TDocumentRecovery* recovery = m_document->recovery()) {
-        m_recoveryCopies = recovery->store().claimOrphans();
-        if (!m_recoveryCopies.empty() && arguments.size() > 1)
-            m_startFile = arguments.at(1);
-    }
+    const bool offering = m_recoveryOffer && m_recoveryOffer->claim(arguments);
 
     // Only the first argument counts; anything else is ignored silently.
-    if (arguments.size() > 1 && m_recoveryCopies.empty()) {
+    if (arguments.size() > 1 && !offering) {
         const QString file = arguments.at(1);
         if (!file.isEmpty() && QFileInfo(file).isFile() && DM.IsValidDeliverable(file)) {
             guarded([&] { m_document->openChosenFile(file); });
         }
     }
     PruneRecentFiles();
-    showRecordCount();
+    m_status->showRecordCount();
     UpdateCommandStates();
 }
 
 void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!m_maximiseChecked) {
-        m_maximiseChecked = true;
-        QTimer::singleShot(kMaximiseGraceMs, this, &TMainForm::fillScreenUnlessMaximised);
-    }
-    if (m_shown)
-        return;
-    m_shown = true;
-    // The questions come over the window, once it is on the screen.
-    if (!m_recoveryCopies.empty())
-        QTimer::singleShot(0, this, [this] { guarded([this] { afterShown(); }); });
-}
-
-void TMainForm::afterShown()
-{
-    TRecoveryPrompt prompt(m_document->recovery()->store(), *m_dialogs, this);
-    const bool recovered = prompt.run(std::exchange(m_recoveryCopies, {}),
-                                      [this](const TRecoveryCopy& copy, const TRecoveryInfo& info) {
-                                          recoverDocument(copy, info);
-                                      },
-                                      QDateTime::currentDateTimeUtc());
-    const QString file = std::exchange(m_startFile, {});
-    // As at any other start, a file that is no deliverable is ignored; the
-    // recovered records are asked about before they give way.
-    if (!file.isEmpty() && QFileInfo(file).isFile() && (!recovered || QuerySaveChanges())
-        && DM.IsValidDeliverable(file))
-        m_document->openChosenFile(file);
-    UpdateCommandStates();
-}
-
-void TMainForm::recoverDocument(const TRecoveryCopy& copy, const TRecoveryInfo& info)
-{
-    m_document->recover(copy, info);
-    // The records are in: what fails from here on is told, not taken for an
-    // unreadable copy.
-    guarded([this] {
-        RefreshPickLists();
-        cxGrid1->showFirstRow();
-        UpdateCommandStates();
-    });
-}
-
-bool TMainForm::needsScreenFill(Qt::WindowStates requested, const QRect& frame, const QRect& area)
-{
-    return (requested & Qt::WindowMaximized) && (frame.width() < area.width() || frame.height() < area.height());
-}
-
-bool TMainForm::fillScreenUnlessMaximised()
-{
-    // Without a window manager nobody takes the maximise request and the
-    // window would keep its smaller normal size.
-    const QScreen* shownOn = screen();
-    if (!shownOn || !needsScreenFill(windowState(), frameGeometry(), shownOn->availableGeometry()))
-        return false;
-    setGeometry(shownOn->availableGeometry());
-    return true;
+    if (m_recoveryOffer)
+        m_recoveryOffer->windowShown();
 }
 
 bool TMainForm::FormCloseQuery()
@@ -474,23 +332,14 @@ void TMainForm::UpdateCommandStates()
     cxGrid1->setNewItemRowVisible(m_newItemRowVisible);
 
     const TWellTable& table = DM.kbmVANTREL;
-    const bool open = table.Active();
-    const bool pending = table.IsPending();
-    const int count = open ? table.RecordCount() : 0;
-    Commands->FileSaveLargeButton->setEnabled((open && DM.IsDirty()) || pending);
-    const bool hasContent = open && (pending || count > 0);
-    Commands->FileSaveAsLargeButton->setEnabled(hasContent);
-    Commands->ExportLargeButton->setEnabled(hasContent);
-    Commands->PrintLargeButton->setEnabled(open && count != 0);
+    Commands->updateDocumentStates(table.Active(), DM.IsDirty(), table.IsPending(),
+                                   table.Active() ? table.RecordCount() : 0);
     EditCommands->updateStates();
 }
 
 void TMainForm::RefreshPickLists()
 {
-    // The data module's walk here; the collation of a large file's values
-    // goes on while the grid is shown (TPickList).
-    std::vector<TColumnTexts> texts = DM.fieldTexts({fiGlobal_ID, fiField_Pt_Name});
-    cxGrid1->refillPickLists(std::move(texts[0]), std::move(texts[1]));
+    m_documentView->refreshPickLists();
 }
 
 void TMainForm::RemoveRecentFile(const QString& path)
@@ -537,7 +386,7 @@ void TMainForm::ExportLargeButtonClick()
 void TMainForm::PrintLargeButtonClick()
 {
     m_document->commitPending();
-    printPreview();
+    m_output->printPreview();
 }
 
 void TMainForm::FileExitLargeButtonClick()
@@ -547,12 +396,14 @@ void TMainForm::FileExitLargeButtonClick()
 
 void TMainForm::HelpLargeButtonClick()
 {
-    showHelp();
+    if (!Help->showContents(this))
+        m_dialogs->showInformation(this, TApplicationHelp::missingHelpMessage());
 }
 
 void TMainForm::AboutLargeButtonClick()
 {
-    showAboutBox();
+    TAboutBox box(this);
+    box.exec();
 }
 
 void TMainForm::SilverSchemeLargeButtonClick()
@@ -572,26 +423,18 @@ void TMainForm::BlackSchemeLargeButtonClick()
 
 void TMainForm::PreferencesLargeButtonClick()
 {
-    showPreferences();
+    TPreferencesForm form(rsStorage1, this, [this](const QString& message) { reportError(message); });
+    form.exec();
     UpdateCommandStates();
+}
+
+void TMainForm::ChartLargeButtonClick()
+{
+    showChartPane(ChartPane, *Commands->ChartLargeButton, *this, *cxGrid1, DM.kbmVANTREL, *m_dialogs);
 }
 
 // The grid's events come straight from Qt: a failed preference read (a
 // value that is no boolean) is shown, not let through the event loop.
-void TMainForm::ChartLargeButtonClick()
-{
-    const bool first = !ChartPane;
-    if (first) {
-        ChartPane = addChartPane(*this, *cxGrid1, DM.kbmVANTREL, *m_dialogs);
-        // Closing the dock with its own button unchecks the command.
-        connect(ChartPane->toggleViewAction(), &QAction::toggled, Commands->ChartLargeButton, &QAction::setChecked);
-    }
-    ChartPane->setVisible(Commands->ChartLargeButton->isChecked());
-    // The first time, two fifths of the window's height, so the axes have room.
-    if (first && ChartPane->isVisible())
-        resizeDocks({ChartPane}, {height() * 2 / 5}, Qt::Vertical);
-}
-
 void TMainForm::cxGrid1DBTableView1CellClick()
 {
     guarded([this] { UpdateCommandStates(); });
@@ -615,102 +458,8 @@ void TMainForm::ApplicationMenuExtraPaneItemClick(int index)
     UpdateCommandStates();
 }
 
-// ---------------------------------------------------------------------------
-// What the document's commands tell the window
-
-void TMainForm::commitEditor()
-{
-    cxGrid1->commitEditor();
-}
-
-void TMainForm::showFirstRow()
-{
-    cxGrid1->showFirstRow();
-}
-
-void TMainForm::showDocumentName(const QString& fileName)
-{
-    Ribbon->setDocumentName(fileName);
-}
-
-void TMainForm::clearOpenReport()
-{
-    OpenReportBar->clear();
-}
-
-void TMainForm::showOpenReport(const QString& path)
-{
-    OpenReportBar->showReport(QFileInfo(path).fileName(), DM.leftOutCount(), DM.leftOutRecords(), DM.cutValueCount(),
-                              DM.cutValues());
-}
-
-void TMainForm::showDone(const QString& what, const QString& path)
-{
-    statusBar()->showMessage(what + QFileInfo(path).fileName(), kDoneMessageMs);
-}
-
-bool TMainForm::maySaveDeliverable()
-{
-    return Checks->confirmSave();
-}
-
-void TMainForm::documentSaved(const QString& path)
-{
-    if (rsStorage1.ReadBool(preferenceKey("PasteFilePathToClipboardOnSave"), true))
-        QGuiApplication::clipboard()->setText(path);
-}
-
-// ---------------------------------------------------------------------------
-// What other parts of the program plug in
-
-QString TMainForm::exportGrid(const QString& path, TExportKind kind)
-{
-    // Every group is expanded first, in the grid too.
-    const std::unique_ptr<IGridSource> grid = gridSource();
-    const TExportResult result = ::exportGrid(kind, path, *grid, {DM.kbmVANTREL.regional().shortDatePattern()});
-    return excelCutMessage(result);
-}
-
-std::unique_ptr<IGridSource> TMainForm::gridSource()
-{
-    // The grid as the user arranged it (sort, filter, groups, columns), in
-    // the styles the skin paints it with.
-    return cxGrid1->gridSource(currentGridStyles(*cxGrid1->cxGrid1DBTableView1));
-}
-
-void TMainForm::printPreview()
-{
-    const std::unique_ptr<IGridSource> source = gridSource();
-    ComponentPrinter->CurrentLink = &ComponentPrinter->ComponentPrinterLink1;
-    // The link reads the rows only while the preview is open.
-    struct SourceScope {
-        TGridReportLink& link;
-        ~SourceScope() { link.setSource(nullptr); }
-    } scope{*ComponentPrinter->CurrentLink};
-    scope.link.setSource(source.get());
-    ComponentPrinter->Preview(this);
-}
-
-void TMainForm::showHelp()
-{
-    if (!Help->showContents(this))
-        m_dialogs->showInformation(this, TApplicationHelp::missingHelpMessage());
-}
-
-void TMainForm::showAboutBox()
-{
-    TAboutBox box(this);
-    box.exec();
-}
-
-void TMainForm::showPreferences()
-{
-    TPreferencesForm form(rsStorage1, this, [this](const QString& message) { reportError(message); });
-    form.exec();
-}
-
 void TMainForm::ApplySkin(const QString& name)
 {
     dxSkinController->setSkinName(name);
-    statusBar()->repaint();
+    m_status->repaint();
 }

@@ -4,7 +4,6 @@
 // TDocumentWorkflow. Every box and file dialog goes through IUserDialogs.
 
 #include "recovery/RecoveryScheduler.h"
-#include "recovery/RecoveryStore.h"
 #include "settings/rsStorage.h"
 #include "settings/rsXMLData.h"
 #include "ui/DocumentWorkflow.h"
@@ -13,22 +12,22 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <vector>
 
-class IGridSource;
-enum class TExportKind;
 class TApplicationHelp;
-class TComponentPrinter;
+class TGridOutput;
 class TApplicationMenu;
 class TdxSkinController;
 class TMainCommands;
+class TMainDocumentView;
 class TEditCommands;
 class TGridPaste;
 class TFindBar;
 class TMainSettings;
+class TMainStatusBar;
 class TChartPane;
 class TRecentDocumentsPane;
 class TRecentFiles;
+class TRecoveryOffer;
 class TOpenReportBar;
 class TRibbon;
 class TDocumentRecovery;
@@ -36,7 +35,6 @@ class TDocumentChecks;
 class TVantrelDM;
 class TWellGrid;
 class IUserDialogs;
-class QLabel;
 
 // Where the window keeps the document's recovery copies.
 struct TRecoverySetup {
@@ -44,7 +42,7 @@ struct TRecoverySetup {
     std::unique_ptr<IRecoveryClock> clock; // null: the system's
 };
 
-class TMainForm : public QMainWindow, private IDocumentView {
+class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     // settingsFilePath: the settings file the store reads now and writes
@@ -77,53 +75,15 @@ public:
     void RemoveRecentFile(const QString& path);
     void PruneRecentFiles();
     // Puts an existing file at the top of the recent files list.
-    void addRecentFile(const QString& path) override;
+    void addRecentFile(const QString& path);
 
     bool saveNeedsName() const { return m_document->saveNeedsName(); }
     bool newItemRowVisible() const { return m_newItemRowVisible; }
-    // The status bar's count: "5 records", "1 record", "3 of 5 records shown".
-    static QString recordCountText(int total, int shown);
-    // Where no window manager maximised the window, sizes it to the
-    // screen's available area; true when it did.
-    bool fillScreenUnlessMaximised();
-    // Whether a window asked to be maximised was left smaller than the area.
-    static bool needsScreenFill(Qt::WindowStates requested, const QRect& frame, const QRect& area);
     const QString& helpFile() const { return FHelpFile; }
     // Null without recovery copies.
     TDocumentRecovery* recovery() const { return m_document->recovery(); }
-
-    TVantrelDM& DM;
-    TrsXMLData rsXMLData;
-    TrsStorage rsStorage1;
-    TMainCommands* Commands;
-    TRibbon* Ribbon;
-    TApplicationMenu* ApplicationMenu;
-    TWellGrid* cxGrid1 = nullptr;
-    // Undo and Redo, in the Home tab's Edit group.
-    TEditCommands* EditCommands = nullptr;
-    // Ctrl+V in the grid: the clipboard's cells as records.
-    TGridPaste* GridPaste = nullptr;
-    // Under the grid: find (Ctrl+F) and replace (Ctrl+H).
-    TFindBar* FindBar = nullptr;
-    // The print component with its grid report link, kept for the whole run
-    // so a page setup made in one preview holds for the next.
-    TComponentPrinter* ComponentPrinter;
-    // The user guide found at start-up (none when it is missing).
-    TApplicationHelp* Help;
-    // Tells, above the grid, what the last open left out or cut.
-    TOpenReportBar* OpenReportBar = nullptr;
-    // The status bar's record count.
-    QLabel* RecordCountLabel = nullptr;
-    // The checks before submission: the Check command, the problems pane,
-    // their counts in the status bar and the question before a save.
-    TDocumentChecks* Checks = nullptr;
-    // The application-wide skin; ApplySkin is the one place that sets it.
-    TdxSkinController* dxSkinController;
-    // The recent files list and its rows in the application menu's pane.
-    TRecentFiles* RecentFiles;
-    TRecentDocumentsPane* RecentDocumentsPane;
-    // The chart pane, made the first time the Chart command shows it.
-    TChartPane* ChartPane = nullptr;
+    // The settings store the Preferences dialog and the window's parts read.
+    TrsStorage& settingsStore() { return rsStorage1; }
 
     // The skin of the whole program ("Silver", "Blue" or "Black").
     void ApplySkin(const QString& name);
@@ -158,52 +118,58 @@ private slots:
 private:
     void FormCreate(const QStringList& arguments);
     void createRecovery(TRecoverySetup setup);
-    // Once the window shows: the recovery questions, then the command line's file.
-    void afterShown();
-    void recoverDocument(const TRecoveryCopy& copy, const TRecoveryInfo& info);
     bool FormCloseQuery();
 
-    // What the document's commands tell the window (IDocumentView).
-    void commitEditor() override;
-    void refreshPickLists() override { RefreshPickLists(); }
-    void showFirstRow() override;
-    QString exportGrid(const QString& path, TExportKind kind) override;
-    void showDocumentName(const QString& fileName) override;
-    void removeRecentFile(const QString& path) override { RemoveRecentFile(path); }
-    void clearOpenReport() override;
-    void showOpenReport(const QString& path) override;
-    void showDone(const QString& what, const QString& path) override;
-    void documentSaved(const QString& path) override;
-    void updateCommandStates() override { UpdateCommandStates(); }
-    bool maySaveDeliverable() override;
-
     void buildRibbon();
-    void createChecks();
     void createGrid();
     void connectCommands();
     template <typename Handler>
     bool guarded(Handler&& handler);
     void reportError(const QString& message);
 
-    void showRecordCount();
-
-    // Hooks of printing, help, About, Preferences and skins.
-    void printPreview();
-    // The rows and columns the grid shows, for the report.
-    std::unique_ptr<IGridSource> gridSource();
-    void showHelp();
-    void showAboutBox();
-    void showPreferences();
+    // The window's parts, under their given names; each is a child of the
+    // window, so tests find them with findChild.
+    TVantrelDM& DM;
+    TrsXMLData rsXMLData;
+    TrsStorage rsStorage1;
+    TMainCommands* Commands;
+    TRibbon* Ribbon;
+    TApplicationMenu* ApplicationMenu;
+    TWellGrid* cxGrid1 = nullptr;
+    // Undo and Redo, in the Home tab's Edit group.
+    TEditCommands* EditCommands = nullptr;
+    // Ctrl+V in the grid: the clipboard's cells as records.
+    TGridPaste* GridPaste = nullptr;
+    // Under the grid: find (Ctrl+F) and replace (Ctrl+H).
+    TFindBar* FindBar = nullptr;
+    // Exports and printing, with the print component kept for the whole run.
+    TGridOutput* m_output = nullptr;
+    // The user guide found at start-up (none when it is missing).
+    TApplicationHelp* Help;
+    // Tells, above the grid, what the last open left out or cut.
+    TOpenReportBar* OpenReportBar = nullptr;
+    // The record count and what commands did.
+    TMainStatusBar* m_status = nullptr;
+    // The checks before submission: the Check command, the problems pane,
+    // their counts in the status bar and the question before a save.
+    TDocumentChecks* Checks = nullptr;
+    // The application-wide skin; ApplySkin is the one place that sets it.
+    TdxSkinController* dxSkinController;
+    // The recent files list and its rows in the application menu's pane.
+    TRecentFiles* RecentFiles;
+    TRecentDocumentsPane* RecentDocumentsPane;
+    // The chart pane, made the first time the Chart command shows it.
+    TChartPane* ChartPane = nullptr;
 
     IUserDialogs* m_dialogs;
     std::unique_ptr<TMainSettings> m_settings;
     QString FHelpFile;
     bool m_newItemRowVisible = false;
+    // What the document's commands tell the window; made before, and gone
+    // after, the workflow that tells it.
+    std::unique_ptr<TMainDocumentView> m_documentView;
     std::unique_ptr<TDocumentWorkflow> m_document;
-    // Copies of earlier runs, held until the window shows and asks.
-    std::vector<TRecoveryCopy> m_recoveryCopies;
-    // The command line's file, opened after those questions.
-    QString m_startFile;
-    bool m_shown = false;
-    bool m_maximiseChecked = false;
+    // Copies of earlier runs, asked about once the window shows; none
+    // without recovery copies.
+    TRecoveryOffer* m_recoveryOffer = nullptr;
 };

@@ -94,3 +94,12 @@ QList<QAction*> TMainCommands::all() const
             AboutLargeButton,        SilverSchemeLargeButton, BlueSchemeLargeButton, BlackSchemeLargeButton,
             PreferencesLargeButton,  ChartLargeButton};
 }
+
+void TMainCommands::updateDocumentStates(bool open, bool dirty, bool pending, int records)
+{
+    FileSaveLargeButton->setEnabled((open && dirty) || pending);
+    const bool hasContent = open && (pending || records > 0);
+    FileSaveAsLargeButton->setEnabled(hasContent);
+    ExportLargeButton->setEnabled(hasContent);
+    PrintLargeButton->setEnabled(open && records != 0);
+}

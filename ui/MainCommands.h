@@ -31,6 +31,11 @@ public:
 
     // In the order of the command table.
     QList<QAction*> all() const;
+
+    // Save while something is unsaved or a record is pending; Save As and
+    // Export while there is a record, pending ones included; Print while
+    // there are records.
+    void updateDocumentStates(bool open, bool dirty, bool pending, int records);
 };
 
 // The toolbar customisation category a command belongs to.

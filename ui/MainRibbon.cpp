@@ -1,14 +1,19 @@
 #include "ui/MainRibbon.h"
 
 #include "ui/ApplicationMenu.h"
+#include "ui/DocumentChecks.h"
 #include "ui/EditCommands.h"
 #include "ui/MainCommands.h"
 #include "ui/RecentDocumentsPane.h"
 #include "ui/RecentFiles.h"
 #include "ui/Ribbon.h"
+#include "ui/RibbonKeyTips.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QShortcut>
 #include <QTabBar>
+#include <QToolButton>
 
 void fillMainRibbon(TRibbon& ribbon, TApplicationMenu& menu, TRecentDocumentsPane& recentPane,
                     TRecentFiles& recentFiles, const TMainCommands& c, const TEditCommands& edit)
@@ -54,4 +59,29 @@ void fillMainRibbon(TRibbon& ribbon, TApplicationMenu& menu, TRecentDocumentsPan
     paneColours();
     QObject::connect(&ribbon, &TRibbon::colorSchemeChanged, &recentPane, paneColours);
     ribbon.setApplicationMenu(&menu);
+}
+
+void addRibbonKeys(QWidget& window, TRibbon& ribbon, const TMainCommands& commands, const TEditCommands& edit)
+{
+    window.addActions(commands.all());
+    window.addActions({edit.EditUndoLargeButton, edit.EditRedoLargeButton});
+    auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), &window);
+    QObject::connect(menuKey, &QShortcut::activated, &ribbon, [&ribbon] {
+        ribbon.keyTips()->hide();
+        ribbon.openApplicationMenu();
+    });
+}
+
+void addChecksGroup(QWidget& window, TRibbon& ribbon, const TDocumentChecks& checks)
+{
+    int home = 0;
+    while (home < ribbon.tabBar()->count() && ribbon.tabBar()->tabText(home) != QLatin1String("Home"))
+        ++home;
+    QToolButton* button = ribbon.addGroup(home, QStringLiteral("Checks"))->addLargeButton(checks.checkAction(),
+                                                                                           QStringLiteral("C"));
+    button->setMenu(checks.checkMenu());
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    // Room for the caption beside the drop-down's arrow.
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 36);
+    window.addAction(checks.checkAction());
 }

@@ -132,6 +132,12 @@ void TQtUserDialogs::showInformation(QWidget* parent, const QString& text)
     showMessageBox(parent, QMessageBox::Information, text, QMessageBox::Ok);
 }
 
+void TQtUserDialogs::showTitledInformation(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent, fixedDialogFlags(true));
+    box.exec();
+}
+
 IUserDialogs::Answer TQtUserDialogs::askYesNo(QWidget* parent, const QString& text, Answer defaultAnswer)
 {
     const auto button = showMessageBox(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
@@ -193,6 +199,12 @@ void THookedUserDialogs::showInformation(QWidget* parent, const QString& text)
 {
     before();
     m_inner.showInformation(parent, text);
+}
+
+void THookedUserDialogs::showTitledInformation(QWidget* parent, const QString& title, const QString& text)
+{
+    before();
+    m_inner.showTitledInformation(parent, title, text);
 }
 
 IUserDialogs::Answer THookedUserDialogs::askYesNo(QWidget* parent, const QString& text, Answer defaultAnswer)

@@ -1,7 +1,9 @@
 #pragma once
-// Every box and file dialog the program shows goes through this interface
-// (the window's commands, the grid's refusals and questions), so tests drive
-// them with a scripted double while the program shows real dialogs.
+// The real boxes and file dialogs behind IUserDialogs, and what the dialogs'
+// file types are. The interface itself lives in dialogs/, below every part
+// that asks the user something.
+
+#include "dialogs/IUserDialogs.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -9,35 +11,6 @@
 #include <functional>
 
 class QWidget;
-
-class IUserDialogs {
-public:
-    enum class Answer { Yes, No, Cancel };
-
-    virtual ~IUserDialogs() = default;
-
-    // The application's error box: title "Vantrel Editor", error icon, OK.
-    virtual void showError(QWidget* parent, const QString& message) = 0;
-    // A warning box with Yes, No and Cancel; closing it without a choice is Cancel.
-    virtual Answer askYesNoCancel(QWidget* parent, const QString& text) = 0;
-    // An information box with OK.
-    virtual void showInformation(QWidget* parent, const QString& text) = 0;
-    // A question box with Yes and No, defaultAnswer (Yes or No) on Enter;
-    // closing it without a choice is No.
-    virtual Answer askYesNo(QWidget* parent, const QString& text, Answer defaultAnswer) = 0;
-    // A question box with OK and Cancel, Cancel on Enter; true for OK.
-    // Closing it without a choice is Cancel.
-    virtual bool askOkCancel(QWidget* parent, const QString& text) = 0;
-
-    // The file dialogs answer the chosen full path, or an empty text when
-    // cancelled. initialPath is a folder, or a file whose folder and name
-    // the dialog starts with.
-    virtual QString openFileName(QWidget* parent, const QString& initialPath) = 0;
-    virtual QString saveFileName(QWidget* parent, const QString& initialPath) = 0;
-    virtual QString exportFileName(QWidget* parent, const QString& initialPath) = 0;
-    // Save Chart...: a PNG, SVG or PDF file.
-    virtual QString chartFileName(QWidget* parent, const QString& initialPath) = 0;
-};
 
 // The real boxes and dialogs. The file dialogs are the platform's where
 // the desktop offers one; Qt's own dialog opens at least kFileDialogSize and
@@ -49,6 +22,7 @@ public:
     void showError(QWidget* parent, const QString& message) override;
     Answer askYesNoCancel(QWidget* parent, const QString& text) override;
     void showInformation(QWidget* parent, const QString& text) override;
+    void showTitledInformation(QWidget* parent, const QString& title, const QString& text) override;
     Answer askYesNo(QWidget* parent, const QString& text, Answer defaultAnswer) override;
     bool askOkCancel(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& initialPath) override;
@@ -77,6 +51,7 @@ public:
     void showError(QWidget* parent, const QString& message) override;
     Answer askYesNoCancel(QWidget* parent, const QString& text) override;
     void showInformation(QWidget* parent, const QString& text) override;
+    void showTitledInformation(QWidget* parent, const QString& title, const QString& text) override;
     Answer askYesNo(QWidget* parent, const QString& text, Answer defaultAnswer) override;
     bool askOkCancel(QWidget* parent, const QString& text) override
     {

@@ -14,9 +14,13 @@
 
 class IUserDialogs;
 class TFilterBar;
+class TGridColumnSizer;
+class TGridCurrentRow;
+class TGridEditors;
 class TGridHeaderView;
 class TGridNavigator;
 class TGroupByBox;
+class TNavigatorCommands;
 class TWellGridModel;
 class TWellGridView;
 class TWellTable;
@@ -45,8 +49,8 @@ public:
     // current column), and scrolls to it; groups are opened when it lies in
     // a closed one; nothing when the filter hides it.
     void showRecord(int tableRow, int field = -1);
-    const TPickList& globalIdPickList() const { return *m_globalIds; }
-    const TPickList& fieldPtNamePickList() const { return *m_fieldPtNames; }
+    const TPickList& globalIdPickList() const;
+    const TPickList& fieldPtNamePickList() const;
 
     // Posts a pending record; a refusal shows the error box and keeps the
     // row pending and current. True when nothing is left pending.
@@ -79,6 +83,11 @@ public:
     void setColumnAlignment(int logicalIndex, Qt::Alignment alignment);
     void bestFit(int logicalIndex);
     void bestFitAll();
+    // The navigator's Insert: posts a pending record, then inserts one
+    // before the current record.
+    void insertRecord();
+    // The navigator's Refresh: posts a pending record, then reads the rows again.
+    void refreshView();
 
     TWellGridView* cxGrid1DBTableView1;
     TWellGridModel* model() const { return m_model; }
@@ -97,16 +106,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void navigate(int button);
-    void updateNavigator();
-    void applyProportionalWidths();
-    void syncLayoutFromHeader();
     void showGrouping();
     void showSorting();
-    void focusPendingRow();
-    void ensureCurrent();
-    int firstFocusableRow() const; // -1 when there is none
-    void focusRow(int row);         // in the first visible column; none for -1
     // Runs a change of the view keeping the current record current.
     template <typename Change> void changeView(Change&& change);
     // Runs a change of the table; a refusal is shown in the error box.
@@ -120,13 +121,13 @@ private:
     TWellGridModel* m_model;
     TGridRowView& m_view;
     TColumnLayout& m_layout;
-    // Shared with the editors of their columns.
-    std::shared_ptr<TPickList> m_globalIds = std::make_shared<TPickList>();
-    std::shared_ptr<TPickList> m_fieldPtNames = std::make_shared<TPickList>();
     TGridHeaderView* m_header;
     TGridNavigator* m_navigator;
     TGroupByBox* m_groupByBox;
     TFilterBar* m_filterBar;
-    TBookmark m_bookmark;
-    bool m_applyingWidths = false;
+    // The grid's parts with a job each.
+    TGridEditors* m_editors;
+    TGridColumnSizer* m_columns;
+    TNavigatorCommands* m_navigation;
+    TGridCurrentRow* m_current;
 };

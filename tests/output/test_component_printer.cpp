@@ -1,5 +1,6 @@
 #include "FakeGridSource.h"
 #include "output/ComponentPrinter.h"
+#include "tests/ui/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QPageSize>
@@ -11,9 +12,42 @@
 #include <QTemporaryDir>
 
 #include <QSpinBox>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QTimer>
+#include <functional>
+#include <QToolBar>
 #include <QtTest>
+
+namespace {
+
+// A print component on a grid, its preview's boxes going to the scripted
+// dialogs.
+struct PreviewRun {
+    TComponentPrinter printer;
+    ScriptedDialogs dialogs;
+
+    explicit PreviewRun(const IGridSource& grid) { printer.ComponentPrinterLink1.setSource(&grid); }
+
+    // Opens the preview and runs look on it once it shows; it closes after.
+    void open(const std::function<void(TReportPreviewDialog&)>& look)
+    {
+        QObject::connect(
+            &printer, &TComponentPrinter::previewOpened, &printer,
+            [&look](QWidget* widget) {
+                QTimer::singleShot(0, widget, [&look, widget] {
+                    auto* dialog = qobject_cast<TReportPreviewDialog*>(widget);
+                    QVERIFY(dialog);
+                    look(*dialog);
+                    dialog->close();
+                });
+            },
+            Qt::SingleShotConnection);
+        printer.Preview(nullptr, dialogs);
+    }
+};
+
+} // namespace
 
 class TestComponentPrinter : public QObject {
     Q_OBJECT
@@ -36,37 +70,31 @@ private slots:
     void previewShowsTheReportAndKeepsPageSetup()
     {
         const FakeGridSource grid = wellGrid(300);
-        TComponentPrinter printer;
-        printer.ComponentPrinterLink1.setSource(&grid);
+        PreviewRun run(grid);
 
         QList<int> pageCounts;
         QList<bool> modal;
         QList<int> shownPages;
         QStringList properties;
-        connect(&printer, &TComponentPrinter::previewOpened, this, [&](QWidget* widget) {
-            QTimer::singleShot(0, widget, [&, widget] {
-                auto* dialog = qobject_cast<TReportPreviewDialog*>(widget);
-                QVERIFY(dialog);
-                modal.append(dialog->isModal() && dialog->isVisible());
-                properties.append(dialog->propertiesText());
-                TReportPageView* view = dialog->pageView();
-                pageCounts.append(view->pageCount());
-                auto* pageBox = dialog->findChild<QSpinBox*>();
-                shownPages.append(pageBox->value()); // opens at the first page
-                shownPages.append(view->currentPage() + 1);
-                view->setCurrentPage(view->pageCount() - 1);
-                shownPages.append(pageBox->value());
-                pageBox->setValue(2);
-                shownPages.append(view->currentPage() + 1);
-                // Landscape, as from the toolbar.
-                dialog->setOrientation(QPageLayout::Landscape);
-                dialog->close();
-            });
-        });
-        printer.Preview(nullptr);
-        QCOMPARE(printer.printer().pageLayout().orientation(), QPageLayout::Landscape);
-        printer.Preview(nullptr);
-        QCOMPARE(printer.printer().pageLayout().orientation(), QPageLayout::Landscape);
+        const auto look = [&](TReportPreviewDialog& dialog) {
+            modal.append(dialog.isModal() && dialog.isVisible());
+            properties.append(dialog.propertiesText());
+            TReportPageView* view = dialog.pageView();
+            pageCounts.append(view->pageCount());
+            auto* pageBox = dialog.findChild<QSpinBox*>();
+            shownPages.append(pageBox->value()); // opens at the first page
+            shownPages.append(view->currentPage() + 1);
+            view->setCurrentPage(view->pageCount() - 1);
+            shownPages.append(pageBox->value());
+            pageBox->setValue(2);
+            shownPages.append(view->currentPage() + 1);
+            // Landscape, as from the toolbar.
+            dialog.setOrientation(QPageLayout::Landscape);
+        };
+        run.open(look);
+        QCOMPARE(run.printer.printer().pageLayout().orientation(), QPageLayout::Landscape);
+        run.open(look);
+        QCOMPARE(run.printer.printer().pageLayout().orientation(), QPageLayout::Landscape);
 
         QCOMPARE(modal, (QList<bool>{true, true}));
         QCOMPARE(pageCounts.size(), 2);
@@ -82,18 +110,12 @@ private slots:
     void previewPaintsTheVisiblePages()
     {
         const FakeGridSource grid = wellGrid(120);
-        TComponentPrinter printer;
-        printer.ComponentPrinterLink1.setSource(&grid);
+        PreviewRun run(grid);
         QImage shot;
-        connect(&printer, &TComponentPrinter::previewOpened, this, [&](QWidget* widget) {
-            QTimer::singleShot(0, widget, [&, widget] {
-                auto* dialog = qobject_cast<TReportPreviewDialog*>(widget);
-                dialog->resize(800, 900);
-                shot = dialog->pageView()->viewport()->grab().toImage();
-                dialog->close();
-            });
+        run.open([&](TReportPreviewDialog& dialog) {
+            dialog.resize(800, 900);
+            shot = dialog.pageView()->viewport()->grab().toImage();
         });
-        printer.Preview(nullptr);
         QVERIFY(!shot.isNull());
         // A white sheet in the middle of the dark background, with dark text on it.
         const QColor middle = shot.pixelColor(shot.width() / 2, 20);
@@ -118,20 +140,14 @@ private slots:
             QPageLayout::Orientation drawn;
         };
         for (const FakeGridSource* grid : {&wide, &narrow}) {
-            TComponentPrinter printer;
-            printer.ComponentPrinterLink1.setSource(grid);
+            PreviewRun run(*grid);
             Seen seen{};
             QString properties;
-            connect(&printer, &TComponentPrinter::previewOpened, this, [&](QWidget* widget) {
-                QTimer::singleShot(0, widget, [&, widget] {
-                    auto* dialog = qobject_cast<TReportPreviewDialog*>(widget);
-                    seen = {dialog->statusText(), dialog->pageView()->pageLayout().orientation()};
-                    properties = dialog->propertiesText();
-                    dialog->close();
-                });
+            run.open([&](TReportPreviewDialog& dialog) {
+                seen = {dialog.statusText(), dialog.pageView()->pageLayout().orientation()};
+                properties = dialog.propertiesText();
             });
-            printer.Preview(nullptr);
-            QCOMPARE(printer.printer().pageLayout().orientation(), QPageLayout::Portrait);
+            QCOMPARE(run.printer.printer().pageLayout().orientation(), QPageLayout::Portrait);
             if (grid == &wide) {
                 QCOMPARE(seen.drawn, QPageLayout::Landscape);
                 QCOMPARE(seen.status, QStringLiteral("The columns do not fit across a portrait page: "
@@ -142,9 +158,9 @@ private slots:
                 QTemporaryDir dir;
                 QPrinter pdf(QPrinter::HighResolution);
                 pdf.setOutputFormat(QPrinter::PdfFormat);
-                pdf.setPageLayout(printer.printer().pageLayout());
+                pdf.setPageLayout(run.printer.printer().pageLayout());
                 pdf.setOutputFileName(dir.filePath(QStringLiteral("wide.pdf")));
-                QVERIFY(printer.ComponentPrinterLink1.Print(pdf));
+                QVERIFY(run.printer.ComponentPrinterLink1.Print(pdf));
                 QCOMPARE(pdf.pageLayout().orientation(), QPageLayout::Portrait);
                 QProcess info;
                 info.start(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("wide.pdf"))});
@@ -160,23 +176,81 @@ private slots:
     void thePrintButtonShowsAPrinter()
     {
         const FakeGridSource grid = wellGrid(3);
-        TComponentPrinter printer;
-        printer.ComponentPrinterLink1.setSource(&grid);
+        PreviewRun run(grid);
         QImage shown;
-        connect(&printer, &TComponentPrinter::previewOpened, this, [&](QWidget* widget) {
-            QTimer::singleShot(0, widget, [&, widget] {
-                auto* dialog = qobject_cast<TReportPreviewDialog*>(widget);
-                shown = dialog->printAction()->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
-                dialog->close();
-            });
+        run.open([&](TReportPreviewDialog& dialog) {
+            shown = dialog.printAction()->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
         });
-        printer.Preview(nullptr);
         QVERIFY(!shown.isNull());
         const QImage floppy =
             qApp->style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
         QVERIFY(shown != floppy);
         if (!QIcon::hasThemeIcon(QStringLiteral("document-print")))
             QCOMPARE(shown, printerIcon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32));
+    }
+
+    // The preview's Properties button and its Print button tell the user
+    // through the dialogs it is given: the report's properties under their
+    // own title; a print that cannot be written as an error, a good one not
+    // at all.
+    void previewBoxesGoThroughTheDialogs_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("folderExists");
+        QTest::addColumn<QStringList>("kinds");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("properties") << "Properties" << true << QStringList{"information"}
+                                    << "Report Properties"
+                                    << "Caption: Vantrel Report\nCreator: Vantrel Editor\nPages: 1\n"
+                                       "Paper: Letter / ANSI A, portrait";
+        QTest::newRow("print failed") << "Print" << false << QStringList{"error"} << QString()
+                                      << "The report could not be printed.";
+        QTest::newRow("printed") << "Print" << true << QStringList{} << QString() << QString();
+    }
+
+    void previewBoxesGoThroughTheDialogs()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, folderExists);
+        QFETCH(QStringList, kinds);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+
+        const FakeGridSource grid = wellGrid(3);
+        PreviewRun run(grid);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(folderExists ? QStringLiteral("report.pdf")
+                                                      : QStringLiteral("missing/report.pdf"));
+        run.printer.printer().setOutputFormat(QPrinter::PdfFormat);
+        run.printer.printer().setOutputFileName(pdf);
+
+        bool printDialogAccepted = false;
+        run.open([&](TReportPreviewDialog& dialog) {
+            auto* bar = dialog.findChild<QToolBar*>();
+            QAction* action = nullptr;
+            for (QAction* a : bar->actions())
+                if (a->text() == button)
+                    action = a;
+            QVERIFY(action);
+            // The system's print dialog comes first; it is taken as it stands.
+            QTimer::singleShot(0, &dialog, [&] {
+                if (auto* print = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                    printDialogAccepted = true;
+                    print->accept();
+                }
+            });
+            QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+        });
+
+        QCOMPARE(run.dialogs.kinds(), kinds);
+        QCOMPARE(printDialogAccepted, button == QLatin1String("Print"));
+        if (!kinds.isEmpty()) {
+            QCOMPARE(run.dialogs.shown.constFirst().title, title);
+            QCOMPARE(run.dialogs.shown.constFirst().text, text);
+        }
+        if (button == QLatin1String("Print"))
+            QCOMPARE(QFileInfo(pdf).size() > 0, folderExists);
     }
 
     void aLinkWithoutSourcePrintsNothing()

@@ -46,7 +46,15 @@ protected:
     TVantrelDM& dm() { return *m_dm; }
     ScriptedDialogs& dialogs() { return *m_dialogs; }
     TMainForm& form() { return *m_form; }
-    TMainCommands& commands() { return *m_form->Commands; }
+    TMainCommands& commands() { return *part<TMainCommands>(); }
+    // A part of the window (the ribbon, the recent files, the print
+    // component...), found among its children as a user's tool would.
+    template <typename T>
+    T* part(const QString& name = QString()) const
+    {
+        return m_form->findChild<T*>(name);
+    }
+    TWellGrid* grid() const { return part<TWellGrid>(); }
 
     TMainForm& makeForm(const QStringList& arguments = {})
     {
@@ -66,8 +74,7 @@ protected:
     // The grid's cell of a table row's field, wherever the view shows it.
     QModelIndex cellOf(int tableRow, int field)
     {
-        return form().cxGrid1->model()->index(form().cxGrid1->model()->rowOfTableRow(tableRow),
-                                              TWellGridModel::columnOfField(field));
+        return grid()->model()->index(grid()->model()->rowOfTableRow(tableRow), TWellGridModel::columnOfField(field));
     }
     // Lets queued work (posts, repaints, focus changes) run.
     static void settle()

@@ -2,7 +2,7 @@
 // A scripted IUserDialogs: answers come from queues the test fills, and
 // every box or dialog shown is recorded with its text or start path.
 
-#include "ui/UserDialogs.h"
+#include "dialogs/IUserDialogs.h"
 
 #include <QList>
 #include <QQueue>
@@ -14,6 +14,7 @@ public:
     struct Shown {
         QString kind; // "error", "question", "yesno", "okcancel", "information", "open", "save", "export", "chart"
         QString text; // the message, or the dialog's start path
+        QString title = {}; // a titled information box's title
     };
 
     // For askYesNoCancel (Cancel when empty), askYesNo (No when empty) and
@@ -47,6 +48,10 @@ public:
     void showInformation(QWidget*, const QString& text) override
     {
         shown.append({QStringLiteral("information"), text});
+    }
+    void showTitledInformation(QWidget*, const QString& title, const QString& text) override
+    {
+        shown.append({QStringLiteral("information"), text, title});
     }
     Answer askYesNo(QWidget*, const QString& text, Answer defaultAnswer) override
     {

@@ -402,21 +402,21 @@ private slots:
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.OpenFile(file);
-        QVERIFY(!f.ChartPane);
+        QVERIFY(!f.findChild<TChartPane*>());
         // The Chart command by its key tips: Alt, H (Home), R.
-        TWellGridView* grid = f.cxGrid1->cxGrid1DBTableView1;
+        TWellGridView* grid = f.findChild<TWellGrid*>()->cxGrid1DBTableView1;
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Alt);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_R);
-        QVERIFY(f.ChartPane);
-        QTRY_VERIFY(f.ChartPane->isVisible());
+        QVERIFY(f.findChild<TChartPane*>());
+        QTRY_VERIFY(f.findChild<TChartPane*>()->isVisible());
         QVERIFY(commands().ChartLargeButton->isChecked());
 
-        TWellGridView* view = f.cxGrid1->cxGrid1DBTableView1;
-        TWellGridModel* model = f.cxGrid1->model();
-        const THydrograph& h = f.ChartPane->hydrograph();
-        const TWellIndex& index = f.ChartPane->wellIndex();
+        TWellGridView* view = f.findChild<TWellGrid*>()->cxGrid1DBTableView1;
+        TWellGridModel* model = f.findChild<TWellGrid*>()->model();
+        const THydrograph& h = f.findChild<TChartPane*>()->hydrograph();
+        const TWellIndex& index = f.findChild<TChartPane*>()->wellIndex();
         auto currentWell = [&] { return index.wellOfRow(model->tableRowOf(view->currentIndex().row())); };
         auto shownWell = [&] { return h.wells().empty() ? -2 : h.wells().front(); };
         QVERIFY(view->currentIndex().isValid());
@@ -444,15 +444,15 @@ private slots:
         QApplication::processEvents();
         const QLineSeries* dtw = seriesNamed(h, QStringLiteral("MW-3 DTW"));
         const QPointF value(QDate(2016, 5, 1).startOfDay().toMSecsSinceEpoch(), 14.75);
-        QTest::mouseClick(f.ChartPane->chartView()->viewport(), Qt::LeftButton, {},
-                          viewportPos(*f.ChartPane->chartView(), dtw, value));
+        QTest::mouseClick(f.findChild<TChartPane*>()->chartView()->viewport(), Qt::LeftButton, {},
+                          viewportPos(*f.findChild<TChartPane*>()->chartView(), dtw, value));
         QCOMPARE(model->tableRowOf(view->currentIndex().row()), 9);
 
         // The dock's own close button unchecks the command; the command shows it again.
-        f.ChartPane->close();
+        f.findChild<TChartPane*>()->close();
         QVERIFY(!commands().ChartLargeButton->isChecked());
         commands().ChartLargeButton->trigger();
-        QTRY_VERIFY(f.ChartPane->isVisible());
+        QTRY_VERIFY(f.findChild<TChartPane*>()->isVisible());
     }
 
     void chartColoursFollowTheSkin()
@@ -460,8 +460,8 @@ private slots:
         TMainForm& f = makeForm();
         f.show();
         commands().ChartLargeButton->trigger();
-        QVERIFY(f.ChartPane);
-        QChart* chart = f.ChartPane->chartView()->chart();
+        QVERIFY(f.findChild<TChartPane*>());
+        QChart* chart = f.findChild<TChartPane*>()->chartView()->chart();
         const auto lightness = [&] { return chart->backgroundBrush().color().lightness(); };
         f.ApplySkin(QStringLiteral("Black"));
         QTRY_VERIFY(lightness() < 100);

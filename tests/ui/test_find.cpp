@@ -21,8 +21,8 @@ class TestFind : public QObject, private MainFormFixture {
     Q_OBJECT
 
 private:
-    TWellGridView* view() { return form().cxGrid1->cxGrid1DBTableView1; }
-    TFindBar& bar() { return *form().FindBar; }
+    TWellGridView* view() { return grid()->cxGrid1DBTableView1; }
+    TFindBar& bar() { return *part<TFindBar>(); }
 
     void openRecords()
     {
@@ -54,7 +54,7 @@ private:
     QString current()
     {
         const QModelIndex cell = view()->currentIndex();
-        const int tableRow = form().cxGrid1->model()->tableRowOf(cell.row());
+        const int tableRow = grid()->model()->tableRowOf(cell.row());
         if (tableRow < 0)
             return QStringLiteral("none");
         return QString::fromLatin1(dm().kbmVANTREL.displayTextAt(tableRow, fiGlobal_ID)) + u'.' +
@@ -62,7 +62,7 @@ private:
     }
     bool highlighted(int tableRow, int field)
     {
-        const QModelIndex cell = form().cxGrid1->model()->index(form().cxGrid1->model()->rowOfTableRow(tableRow),
+        const QModelIndex cell = grid()->model()->index(grid()->model()->rowOfTableRow(tableRow),
                                                                 TWellGridModel::columnOfField(field));
         return cell.data(Qt::BackgroundRole).isValid();
     }
@@ -169,10 +169,10 @@ private slots:
         // A has no Sheen: the rules refuse it; C has one.
         QCOMPARE(dm().kbmVANTREL.displayTextAt(tableRowOf("C"), fiStatus), QByteArray("act"));
         QCOMPARE(dm().kbmVANTREL.displayTextAt(tableRowOf("A"), fiStatus), QByteArray("DRY"));
-        QVERIFY(form().OpenReportBar->isVisible());
-        QCOMPARE(form().OpenReportBar->text(), QStringLiteral("1 record was left as it was: its replacement was refused."));
-        QCOMPARE(form().OpenReportBar->rows().size(), 1);
-        QCOMPARE(form().OpenReportBar->rows()[0].problem, QStringLiteral("Sheen cannot be blank if Status = 'ACT'."));
+        QVERIFY(part<TOpenReportBar>()->isVisible());
+        QCOMPARE(part<TOpenReportBar>()->text(), QStringLiteral("1 record was left as it was: its replacement was refused."));
+        QCOMPARE(part<TOpenReportBar>()->rows().size(), 1);
+        QCOMPARE(part<TOpenReportBar>()->rows()[0].problem, QStringLiteral("Sheen cannot be blank if Status = 'ACT'."));
         QCOMPARE(dm().undoHistory.undoName(), QByteArray("Replace all (1 record)"));
         QVERIFY(dm().IsDirty());
         view()->setFocus();

@@ -17,9 +17,11 @@
 #include "ui/HelpWindow.h"
 #include "ui/Main.h"
 #include "ui/MainCommands.h"
+#include "ui/MainStatusBar.h"
 #include "ui/OpenReport.h"
 #include "ui/Ribbon.h"
 #include "ui/RibbonKeyTips.h"
+#include "ui/ScreenFill.h"
 #include "ui/WellGrid.h"
 #include "ui/WellGridModel.h"
 #include "ui/WellGridView.h"
@@ -100,13 +102,13 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(&form()));
     }
 
-    QTableView* gridView() { return form().cxGrid1->cxGrid1DBTableView1; }
+    QTableView* gridView() { return grid()->cxGrid1DBTableView1; }
 
     // The letters the ribbon's key tips show, in order.
     QStringList keyTips()
     {
         QStringList out;
-        for (const auto& [tip, target] : form().Ribbon->keyTips()->shownTips())
+        for (const auto& [tip, target] : part<TRibbon>()->keyTips()->shownTips())
             out << tip;
         return out;
     }
@@ -168,7 +170,7 @@ private slots:
             QCOMPARE(r.action->shortcut(), QKeySequence(key));
         }
         // The application menu shows captions and hints, no shortcut.
-        for (QToolButton* item : form().ApplicationMenu->items() + form().ApplicationMenu->footerButtons()) {
+        for (QToolButton* item : part<TApplicationMenu>()->items() + part<TApplicationMenu>()->footerButtons()) {
             QVERIFY2(!item->text().contains(u'+') && !item->toolTip().contains(u'('), qPrintable(item->toolTip()));
             QVERIFY(!item->toolTip().isEmpty());
         }
@@ -177,7 +179,7 @@ private slots:
     void ribbonMenuAndToolbarShowTheCommandsInOrder()
     {
         makeForm();
-        TRibbon& ribbon = *form().Ribbon;
+        TRibbon& ribbon = *part<TRibbon>();
         QCOMPARE(ribbon.tabBar()->count(), 2);
         QCOMPARE(ribbon.tabBar()->tabText(0), QStringLiteral("Home"));
         QCOMPARE(ribbon.tabBar()->tabText(1), QStringLiteral("Options"));
@@ -211,7 +213,7 @@ private slots:
             toolbar << b->defaultAction()->text();
         QCOMPARE(toolbar, (QStringList{"New", "Open...", "Save", "Print..."}));
 
-        TApplicationMenu& menu = *form().ApplicationMenu;
+        TApplicationMenu& menu = *part<TApplicationMenu>();
         QStringList items;
         for (QToolButton* b : menu.items())
             items << b->text();
@@ -232,8 +234,8 @@ private slots:
     void menuItemRunsItsCommandAfterClosingTheMenu()
     {
         makeForm();
-        TApplicationMenu& menu = *form().ApplicationMenu;
-        menu.popupBelow(form().Ribbon->applicationButton());
+        TApplicationMenu& menu = *part<TApplicationMenu>();
+        menu.popupBelow(part<TRibbon>()->applicationButton());
         QVERIFY(menu.isVisible());
         menu.items().at(1)->click(); // Open...
         QVERIFY(!menu.isVisible());
@@ -272,7 +274,7 @@ private slots:
         const QString file = openInForm(QStringLiteral("wells.zip"), {"A"});
         addRecord(dm(), "B"); // unsaved: New, Open and Exit ask first (Cancel)
         form().UpdateCommandStates();
-        form().Help->setHelpFile(QString());
+        part<TApplicationHelp>()->setHelpFile(QString());
         showActive();
         QVERIFY(gridView()->hasFocus());
 
@@ -310,7 +312,7 @@ private slots:
         const QString text = QString::fromUtf8(guide.readAll());
         makeForm();
         QList<QAction*> actions = commands().all();
-        actions << form().EditCommands->EditUndoLargeButton << form().EditCommands->EditRedoLargeButton;
+        actions << part<TEditCommands>()->EditUndoLargeButton << part<TEditCommands>()->EditRedoLargeButton;
         for (QAction* a : actions)
             for (const QKeySequence& k : a->shortcuts())
                 QVERIFY2(text.contains(QStringLiteral("<kbd>") + k.toString(QKeySequence::PortableText) + u'<'),
@@ -318,7 +320,7 @@ private slots:
         QVERIFY(text.contains(QLatin1String("<kbd>Alt+F</kbd>")));
         QVERIFY(text.contains(QLatin1String("<kbd>F10</kbd>")));
         // Every key tip of both tabs.
-        for (QToolButton* b : form().Ribbon->findChildren<QToolButton*>())
+        for (QToolButton* b : part<TRibbon>()->findChildren<QToolButton*>())
             if (b->property(kKeyTipProperty).isValid())
                 QVERIFY2(text.contains(QStringLiteral("<kbd>") + b->property(kKeyTipProperty).toString() +
                                        QStringLiteral("</kbd> ") + b->text()),
@@ -335,7 +337,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), gridView());
         // Arrows move in the grid, not between the ribbon's tabs.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-        QCOMPARE(form().Ribbon->tabBar()->currentIndex(), 0);
+        QCOMPARE(part<TRibbon>()->tabBar()->currentIndex(), 0);
     }
 
     void applicationMenuByKeyboard()
@@ -346,7 +348,7 @@ private slots:
         form().OpenFile(a);
         form().OpenFile(b); // the recent list: b.zip, a.zip
         showActive();
-        TApplicationMenu& menu = *form().ApplicationMenu;
+        TApplicationMenu& menu = *part<TApplicationMenu>();
 
         // Alt+F drops the menu with its first item focused; Down, Enter runs Open.
         QTest::keyClick(gridView(), Qt::Key_F, Qt::AltModifier);
@@ -404,11 +406,11 @@ private slots:
         QCOMPARE(keyTips(), (QStringList{"F", "H", "O", "1", "2", "3", "4"}));
         // A tab's letter shows its buttons' letters; one of them runs it.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_O);
-        QCOMPARE(form().Ribbon->tabBar()->currentIndex(), 1);
+        QCOMPARE(part<TRibbon>()->tabBar()->currentIndex(), 1);
         QCOMPARE(keyTips(), (QStringList{"S", "B", "K", "P"}));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_K);
         QVERIFY(keyTips().isEmpty());
-        QCOMPARE(form().dxSkinController->SkinName(), QStringLiteral("Black"));
+        QCOMPARE(part<TdxSkinController>()->SkinName(), QStringLiteral("Black"));
         // Esc steps back, then away; no letter reached the grid.
         QTest::keyClick(gridView(), Qt::Key_F10);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
@@ -420,8 +422,8 @@ private slots:
         // F and Home's O: the menu, then Open's dialog.
         QTest::keyClick(gridView(), Qt::Key_Alt);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F);
-        QTRY_VERIFY(form().ApplicationMenu->isVisible());
-        form().ApplicationMenu->hide();
+        QTRY_VERIFY(part<TApplicationMenu>()->isVisible());
+        part<TApplicationMenu>()->hide();
         QTest::keyClick(gridView(), Qt::Key_Alt);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_H);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_O);
@@ -491,7 +493,7 @@ private slots:
     void statusBarCountsRecordsAndTellsSavesAndExports()
     {
         makeForm();
-        const QLabel* count = form().RecordCountLabel;
+        const QLabel* count = part<QLabel>(QStringLiteral("RecordCountLabel"));
         QVERIFY(form().statusBar()->isAncestorOf(count));
         QCOMPARE(count->text(), QStringLiteral("0 records"));
         openInForm(QStringLiteral("wells.zip"), {"A", "B", "C"});
@@ -502,9 +504,9 @@ private slots:
         // A filter that hides some rows: how many are shown.
         TGridFilter filter;
         filter.conditions = {{fiGlobal_ID, TFilterOperator::Equals, "B"}};
-        QVERIFY(form().cxGrid1->setFilter(filter));
+        QVERIFY(grid()->setFilter(filter));
         QCOMPARE(count->text(), QStringLiteral("1 of 4 records shown"));
-        form().cxGrid1->setFilter(TGridFilter{});
+        grid()->setFilter(TGridFilter{});
         QCOMPARE(count->text(), QStringLiteral("4 records"));
 
         dialogs().fileNames.enqueue(path(QStringLiteral("copy.zip")));
@@ -525,10 +527,10 @@ private slots:
 
     void recordCountTexts()
     {
-        QCOMPARE(TMainForm::recordCountText(0, 0), QStringLiteral("0 records"));
-        QCOMPARE(TMainForm::recordCountText(1, 1), QStringLiteral("1 record"));
-        QCOMPARE(TMainForm::recordCountText(1, 0), QStringLiteral("0 of 1 record shown"));
-        QCOMPARE(TMainForm::recordCountText(1000, 12), QStringLiteral("12 of 1000 records shown"));
+        QCOMPARE(TMainStatusBar::recordCountText(0, 0), QStringLiteral("0 records"));
+        QCOMPARE(TMainStatusBar::recordCountText(1, 1), QStringLiteral("1 record"));
+        QCOMPARE(TMainStatusBar::recordCountText(1, 0), QStringLiteral("0 of 1 record shown"));
+        QCOMPARE(TMainStatusBar::recordCountText(1000, 12), QStringLiteral("12 of 1000 records shown"));
     }
 
     // Where no window manager takes the maximise request the window is sized
@@ -551,7 +553,7 @@ private slots:
         QFETCH(QRect, frame);
         QFETCH(bool, fill);
         const QRect area(0, 30, 1400, 870);
-        QCOMPARE(TMainForm::needsScreenFill(maximised ? Qt::WindowMaximized : Qt::WindowNoState, frame, area), fill);
+        QCOMPARE(TScreenFill::needsScreenFill(maximised ? Qt::WindowMaximized : Qt::WindowNoState, frame, area), fill);
     }
 
     void maximisedWindowIsLeftAsItIs()
@@ -561,7 +563,7 @@ private slots:
         // The offscreen platform maximises as a window manager would.
         QTRY_VERIFY(form().isMaximized());
         const QRect before = form().geometry();
-        QVERIFY(!form().fillScreenUnlessMaximised());
+        QVERIFY(!TScreenFill::fillScreenUnlessMaximised(form()));
         QCOMPARE(form().geometry(), before);
     }
 
@@ -581,7 +583,7 @@ private slots:
         for (const QString& skin : TdxSkinController::skinNames()) {
             form().ApplySkin(skin);
             for (QWidget* w : std::as_const(controls)) {
-                QWidget* away = w == elsewhere ? form().Ribbon->tabBar() : elsewhere;
+                QWidget* away = w == elsewhere ? part<TRibbon>()->tabBar() : elsewhere;
                 away->setFocus(Qt::TabFocusReason);
                 QApplication::processEvents();
                 const QImage without = w->grab().toImage();
@@ -841,7 +843,7 @@ private slots:
     {
         makeForm();
         openInForm(QStringLiteral("wells.zip"), {"A", "B", "C"});
-        QTableView* view = form().cxGrid1->cxGrid1DBTableView1;
+        QTableView* view = grid()->cxGrid1DBTableView1;
         view->setSelectionMode(QAbstractItemView::MultiSelection);
         view->clearSelection(); // the open focused the first row
         view->selectRow(0);
@@ -858,13 +860,13 @@ private slots:
     {
         makeForm();
         openInForm(QStringLiteral("wells.zip"), {"B", "A"});
-        form().cxGrid1->groupByColumn(fiStatus);
-        QVERIFY(!form().cxGrid1->rowView().groups().empty());
-        QVERIFY(!form().cxGrid1->rowView().allExpanded());
+        grid()->groupByColumn(fiStatus);
+        QVERIFY(!grid()->rowView().groups().empty());
+        QVERIFY(!grid()->rowView().allExpanded());
         dialogs().fileNames.enqueue(path(QStringLiteral("grouped.csv")));
         commands().ExportLargeButton->trigger();
 
-        QVERIFY(form().cxGrid1->rowView().allExpanded());
+        QVERIFY(grid()->rowView().allExpanded());
         QFile csv(path(QStringLiteral("grouped.csv")));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = csv.readAll().split('\n');
@@ -911,7 +913,7 @@ private slots:
     void clipboardPreferenceOffLeavesTheClipboard()
     {
         makeForm();
-        form().rsStorage1.writeString(QStringLiteral("\\PreferencesForm.rsPropSaver\\PasteFilePathToClipboardOnSave"),
+        form().settingsStore().writeString(QStringLiteral("\\PreferencesForm.rsPropSaver\\PasteFilePathToClipboardOnSave"),
                                       QStringLiteral("False"));
         addRecord(dm(), "A");
         QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
@@ -948,7 +950,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("plain text, not an archive");
         f.close();
-        form().Ribbon->setDocumentName(QString());
+        part<TRibbon>()->setDocumentName(QString());
         dialogs().fileNames.enqueue(notZip);
         dialogs().answers.enqueue(IUserDialogs::Answer::Yes); // replace the existing file
         commands().FileSaveAsLargeButton->trigger();
@@ -998,7 +1000,7 @@ private slots:
         makeForm();
         const QString file = openInForm(QStringLiteral("wells.zip"), {"A", "B"});
         const QString other = writeDeliverable(QStringLiteral("other.zip"), {"C"});
-        form().rsStorage1.writeString(QStringLiteral("\\PreferencesForm.rsPropSaver\\AddGlobal_IDWithLastValue"),
+        form().settingsStore().writeString(QStringLiteral("\\PreferencesForm.rsPropSaver\\AddGlobal_IDWithLastValue"),
                                       QStringLiteral("Yes"));
         dialogs().fileNames.enqueue(other);
         commands().FileOpenLargeButton->trigger();
@@ -1139,7 +1141,7 @@ private slots:
         makeForm();
         openInForm(QStringLiteral("wells.zip"), {"A"});
         int previews = 0;
-        connect(form().ComponentPrinter, &TComponentPrinter::previewOpened, this, [&](QWidget* dialog) {
+        connect(part<TComponentPrinter>(), &TComponentPrinter::previewOpened, this, [&](QWidget* dialog) {
             ++previews;
             QTimer::singleShot(0, dialog, &QWidget::close);
         });
@@ -1156,10 +1158,10 @@ private slots:
         dm().kbmVANTRELGW_Meas_Date.SetAsDate(QDate(2016, 4, 5));
         dm().kbmVANTRELSheen.SetAsString("N");
         int rows = 0;
-        disconnect(form().ComponentPrinter, &TComponentPrinter::previewOpened, this, nullptr);
-        connect(form().ComponentPrinter, &TComponentPrinter::previewOpened, this, [&](QWidget* dialog) {
+        disconnect(part<TComponentPrinter>(), &TComponentPrinter::previewOpened, this, nullptr);
+        connect(part<TComponentPrinter>(), &TComponentPrinter::previewOpened, this, [&](QWidget* dialog) {
             ++previews;
-            rows = form().ComponentPrinter->CurrentLink->Source()->rowCount();
+            rows = part<TComponentPrinter>()->CurrentLink->Source()->rowCount();
             QVERIFY(qobject_cast<TReportPreviewDialog*>(dialog)->pageView()->pageCount() >= 1);
             QVERIFY(dialog->isModal());
             QTimer::singleShot(0, dialog, &QWidget::close);
@@ -1168,17 +1170,17 @@ private slots:
         QCOMPARE(previews, 1);
         QCOMPARE(rows, 2);
         QVERIFY(!dm().kbmVANTREL.IsPending());
-        QVERIFY(!form().ComponentPrinter->CurrentLink->Source()); // let go after the preview
+        QVERIFY(!part<TComponentPrinter>()->CurrentLink->Source()); // let go after the preview
     }
 
     void printShowsTheRowsInTheGridsOrder()
     {
         makeForm();
         openInForm(QStringLiteral("wells.zip"), {"B", "A", "C"});
-        form().cxGrid1->rowView().setSortColumns({{fiGlobal_ID, Qt::DescendingOrder}});
+        grid()->rowView().setSortColumns({{fiGlobal_ID, Qt::DescendingOrder}});
         QByteArrayList ids;
-        connect(form().ComponentPrinter, &TComponentPrinter::previewOpened, this, [&](QWidget* dialog) {
-            const IGridSource* source = form().ComponentPrinter->CurrentLink->Source();
+        connect(part<TComponentPrinter>(), &TComponentPrinter::previewOpened, this, [&](QWidget* dialog) {
+            const IGridSource* source = part<TComponentPrinter>()->CurrentLink->Source();
             for (int r = 0; r < source->rowCount(); ++r)
                 ids.append(source->cellText(r, 0));
             QTimer::singleShot(0, dialog, &QWidget::close);
@@ -1200,34 +1202,34 @@ private slots:
         makeForm();
         const QString guide = QStringLiteral(VANTREL_BUILD_DIR "/help/index.html");
         QVERIFY(QFileInfo::exists(guide));
-        form().Help->setHelpFile(guide);
+        part<TApplicationHelp>()->setHelpFile(guide);
         form().show();
         QApplication::setActiveWindow(&form());
         QVERIFY(QTest::qWaitForWindowActive(&form()));
-        QWidget* target = form().cxGrid1->cxGrid1DBTableView1;
+        QWidget* target = grid()->cxGrid1DBTableView1;
         if (where == QLatin1String("ribbon")) {
-            target = form().Ribbon->findChild<QAbstractButton*>();
+            target = part<TRibbon>()->findChild<QAbstractButton*>();
             QVERIFY(target);
             target->setFocusPolicy(Qt::StrongFocus);
         }
         target->setFocus();
         QTest::keyClick(target, Qt::Key_F1);
-        QVERIFY(form().Help->window());
-        QVERIFY(form().Help->window()->isVisible());
-        QVERIFY(!form().Help->window()->isModal());
-        QCOMPARE(form().Help->window()->browser()->source().fileName(), QStringLiteral("index.html"));
+        QVERIFY(part<TApplicationHelp>()->window());
+        QVERIFY(part<TApplicationHelp>()->window()->isVisible());
+        QVERIFY(!part<TApplicationHelp>()->window()->isModal());
+        QCOMPARE(part<TApplicationHelp>()->window()->browser()->source().fileName(), QStringLiteral("index.html"));
         QVERIFY(dialogs().shown.isEmpty());
-        form().Help->window()->close();
+        part<TApplicationHelp>()->window()->close();
     }
 
     void helpWithoutAGuideSaysSo()
     {
         makeForm();
-        form().Help->setHelpFile(QString());
+        part<TApplicationHelp>()->setHelpFile(QString());
         commands().HelpLargeButton->trigger();
         QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("information")});
         QCOMPARE(dialogs().lastText(QStringLiteral("information")), TApplicationHelp::missingHelpMessage());
-        QVERIFY(!form().Help->window());
+        QVERIFY(!part<TApplicationHelp>()->window());
     }
 
     void aboutLeavesTheSkinAsItWas()
@@ -1235,14 +1237,14 @@ private slots:
         makeForm();
         form().show();
         commands().BlackSchemeLargeButton->trigger();
-        QCOMPARE(form().dxSkinController->SkinName(), QStringLiteral("Black"));
+        QCOMPARE(part<TdxSkinController>()->SkinName(), QStringLiteral("Black"));
         const QString sheet = qApp->styleSheet();
         QTimer::singleShot(0, this, [] {
             if (auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget()))
                 box->accept();
         });
         commands().AboutLargeButton->trigger();
-        QCOMPARE(form().dxSkinController->SkinName(), QStringLiteral("Black"));
+        QCOMPARE(part<TdxSkinController>()->SkinName(), QStringLiteral("Black"));
         QCOMPARE(qApp->styleSheet(), sheet);
         commands().SilverSchemeLargeButton->trigger();
     }
@@ -1268,16 +1270,16 @@ private slots:
     {
         makeForm();
         QVERIFY(!form().newItemRowVisible());
-        form().rsStorage1.writeString(QStringLiteral("\\PreferencesForm.rsPropSaver\\UseNewItemRow"),
+        form().settingsStore().writeString(QStringLiteral("\\PreferencesForm.rsPropSaver\\UseNewItemRow"),
                                       QStringLiteral("True"));
         QVERIFY(!form().newItemRowVisible());
         form().UpdateCommandStates();
         QVERIFY(form().newItemRowVisible());
-        QVERIFY(form().cxGrid1->newItemRowVisible());
-        form().rsStorage1.writeString(QStringLiteral("\\PreferencesForm.rsPropSaver\\UseNewItemRow"),
+        QVERIFY(grid()->newItemRowVisible());
+        form().settingsStore().writeString(QStringLiteral("\\PreferencesForm.rsPropSaver\\UseNewItemRow"),
                                       QStringLiteral("False"));
         form().UpdateCommandStates();
-        QVERIFY(!form().cxGrid1->newItemRowVisible());
+        QVERIFY(!grid()->newItemRowVisible());
     }
 
     void anOpenedFileIsSeenFromItsFirstRow()
@@ -1294,10 +1296,10 @@ private slots:
         ids << "A";
         openInForm(QStringLiteral("many.zip"), ids);
         QApplication::processEvents();
-        TWellGridView* view = form().cxGrid1->cxGrid1DBTableView1;
+        TWellGridView* view = grid()->cxGrid1DBTableView1;
         const QModelIndex current = view->currentIndex();
         QVERIFY(current.isValid());
-        const int tableRow = form().cxGrid1->model()->tableRowOf(current.row());
+        const int tableRow = grid()->model()->tableRowOf(current.row());
         QVERIFY(tableRow >= 0);
         QCOMPARE(dm().kbmVANTREL.asStringAt(tableRow, fiGlobal_ID), QByteArray("A"));
         QCOMPARE(view->verticalScrollBar()->value(), 0);
@@ -1307,16 +1309,16 @@ private slots:
     {
         makeForm();
         openInForm(QStringLiteral("picks.zip"), {"B", "A"});
-        QCOMPARE(form().cxGrid1->globalIdPickList().items(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+        QCOMPARE(grid()->globalIdPickList().items(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
         commands().FileNewLargeButton->trigger();
         QCOMPARE(dm().kbmVANTREL.RecordCount(), 0);
-        QCOMPARE(form().cxGrid1->globalIdPickList().items().size(), 2);
+        QCOMPARE(grid()->globalIdPickList().items().size(), 2);
     }
 
     void settingsAreWrittenWhenTheWindowGoes()
     {
         makeForm();
-        form().rsStorage1.writeString(QStringLiteral("\\PreferencesForm.rsPropSaver\\UseNewItemRow"),
+        form().settingsStore().writeString(QStringLiteral("\\PreferencesForm.rsPropSaver\\UseNewItemRow"),
                                       QStringLiteral("True"));
         QVERIFY(!QFile::exists(settingsPath()));
         m_form.reset();
@@ -1423,7 +1425,7 @@ private slots:
         form().OpenFile(file);
         QVERIFY(dialogs().shown.isEmpty()); // nothing modal
         QCOMPARE(idsOf(dm()), (QByteArrayList{"T0600100001", "T0600100003"}));
-        TOpenReportBar& bar = *form().OpenReportBar;
+        TOpenReportBar& bar = *part<TOpenReportBar>();
         QVERIFY(!bar.isHidden());
         QCOMPARE(bar.text(), QStringLiteral("1 record was left out and 1 value was cut while opening rough.zip."));
         QCOMPARE(bar.rows().size(), 2);
@@ -1464,7 +1466,7 @@ private slots:
         const QString file = path(QStringLiteral("many.zip"));
         TDeliverableArchive::WriteEntry(file, text);
         form().OpenFile(file);
-        TOpenReportBar& bar = *form().OpenReportBar;
+        TOpenReportBar& bar = *part<TOpenReportBar>();
         QCOMPARE(bar.text(), QStringLiteral("1,500 records were left out and 10 values were cut while opening many.zip."));
         QCOMPARE(bar.rows().size(), 1010);
         std::unique_ptr<TOpenReportDialog> details(bar.showDetails());

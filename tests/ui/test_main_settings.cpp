@@ -122,13 +122,13 @@ private slots:
     void firstRunTakesTheDefaultsAndWritesOnlyTheMainSection()
     {
         start();
-        QCOMPARE(form().Ribbon->ColorSchemeName(), QStringLiteral("Silver"));
-        QCOMPARE(form().dxSkinController->SkinName(), QStringLiteral("Silver"));
-        QCOMPARE(form().RecentFiles->count(), 0);
+        QCOMPARE(part<TRibbon>()->ColorSchemeName(), QStringLiteral("Silver"));
+        QCOMPARE(part<TdxSkinController>()->SkinName(), QStringLiteral("Silver"));
+        QCOMPARE(part<TRecentFiles>()->count(), 0);
         QVERIFY(!form().newItemRowVisible());
-        QCOMPARE(form().rsStorage1.RootSection(), QString::fromLatin1(kPreferencesSection));
-        QVERIFY(!form().rsStorage1.ReadBool(QStringLiteral("AddGlobal_IDWithLastValue"), false));
-        QVERIFY(form().rsStorage1.ReadBool(QStringLiteral("PasteFilePathToClipboardOnSave"), true));
+        QCOMPARE(form().settingsStore().RootSection(), QString::fromLatin1(kPreferencesSection));
+        QVERIFY(!form().settingsStore().ReadBool(QStringLiteral("AddGlobal_IDWithLastValue"), false));
+        QVERIFY(form().settingsStore().ReadBool(QStringLiteral("PasteFilePathToClipboardOnSave"), true));
         QVERIFY(dialogs().shown.isEmpty());
         end();
         const QRegularExpression written(
@@ -152,7 +152,7 @@ private slots:
         dialogs().answers.enqueue(IUserDialogs::Answer::Cancel);
         QVERIFY(!form().close());
         // The section exists since the saver loaded; nothing was stored in it.
-        const TrsSection* section = form().rsStorage1.root().findSection(QStringLiteral("MainForm.rsPropSaver1"));
+        const TrsSection* section = form().settingsStore().root().findSection(QStringLiteral("MainForm.rsPropSaver1"));
         QVERIFY(section);
         QVERIFY(section->keys().empty());
     }
@@ -190,7 +190,7 @@ private slots:
             QTest::mouseClick(f.CancelButton(), Qt::LeftButton);
         });
         QVERIFY(!form().newItemRowVisible());
-        QVERIFY(!form().rsStorage1.root().findSection(QString::fromLatin1(kPreferencesSection))->hasContent());
+        QVERIFY(!form().settingsStore().root().findSection(QString::fromLatin1(kPreferencesSection))->hasContent());
         end();
         QVERIFY(!fileBytes(settingsPath()).contains("PreferencesForm"));
     }
@@ -310,7 +310,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
         QTest::qWait(50); // let the grid settle (current row after the load)
         dialogs().shown.clear();
-        QTableView* view = form().cxGrid1->cxGrid1DBTableView1;
+        QTableView* view = grid()->cxGrid1DBTableView1;
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
         // The click and the cell editor it opens each refresh the command
         // states; every refresh shows the same error and nothing else.
@@ -348,7 +348,7 @@ private slots:
         // Saved and listed; the clipboard and the command states untouched.
         QVERIFY(QFile::exists(target));
         QVERIFY(!dm().IsDirty());
-        QCOMPARE(form().RecentFiles->paths(), QStringList{target});
+        QCOMPARE(part<TRecentFiles>()->paths(), QStringList{target});
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
         QVERIFY(commands().FileSaveLargeButton->isEnabled());
     }
@@ -361,17 +361,17 @@ private slots:
         form().OpenFile(a);
         form().OpenFile(b);
         form().OpenFile(a);
-        QCOMPARE(form().RecentFiles->paths(), recent({"a.zip", "b.zip"}));
+        QCOMPARE(part<TRecentFiles>()->paths(), recent({"a.zip", "b.zip"}));
 
         // A deliverable saved under a new name goes on top.
         dialogs().fileNames.enqueue(path(QStringLiteral("c.zip")));
         commands().FileSaveAsLargeButton->trigger();
-        QCOMPARE(form().RecentFiles->paths(), recent({"c.zip", "a.zip", "b.zip"}));
+        QCOMPARE(part<TRecentFiles>()->paths(), recent({"c.zip", "a.zip", "b.zip"}));
 
         // An export never enters the list, whether it is written or fails.
         dialogs().fileNames.enqueue(path(QStringLiteral("out.csv")));
         commands().ExportLargeButton->trigger();
-        QCOMPARE(form().RecentFiles->paths(), recent({"c.zip", "a.zip", "b.zip"}));
+        QCOMPARE(part<TRecentFiles>()->paths(), recent({"c.zip", "a.zip", "b.zip"}));
     }
 
     void clickedEntryOpensAndMovesToTheTop()
@@ -381,17 +381,17 @@ private slots:
         start();
         form().OpenFile(a);
         form().OpenFile(b);
-        QCOMPARE(form().ApplicationMenu->extraPane(), form().RecentDocumentsPane);
-        emit form().RecentDocumentsPane->itemClicked(1);
+        QCOMPARE(part<TApplicationMenu>()->extraPane(), part<TRecentDocumentsPane>());
+        emit part<TRecentDocumentsPane>()->itemClicked(1);
         QCOMPARE(dm().FileName(), a);
         QCOMPARE(dm().kbmVANTREL.RecordCount(), 1);
-        QCOMPARE(form().RecentFiles->paths(), recent({"a.zip", "b.zip"}));
+        QCOMPARE(part<TRecentFiles>()->paths(), recent({"a.zip", "b.zip"}));
         QVERIFY(dialogs().shown.isEmpty());
 
         // With changes, the question comes first; Cancel keeps everything.
         addRecord(dm(), "A2");
         dialogs().answers.enqueue(IUserDialogs::Answer::Cancel);
-        emit form().RecentDocumentsPane->itemClicked(1);
+        emit part<TRecentDocumentsPane>()->itemClicked(1);
         QCOMPARE(dialogs().kinds(), QStringList{QStringLiteral("question")});
         QCOMPARE(dm().FileName(), a);
         QCOMPARE(dm().kbmVANTREL.RecordCount(), 2);
@@ -407,17 +407,17 @@ private slots:
             form().OpenFile(f);
         QVERIFY(QFile::remove(b));
         QVERIFY(QFile::remove(a));
-        QCOMPARE(form().RecentFiles->count(), 3);
+        QCOMPARE(part<TRecentFiles>()->count(), 3);
 
         // Clicked: the invalid-file error, and its entry is gone.
-        emit form().RecentDocumentsPane->itemClicked(1);
+        emit part<TRecentDocumentsPane>()->itemClicked(1);
         QCOMPARE(dialogs().lastText(QStringLiteral("error")),
                  QStringLiteral("The file '%1' does not appear to be a valid Vantrel data file.").arg(b));
-        QCOMPARE(form().RecentFiles->paths(), recent({"c.zip", "a.zip"}));
+        QCOMPARE(part<TRecentFiles>()->paths(), recent({"c.zip", "a.zip"}));
 
         // The other one is dropped by the pruning at the next start.
         restart();
-        QCOMPARE(form().RecentFiles->paths(), recent({"c.zip"}));
+        QCOMPARE(part<TRecentFiles>()->paths(), recent({"c.zip"}));
     }
 
     void fiftyEntriesAndTwoLetterCasesKeptAcrossARestart()
@@ -429,13 +429,13 @@ private slots:
         start();
         for (const QString& n : names)
             form().OpenFile(writeDeliverable(n));
-        QCOMPARE(form().RecentFiles->count(), 52);
-        form().RecentFiles->setPinned(0, true);
+        QCOMPARE(part<TRecentFiles>()->count(), 52);
+        part<TRecentFiles>()->setPinned(0, true);
         restart();
         QStringList newestFirst = recent(names);
         std::reverse(newestFirst.begin(), newestFirst.end());
-        QCOMPARE(form().RecentFiles->paths(), newestFirst);
-        QVERIFY(!form().RecentFiles->isPinned(0));
+        QCOMPARE(part<TRecentFiles>()->paths(), newestFirst);
+        QVERIFY(!part<TRecentFiles>()->isPinned(0));
     }
 
     void commaInAPathSplitsItAtTheRestart()
@@ -445,7 +445,7 @@ private slots:
         start();
         form().OpenFile(plain);
         form().OpenFile(comma);
-        QCOMPARE(form().RecentFiles->paths(), (QStringList{comma, plain}));
+        QCOMPARE(part<TRecentFiles>()->paths(), (QStringList{comma, plain}));
         end();
         QVERIFY(fileBytes(settingsPath())
                     .contains("<ExtraPanelItems.Text>&quot;" + comma.toUtf8() + "," + plain.toUtf8()
@@ -454,20 +454,20 @@ private slots:
         // the current folder), so the pruning keeps only the plain one.
         m_dm = std::make_unique<TVantrelDM>(regional());
         start();
-        QCOMPARE(form().RecentFiles->paths(), QStringList{plain});
+        QCOMPARE(part<TRecentFiles>()->paths(), QStringList{plain});
     }
 
     void skinIsNotStoredAndTheRibbonSchemeIs()
     {
         start();
         commands().BlueSchemeLargeButton->trigger();
-        QCOMPARE(form().dxSkinController->SkinName(), QStringLiteral("Blue"));
+        QCOMPARE(part<TdxSkinController>()->SkinName(), QStringLiteral("Blue"));
         QCOMPARE(QApplication::palette().color(QPalette::Window),
                  TdxSkinController::scheme(QStringLiteral("Blue"))->palette.color(QPalette::Window));
-        QCOMPARE(form().Ribbon->ColorSchemeName(), QStringLiteral("Silver"));
+        QCOMPARE(part<TRibbon>()->ColorSchemeName(), QStringLiteral("Silver"));
         QVERIFY(dialogs().shown.isEmpty());
         restart();
-        QCOMPARE(form().dxSkinController->SkinName(), QStringLiteral("Silver"));
+        QCOMPARE(part<TdxSkinController>()->SkinName(), QStringLiteral("Silver"));
         QCOMPARE(QApplication::palette().color(QPalette::Window),
                  TdxSkinController::scheme(QStringLiteral("Silver"))->palette.color(QPalette::Window));
         end();
@@ -489,9 +489,9 @@ private slots:
         QFETCH(QString, ribbon);
         writeFile(settingsPath(), settingsFile("MainForm.rsPropSaver1", {{"Ribbon.ColorSchemeName", stored}}));
         start();
-        QCOMPARE(form().Ribbon->ColorSchemeName(), ribbon);
+        QCOMPARE(part<TRibbon>()->ColorSchemeName(), ribbon);
         // The rest of the program starts with the Silver skin whatever the ribbon.
-        QCOMPARE(form().dxSkinController->SkinName(), QStringLiteral("Silver"));
+        QCOMPARE(part<TdxSkinController>()->SkinName(), QStringLiteral("Silver"));
         end();
         QVERIFY(fileBytes(settingsPath())
                     .contains("<Ribbon.ColorSchemeName>" + ribbon.toLatin1() + "</Ribbon.ColorSchemeName>"));
@@ -573,7 +573,7 @@ private slots:
             QVERIFY(m_form);
             QCOMPARE(fileBytes(kept), bad);
             QVERIFY(!QFile::exists(settingsPath()));
-            QCOMPARE(form().Ribbon->ColorSchemeName(), QStringLiteral("Silver"));
+            QCOMPARE(part<TRibbon>()->ColorSchemeName(), QStringLiteral("Silver"));
             QCOMPARE(dialogs().kinds().size(), 2);
             end();
             QVERIFY(fileBytes(settingsPath()).contains("<MainForm.rsPropSaver1>"));

@@ -17,7 +17,7 @@ class TestPaste : public QObject, private MainFormFixture {
     Q_OBJECT
 
 private:
-    TWellGridView* view() { return form().cxGrid1->cxGrid1DBTableView1; }
+    TWellGridView* view() { return grid()->cxGrid1DBTableView1; }
 
     void openRecords()
     {
@@ -132,7 +132,7 @@ private slots:
         QApplication::clipboard()->setText(clipboard);
         key(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(records(), after);
-        QCOMPARE(form().OpenReportBar->isVisible() ? form().OpenReportBar->text() : QString(), report);
+        QCOMPARE(part<TOpenReportBar>()->isVisible() ? part<TOpenReportBar>()->text() : QString(), report);
         QCOMPARE(QString::fromLatin1(dm().undoHistory.undoName()), undoName);
         QCOMPARE(dm().IsDirty(), !undoName.isEmpty());
         if (undoName.isEmpty())
@@ -151,7 +151,7 @@ private slots:
                                                           "H\tMW-9\tDRY\tsoon\r\nI\tMW-10\tDRY\t6/4/2016\r\n"
                                                           "J\t\tDRY\t6/5/2016\r\n"));
         key(Qt::Key_V, Qt::ControlModifier);
-        const QList<TOpenReportRow>& rows = form().OpenReportBar->rows();
+        const QList<TOpenReportRow>& rows = part<TOpenReportBar>()->rows();
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0].line, 2);
         QCOMPARE(rows[0].recordNo, 1);
@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(dm().kbmVANTREL.RecordCount(), 4);
         QCOMPARE(records().section(QLatin1Char('\n'), 3), QStringLiteral("B MW-2 DRY 4/6/2016 2.50 - -"));
         // The new record is current.
-        QCOMPARE(form().cxGrid1->model()->tableRowOf(view()->currentIndex().row()), 3);
+        QCOMPARE(grid()->model()->tableRowOf(view()->currentIndex().row()), 3);
     }
 
     void ctrlVInAnEditorPastesIntoTheCell()

@@ -23,8 +23,8 @@
 class TestProblemsPane : public QObject, public MainFormFixture {
     Q_OBJECT
 
-    QTableView* gridView() { return form().cxGrid1->cxGrid1DBTableView1; }
-    TDocumentChecks& checks() { return *form().Checks; }
+    QTableView* gridView() { return grid()->cxGrid1DBTableView1; }
+    TDocumentChecks& checks() { return *part<TDocumentChecks>(); }
     QTreeView* paneView() { return checks().pane()->view(); }
 
     void showActive()
@@ -68,7 +68,7 @@ class TestProblemsPane : public QObject, public MainFormFixture {
     QString currentCell()
     {
         const QModelIndex cur = gridView()->currentIndex();
-        const TWellGridModel* m = form().cxGrid1->model();
+        const TWellGridModel* m = grid()->model();
         const int tableRow = cur.isValid() ? m->tableRowOf(cur.row()) : -1;
         if (tableRow < 0)
             return QStringLiteral("none");
@@ -160,8 +160,8 @@ private slots:
         makeForm();
         addProblemRecords();
         showActive();
-        form().cxGrid1->groupByColumn(TWellGridModel::columnOfField(fiGlobal_ID));
-        const TGridRowView& view = form().cxGrid1->rowView();
+        grid()->groupByColumn(TWellGridModel::columnOfField(fiGlobal_ID));
+        const TGridRowView& view = grid()->rowView();
         QVERIFY(!view.groups().empty());
         QCOMPARE(view.displayRowOfRecord(3), -1); // C's group is closed
         checks().checkAction()->trigger();
@@ -178,18 +178,18 @@ private slots:
         showActive();
         TGridFilter filter;
         filter.conditions.push_back({fiGlobal_ID, TFilterOperator::Equals, "B"});
-        QVERIFY(form().cxGrid1->setFilter(filter));
+        QVERIFY(grid()->setFilter(filter));
         checks().checkAction()->trigger();
         QCOMPARE(paneLines().size(), 3); // the pane lists every record's problems
         const QString before = currentCell();
         clickProblem(paneRowOf(QStringLiteral("C"), QStringLiteral("DTW")));
         QCOMPARE(currentCell(), before);
-        QVERIFY(form().cxGrid1->rowView().records().size() == 1);
+        QVERIFY(grid()->rowView().records().size() == 1);
         QCOMPARE(checks().pane()->note(),
                  QStringLiteral("The record C, MW-1, 4/5/2016 is hidden by the grid's filter; the filter is left as it is."));
         // A record the filter lets through clears the note.
         filter.conditions[0].value = "a";
-        QVERIFY(form().cxGrid1->setFilter(filter));
+        QVERIFY(grid()->setFilter(filter));
         clickProblem(paneRowOf(QStringLiteral("a"), QStringLiteral("Global_ID")));
         QCOMPARE(currentCell(), QStringLiteral("a:Global_ID"));
         QVERIFY(checks().pane()->note().isEmpty());
@@ -202,7 +202,7 @@ private slots:
         showActive();
         checks().checkAction()->trigger();
         // B becomes another repeat of A: one more error, named at once.
-        const TWellGridModel* m = form().cxGrid1->model();
+        const TWellGridModel* m = grid()->model();
         const QModelIndex b = m->index(m->rowOfTableRow(0), TWellGridModel::columnOfField(fiGlobal_ID));
         QTest::mouseClick(gridView()->viewport(), Qt::LeftButton, {}, gridView()->visualRect(b).center());
         QTest::keyClicks(gridView(), QStringLiteral("A"));
@@ -280,7 +280,7 @@ private slots:
         makeForm();
         addRecord(dm(), "A");
         addRecord(dm(), "A");
-        QToolButton* button = form().Ribbon->findChild<QToolButton*>(QStringLiteral("CheckLargeButton"));
+        QToolButton* button = part<TRibbon>()->findChild<QToolButton*>(QStringLiteral("CheckLargeButton"));
         QVERIFY(button);
         QCOMPARE(button->defaultAction(), checks().checkAction());
         QVERIFY(button->menu());

@@ -70,8 +70,8 @@ class TestRecovery : public QObject, public MainFormFixture {
     // cell, leaving the record pending.
     void typeIntoFirstRow(const QString& text)
     {
-        TWellGridView* view = form().cxGrid1->cxGrid1DBTableView1;
-        const QModelIndex target = form().cxGrid1->model()->index(0, TWellGridModel::columnOfField(fiGlobal_ID));
+        TWellGridView* view = grid()->cxGrid1DBTableView1;
+        const QModelIndex target = grid()->model()->index(0, TWellGridModel::columnOfField(fiGlobal_ID));
         view->setCurrentIndex(target);
         view->edit(target);
         auto* combo = view->findChild<QComboBox*>();

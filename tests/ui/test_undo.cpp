@@ -17,8 +17,8 @@ class TestUndo : public QObject, private MainFormFixture {
     Q_OBJECT
 
 private:
-    TWellGridView* view() { return form().cxGrid1->cxGrid1DBTableView1; }
-    TEditCommands& edit() { return *form().EditCommands; }
+    TWellGridView* view() { return grid()->cxGrid1DBTableView1; }
+    TEditCommands& edit() { return *part<TEditCommands>(); }
 
     void openRecords()
     {
@@ -117,7 +117,7 @@ private slots:
                 QVERIFY2(edit().EditRedoLargeButton->toolTip() == s.redoTip,
                          what + ": " + edit().EditRedoLargeButton->toolTip().toUtf8());
             if (s.currentTableRow >= 0) {
-                const int shown = form().cxGrid1->model()->tableRowOf(view()->currentIndex().row());
+                const int shown = grid()->model()->tableRowOf(view()->currentIndex().row());
                 QVERIFY2(shown == s.currentTableRow, what + ": row " + QByteArray::number(shown));
             }
         }

@@ -190,16 +190,20 @@ private slots:
             std::function<void()> show;
             QMessageBox::Icon icon;
             QString text;
+            QString title;
         } cases[] = {
-            {[&] { dialogs.showError(nullptr, QStringLiteral("Broken")); }, QMessageBox::Critical, QStringLiteral("Broken.")},
+            {[&] { dialogs.showError(nullptr, QStringLiteral("Broken")); }, QMessageBox::Critical, QStringLiteral("Broken."),
+             QStringLiteral("Vantrel Editor")},
             {[&] { dialogs.showInformation(nullptr, QStringLiteral("Note")); }, QMessageBox::Information,
-             QStringLiteral("Note")},
+             QStringLiteral("Note"), QStringLiteral("Vantrel Editor")},
+            {[&] { dialogs.showTitledInformation(nullptr, QStringLiteral("Report Properties"), QStringLiteral("Pages: 2")); },
+             QMessageBox::Information, QStringLiteral("Pages: 2"), QStringLiteral("Report Properties")},
         };
         for (const auto& c : cases) {
             whenModal([&](QWidget* modal) {
                 auto* box = qobject_cast<QMessageBox*>(modal);
                 QVERIFY(box);
-                QCOMPARE(box->windowTitle(), QStringLiteral("Vantrel Editor"));
+                QCOMPARE(box->windowTitle(), c.title);
                 QCOMPARE(box->icon(), c.icon);
                 QCOMPARE(box->text(), c.text);
                 QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -270,6 +274,7 @@ private slots:
         const std::function<void()> shows[] = {
             [&] { dialogs.showError(nullptr, QStringLiteral("E")); },
             [&] { dialogs.showInformation(nullptr, QStringLiteral("I")); },
+            [&] { dialogs.showTitledInformation(nullptr, QStringLiteral("T"), QStringLiteral("I")); },
             [&] { dialogs.askYesNoCancel(nullptr, QStringLiteral("Q")); },
             [&] { dialogs.askYesNo(nullptr, QStringLiteral("Q"), IUserDialogs::Answer::No); },
             [&] { dialogs.askOkCancel(nullptr, QStringLiteral("Q")); },
@@ -385,6 +390,10 @@ private slots:
                 return Answer::Cancel;
             }
             void showInformation(QWidget*, const QString&) override { calls << QStringLiteral("information"); }
+            void showTitledInformation(QWidget*, const QString&, const QString&) override
+            {
+                calls << QStringLiteral("titled");
+            }
             Answer askYesNo(QWidget*, const QString&, Answer) override
             {
                 calls << QStringLiteral("yesno");
@@ -409,13 +418,14 @@ private slots:
         hooked.showError(nullptr, {});
         QCOMPARE(hooked.askYesNoCancel(nullptr, {}), IUserDialogs::Answer::Cancel);
         hooked.showInformation(nullptr, {});
+        hooked.showTitledInformation(nullptr, {}, {});
         QCOMPARE(hooked.askYesNo(nullptr, {}, IUserDialogs::Answer::No), IUserDialogs::Answer::Yes);
         QVERIFY(hooked.askOkCancel(nullptr, {}));
         hooked.openFileName(nullptr, {});
         hooked.saveFileName(nullptr, {});
         hooked.exportFileName(nullptr, {});
         hooked.chartFileName(nullptr, {});
-        QCOMPARE(inner.calls, (QStringList{"hook", "error", "hook", "question", "hook", "information", "hook", "yesno",
+        QCOMPARE(inner.calls, (QStringList{"hook", "error", "hook", "question", "hook", "information", "hook", "titled", "hook", "yesno",
                                            "hook", "okcancel", "hook", "open", "hook", "save", "hook", "export",
                                            "hook", "chart"}));
     }

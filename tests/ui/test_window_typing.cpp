@@ -30,8 +30,8 @@ private:
         form().OpenFile(file);
         QVERIFY(!dm().IsDirty());
         QVERIFY(!commands().FileSaveLargeButton->isEnabled());
-        TWellGridView* view = form().cxGrid1->cxGrid1DBTableView1;
-        const QModelIndex cell = form().cxGrid1->model()->index(0, TWellGridModel::columnOfField(fiDTW));
+        TWellGridView* view = grid()->cxGrid1DBTableView1;
+        const QModelIndex cell = grid()->model()->index(0, TWellGridModel::columnOfField(fiDTW));
         view->scrollTo(cell);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
         for (QChar c : keys)
@@ -98,8 +98,8 @@ private slots:
         } else {
             // Another deliverable at the top of the recent documents, clicked.
             const QString other = writeDeliverable(QStringLiteral("other.zip"), {"B", "C"});
-            form().RecentFiles->SetCurrentFile(other);
-            emit form().RecentDocumentsPane->itemClicked(0);
+            part<TRecentFiles>()->SetCurrentFile(other);
+            emit part<TRecentDocumentsPane>()->itemClicked(0);
             done = dm().FileName() == other && dm().kbmVANTREL.RecordCount() == 2;
         }
         QCOMPARE(dialogs().kinds().count(QStringLiteral("question")), 1);
@@ -108,7 +108,7 @@ private slots:
         if (!goesAhead) {
             // Cancel keeps the record pending with the typed value in its editor.
             QCOMPARE(dm().kbmVANTREL.State(), TableState::Edit);
-            QVERIFY(form().cxGrid1->cxGrid1DBTableView1->isEditing());
+            QVERIFY(grid()->cxGrid1DBTableView1->isEditing());
         }
     }
 };
