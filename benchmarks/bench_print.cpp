@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -63,6 +64,13 @@ double ms(const QElapsedTimer& t)
 {
     return double(t.nsecsElapsed()) / 1e6;
 }
+
+double cpuMs(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -108,9 +116,12 @@ int main(int argc, char* argv[])
 
     QTemporaryDir dir;
     QElapsedTimer pdf;
+    const double processBefore = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     pdf.start();
     writeReportPdf(grid, dir.filePath(QStringLiteral("bench.pdf")));
-    std::printf("PDF of the whole report: %.0f ms (%lld bytes)\n", ms(pdf),
+    const double wall = ms(pdf);
+    std::printf("PDF of the whole report: %.0f ms wall, %.0f ms cpu (%lld bytes)\n", wall,
+                cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processBefore,
                 static_cast<long long>(QFileInfo(dir.filePath(QStringLiteral("bench.pdf"))).size()));
     return 0;
 }

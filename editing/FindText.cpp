@@ -8,8 +8,12 @@
 #include "records/VantrelError.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <future>
+#include <system_error>
 
 TTextFinder::TTextFinder(const TWellTable& table, const TGridRowView& view) : m_table(table), m_view(view)
 {
@@ -27,6 +31,15 @@ void TTextFinder::setQuery(TFindQuery query)
     m_folded = m_query.text;
     for (char& c : m_folded)
         c = char(m_fold[static_cast<unsigned char>(c)]);
+    m_firstByte = -1;
+    if (!m_folded.isEmpty()) {
+        const auto first = static_cast<unsigned char>(m_folded[0]);
+        int preimages = 0;
+        for (int b = 0; b < 256; ++b)
+            preimages += m_fold[std::size_t(b)] == first ? 1 : 0;
+        if (preimages == 1 && m_fold[first] == first)
+            m_firstByte = first;
+    }
     const char decimal = m_table.regional().decimalSeparator();
     const char dateSep = m_table.regional().dateSeparator();
     const auto onlyOf = [&](auto allowed) {
@@ -39,6 +52,10 @@ void TTextFinder::setQuery(TFindQuery query)
         case FieldType::Date: m_possible[std::size_t(f)] = onlyOf([&](char c) { return c == dateSep; }); break;
         }
     }
+    m_scanMask = 0;
+    for (int field : m_query.fields)
+        if (field >= 0 && field < kWellFieldCount && m_possible[std::size_t(field)])
+            m_scanMask |= 1u << field;
 }
 
 QByteArrayView TTextFinder::cellText(int tableRow, int field, QByteArray& buffer) const
@@ -51,58 +68,95 @@ QByteArrayView TTextFinder::cellText(int tableRow, int field, QByteArray& buffer
 }
 
 namespace {
-// "#.00" of a value that is a whole number of hundredths, as posted values
-// are, with integer arithmetic; false for any other value.
-bool appendHundredths(QByteArray& out, double value, char decimal)
+// A scan reads the whole record: its first two cache lines are asked for
+// (a record of a deliverable is rarely longer).
+void prefetchWhole(const TWellTable& table, int row)
 {
-    if (!(std::fabs(value) < 1e13))
-        return false;
-    const long long k = std::llround(value * 100.0);
-    if (double(k) / 100.0 != value)
-        return false;
-    unsigned long long a = k < 0 ? 0ull - static_cast<unsigned long long>(k) : static_cast<unsigned long long>(k);
-    char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + a % 10);
-        a /= 10;
-    } while (a > 0);
-    while (n < 3)
-        digits[n++] = '0';
-    if (k < 0)
-        out += '-';
-    for (int i = n - 1; i >= 2; --i)
-        if (!(i == 2 && n == 3 && digits[2] == '0'))
-            out += digits[i];
-    out += decimal;
-    out += digits[1];
-    out += digits[0];
-    return true;
+    const unsigned char* p = table.packedBytesAt(row);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
 }
 } // namespace
 
-QByteArrayView TTextFinder::recordText(const WellRecord& record, int field, QByteArray& buffer) const
+// Whether a date's or a depth's text matches depends on its value alone, and
+// a million records hold few distinct ones: each is formatted once per scan.
+struct TTextFinder::ScanMemo {
+    static constexpr std::int32_t kFirstDay = 2415021; // 1 Jan 1900
+    static constexpr std::int64_t kHundredthsHalf = 1 << 15;
+    enum : unsigned char { Unknown, No, Yes };
+    std::vector<unsigned char> days = std::vector<unsigned char>(1 << 16, Unknown);
+    std::vector<unsigned char> hundredths = std::vector<unsigned char>(2 * kHundredthsHalf, Unknown);
+    QByteArray buffer;
+};
+
+std::uint32_t TTextFinder::matchingFields(const unsigned char* packed, ScanMemo& memo) const
 {
-    const TStoredField value = fieldOf(record, field);
-    if (value.null)
-        return {};
-    switch (kWellFields[std::size_t(field)].type) {
-    case FieldType::Text: return value.text;
-    case FieldType::Float: {
-        buffer.clear();
-        const char decimal = m_table.regional().decimalSeparator();
-        if (!appendHundredths(buffer, value.number, decimal)) {
-            buffer.clear();
-            appendTwoDecimals(buffer, value.number, decimal);
+    TPackedFields at;
+    packedFields(packed, at);
+    std::uint32_t out = 0;
+    std::uint32_t todo = m_scanMask;
+    while (todo) {
+        const int field = std::countr_zero(todo);
+        todo &= todo - 1;
+        const unsigned char* p = at.at[field];
+        if (!p)
+            continue;
+        bool hit = false;
+        switch (kWellFields[std::size_t(field)].type) {
+        case FieldType::Text:
+            hit = textMatches(QByteArrayView(reinterpret_cast<const char*>(p), at.size[field]));
+            break;
+        case FieldType::Date: {
+            const std::int32_t day = packedJulianDay(p, at.size[field]);
+            const auto shown = [&] {
+                memo.buffer.clear();
+                m_table.regional().appendDate(memo.buffer, QDate::fromJulianDay(day));
+                return textMatches(memo.buffer);
+            };
+            const std::int64_t slot = std::int64_t(day) - ScanMemo::kFirstDay;
+            if (slot < 0 || slot >= std::int64_t(memo.days.size())) {
+                hit = shown();
+                break;
+            }
+            unsigned char& known = memo.days[std::size_t(slot)];
+            if (known == ScanMemo::Unknown)
+                known = shown() ? ScanMemo::Yes : ScanMemo::No;
+            hit = known == ScanMemo::Yes;
+            break;
         }
-        return buffer;
+        case FieldType::Float: {
+            std::int64_t k = 0;
+            const char decimal = m_table.regional().decimalSeparator();
+            if (!packedHundredths(p, k)) {
+                memo.buffer.clear();
+                appendTwoDecimals(memo.buffer, packedNumber(p), decimal);
+                hit = textMatches(memo.buffer);
+                break;
+            }
+            const auto shown = [&] {
+                char text[kMaxHundredthsText];
+                const int n = writeHundredths(text, k, decimal);
+                if (n >= 0)
+                    return textMatches(QByteArrayView(text, n));
+                memo.buffer.clear();
+                appendTwoDecimals(memo.buffer, double(k) / 100.0, decimal);
+                return textMatches(memo.buffer);
+            };
+            if (k < -ScanMemo::kHundredthsHalf || k >= ScanMemo::kHundredthsHalf) {
+                hit = shown();
+                break;
+            }
+            unsigned char& known = memo.hundredths[std::size_t(k + ScanMemo::kHundredthsHalf)];
+            if (known == ScanMemo::Unknown)
+                known = shown() ? ScanMemo::Yes : ScanMemo::No;
+            hit = known == ScanMemo::Yes;
+            break;
+        }
+        }
+        if (hit)
+            out |= 1u << field;
     }
-    case FieldType::Date:
-        buffer.clear();
-        m_table.regional().appendDate(buffer, QDate::fromJulianDay(value.julianDay));
-        return buffer;
-    }
-    return {};
+    return out;
 }
 
 bool TTextFinder::textMatches(QByteArrayView text) const
@@ -117,6 +171,21 @@ bool TTextFinder::textMatches(QByteArrayView text) const
         return m_query.wholeCell ? text == q : text.indexOf(q) >= 0;
     const auto* t = reinterpret_cast<const unsigned char*>(text.data());
     const auto* p = reinterpret_cast<const unsigned char*>(q.data());
+    if (m_firstByte >= 0) {
+        // Only one byte folds to the first: memchr finds where a match may start.
+        const unsigned char* end = t + (n - m) + 1;
+        for (const unsigned char* at = t; at < end; ++at) {
+            at = static_cast<const unsigned char*>(std::memchr(at, m_firstByte, std::size_t(end - at)));
+            if (!at)
+                return false;
+            qsizetype k = 1;
+            while (k < m && m_fold[at[k]] == p[k])
+                ++k;
+            if (k == m)
+                return true;
+        }
+        return false;
+    }
     for (qsizetype i = 0; i + m <= n; ++i) {
         if (m_fold[t[i]] != p[0])
             continue;
@@ -139,10 +208,10 @@ bool TTextFinder::matches(int tableRow, int field) const
 
 std::optional<TFindMatch> TTextFinder::next(TFindMatch from, bool backwards) const
 {
-    if (!active())
+    if (!active() || m_scanMask == 0)
         return std::nullopt;
-    const auto& records = m_view.records();
-    const int positions = static_cast<int>(records.size());
+    const auto& rows = m_view.records();
+    const int positions = static_cast<int>(rows.size());
     const int fields = static_cast<int>(m_query.fields.size());
     if (positions == 0)
         return std::nullopt;
@@ -156,58 +225,129 @@ std::optional<TFindMatch> TTextFinder::next(TFindMatch from, bool backwards) con
         const int index = it == m_query.fields.end() ? (backwards ? fields : -1) : int(it - m_query.fields.begin());
         at = static_cast<long long>(std::min(from.position, positions - 1)) * fields + index;
     }
-    QByteArray buffer;
-    const auto& rows = records;
-    WellRecord record;
-    int unpacked = -1;
-    constexpr int kAhead = 8;
-    for (long long step = 1; step <= cells; ++step) {
-        long long cell = backwards ? at - step : at + step;
-        cell = ((cell % cells) + cells) % cells;
-        const int position = int(cell / fields);
-        const int field = m_query.fields[std::size_t(cell % fields)];
-        if (!m_possible[std::size_t(field)])
-            continue;
-        if (position != unpacked) {
-            // Records in the view's order lie anywhere: ask for the next ones early.
-            const int ahead = backwards ? position - kAhead : position + kAhead;
-            if (ahead >= 0 && ahead < positions)
-                m_table.prefetchRecord(int(rows[std::size_t(ahead)]));
-            record = m_table.recordAt(int(rows[std::size_t(position)]));
-            unpacked = position;
+    // The first cell to look at; the search goes round to at itself.
+    long long first = backwards ? at - 1 : at + 1;
+    first = ((first % cells) + cells) % cells;
+    const int startPosition = int(first / fields);
+    const int startIndex = int(first % fields);
+    // The matching cell among a record's field indexes [lo, hi], in the
+    // search's direction; -1 when none.
+    const auto pick = [&](std::uint32_t mask, int lo, int hi) {
+        if (backwards) {
+            for (int i = hi; i >= lo; --i)
+                if ((mask >> m_query.fields[std::size_t(i)]) & 1)
+                    return i;
+        } else {
+            for (int i = lo; i <= hi; ++i)
+                if ((mask >> m_query.fields[std::size_t(i)]) & 1)
+                    return i;
         }
-        if (textMatches(recordText(record, field, buffer)))
-            return TFindMatch{position, field};
+        return -1;
+    };
+    ScanMemo memo;
+    const auto rowAt = [&](int position) { return int(rows[std::size_t(position)]); };
+    const std::uint32_t startMask = matchingFields(m_table.packedBytesAt(rowAt(startPosition)), memo);
+    int index = backwards ? pick(startMask, 0, startIndex) : pick(startMask, startIndex, fields - 1);
+    if (index >= 0)
+        return TFindMatch{startPosition, m_query.fields[std::size_t(index)]};
+    // The other records, round the end: the k-th after the first record in
+    // the search's direction, for k from 1. Records in the view's order lie
+    // anywhere: their slots and bytes are asked for ahead.
+    const int step = backwards ? -1 : 1;
+    const auto positionAt = [&](long long k) {
+        long long p = startPosition + step * k;
+        p %= positions;
+        return int(p < 0 ? p + positions : p);
+    };
+    // The first k in [from, to) whose record has a match, or -1; gives up
+    // (-1) once stop is set, looking every few hundred records.
+    const auto scan = [&](int from, int to, ScanMemo& scanMemo, const std::atomic<bool>* stop) {
+        constexpr int kSlotAhead = 16, kRecordAhead = 8;
+        for (int k = from; k < to; ++k) {
+            if (k + kSlotAhead < to)
+                m_table.prefetchSlot(rowAt(positionAt(k + kSlotAhead)));
+            if (k + kRecordAhead < to)
+                prefetchWhole(m_table, rowAt(positionAt(k + kRecordAhead)));
+            if (stop && (k & 255) == 0 && stop->load(std::memory_order_relaxed))
+                return -1;
+            if (matchingFields(m_table.packedBytesAt(rowAt(positionAt(k))), scanMemo) != 0)
+                return k;
+        }
+        return -1;
+    };
+    // Near records on this thread alone; beyond them, when many are left,
+    // the rest is halved and the far half looked through on a second
+    // thread, which stops as soon as the near half has a match.
+    constexpr int kAloneUpTo = 32768;
+    constexpr int kTwoThreadsFrom = 65536;
+    const int nearEnd = std::min(positions, kAloneUpTo);
+    int found = scan(1, nearEnd, memo, nullptr);
+    if (found < 0 && positions - nearEnd >= kTwoThreadsFrom) {
+        const int middle = nearEnd + (positions - nearEnd) / 2;
+        std::atomic<bool> nearFound{false};
+        std::future<int> far;
+        try {
+            far = std::async(std::launch::async, [&] {
+                ScanMemo farMemo;
+                return scan(middle, positions, farMemo, &nearFound);
+            });
+        } catch (const std::system_error&) {
+            // No second thread to be had: the far half after the near one, here.
+        }
+        found = scan(nearEnd, middle, memo, nullptr);
+        nearFound.store(found >= 0, std::memory_order_relaxed);
+        const int farFound = far.valid() ? far.get() : (found < 0 ? scan(middle, positions, memo, nullptr) : -1);
+        if (found < 0)
+            found = farFound;
+    } else if (found < 0) {
+        found = scan(nearEnd, positions, memo, nullptr);
     }
+    if (found >= 0) {
+        const int position = positionAt(found);
+        const std::uint32_t mask = matchingFields(m_table.packedBytesAt(rowAt(position)), memo);
+        index = pick(mask, 0, fields - 1);
+        if (index >= 0)
+            return TFindMatch{position, m_query.fields[std::size_t(index)]};
+    }
+    // Back at the first record: its cells before the first one looked at.
+    index = backwards ? pick(startMask, startIndex + 1, fields - 1) : pick(startMask, 0, startIndex - 1);
+    if (index >= 0)
+        return TFindMatch{startPosition, m_query.fields[std::size_t(index)]};
     return std::nullopt;
 }
 
 int TTextFinder::countRange(int from, int to) const
 {
+    if (m_scanMask == 0 || to <= from)
+        return 0;
     const auto& records = m_view.records();
-    std::vector<int> fields;
-    for (int field : m_query.fields)
-        if (m_possible[std::size_t(field)])
-            fields.push_back(field);
     const auto work = [&](int a, int b) {
-        QByteArray buffer;
+        ScanMemo memo;
         int n = 0;
-        std::vector<std::uint32_t> part(records.begin() + a, records.begin() + b);
-        m_table.forEachRow(part, [&](std::uint32_t row) {
-            const WellRecord record = m_table.recordAt(int(row));
-            for (int field : fields)
-                if (textMatches(recordText(record, field, buffer)))
-                    ++n;
-        });
+        constexpr int kSlotAhead = 16, kRecordAhead = 8;
+        for (int p = a; p < b; ++p) {
+            if (p + kSlotAhead < b)
+                m_table.prefetchSlot(int(records[std::size_t(p + kSlotAhead)]));
+            if (p + kRecordAhead < b)
+                prefetchWhole(m_table, int(records[std::size_t(p + kRecordAhead)]));
+            const std::uint32_t mask = matchingFields(m_table.packedBytesAt(int(records[std::size_t(p)])), memo);
+            if (mask == 0)
+                continue;
+            for (int field : m_query.fields)
+                n += int((mask >> field) & 1);
+        }
         return n;
     };
-    if (fields.empty())
-        return 0;
     constexpr int kTwoThreadsFrom = 100000;
     if (to - from < kTwoThreadsFrom)
         return work(from, to);
     const int middle = from + (to - from) / 2;
-    auto other = std::async(std::launch::async, work, middle, to);
+    std::future<int> other;
+    try {
+        other = std::async(std::launch::async, work, middle, to);
+    } catch (const std::system_error&) {
+        return work(from, to); // no second thread to be had
+    }
     const int first = work(from, middle);
     return first + other.get();
 }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -53,11 +54,13 @@ public:
     QByteArray replaced(QByteArrayView text, QByteArrayView replacement) const;
 
 private:
+    struct ScanMemo;
     // The cell's display text in buffer (cleared first); for a text field a
-    // view of the stored text without copying.
+    // view of the stored text without copying. The plain way, one cell at a time.
     QByteArrayView cellText(int tableRow, int field, QByteArray& buffer) const;
-    // The same from a record unpacked once for all its fields.
-    QByteArrayView recordText(const WellRecord& record, int field, QByteArray& buffer) const;
+    // The fields among those searched whose display text matches in a
+    // stored record read in place, as bits by field number.
+    std::uint32_t matchingFields(const unsigned char* packed, ScanMemo& memo) const;
     bool textMatches(QByteArrayView text) const;
     // Counts matches over positions [from, to) in fields order; one thread
     // per half for large views.
@@ -67,10 +70,15 @@ private:
     const TGridRowView& m_view;
     TFindQuery m_query;
     QByteArray m_folded;                 // the text folded, when case does not matter
+    // The one byte a match can begin with, whatever the case (a digit, a
+    // sign), or -1 when a letter has two cases: matches are then looked for
+    // with memchr.
+    int m_firstByte = -1;
     std::array<unsigned char, 256> m_fold; // Windows-1252 case folding
     // Fields whose display text could hold the query at all: a depth shows
     // digits, '-' and the decimal separator only, a date digits and its separator.
     std::array<bool, 10> m_possible{};
+    std::uint32_t m_scanMask = 0; // the searched fields that are possible, as bits
 };
 
 struct TReplaceRefusal {

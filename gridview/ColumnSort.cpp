@@ -21,13 +21,13 @@ int sign(int v)
 }
 
 // Stable insertion sort of a short range by the key bytes from `depth` on.
-void insertionByBytes(TSortKey* a, std::size_t n, int depth, int direction)
+template <class Key> void insertionByBytes(Key* a, std::size_t n, int depth, int direction)
 {
-    const auto size = static_cast<std::size_t>(TSortKey::kBytes - depth);
+    const auto size = static_cast<std::size_t>(Key::kBytes - depth);
     for (std::size_t i = 1; i < n; ++i) {
         if (direction * std::memcmp(a[i].bytes + depth, a[i - 1].bytes + depth, size) >= 0)
             continue;
-        const TSortKey moving = a[i];
+        const Key moving = a[i];
         std::size_t j = i;
         do {
             a[j] = a[j - 1];
@@ -42,9 +42,9 @@ void insertionByBytes(TSortKey* a, std::size_t n, int depth, int direction)
 // keys move whole, streaming through memory instead of reaching into it,
 // between the range and a spare range of the same size; `dataIsHome` says
 // whether `data` is the caller's range, where the result must end.
-void radixByBytes(TSortKey* data, TSortKey* spare, bool dataIsHome, std::size_t n, int depth, int direction)
+template <class Key> void radixByBytes(Key* data, Key* spare, bool dataIsHome, std::size_t n, int depth, int direction)
 {
-    while (n > 1 && depth < TSortKey::kBytes) {
+    while (n > 1 && depth < Key::kBytes) {
         if (n <= kLeaf) {
             insertionByBytes(data, n, depth, direction);
             break;
@@ -78,7 +78,7 @@ void radixByBytes(TSortKey* data, TSortKey* spare, bool dataIsHome, std::size_t 
         std::copy(data, data + n, spare);
 }
 
-bool sameBytes(const TSortKey& a, const TSortKey& b)
+template <class Key> bool sameBytes(const Key& a, const Key& b)
 {
     return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
 }
@@ -88,8 +88,14 @@ bool sameBytes(const TSortKey& a, const TSortKey& b)
 // by the same radix sort: each text is read once per sixteen characters
 // instead of at every comparison. Texts whose characters are all alike but
 // for case are left to the whole comparison.
-struct TTextChunk {
-    unsigned char bytes[TSortKey::kBytes];
+// A description's sort key with its next sixteen characters carried along:
+// the radix sort then orders the first thirty-one characters in streaming
+// passes, and only ties beyond them read the records again.
+struct TDescriptionKey {
+    static constexpr int kBytes = 2 * TSortKey::kBytes;
+    unsigned char bytes[kBytes];
+    std::uint32_t row;
+    std::uint32_t pos;
 };
 
 // The folded characters of a text from `offset` on, zeros after its end.
@@ -100,10 +106,10 @@ void foldChunk(unsigned char* out, QByteArrayView text, qsizetype offset)
         out[c - offset] = static_cast<unsigned char>(foldCp1252(text[c]));
 }
 
-// `more`, where given, holds each key's next chunk by its pos, made while
-// the keys were: the first level of ties then reads no record at all.
+// Orders runs of equal keys by the description's characters from `offset`
+// on, sixteen at a time.
 void orderDescriptionTies(TSortKey* keys, std::size_t n, const TWellTable& table, int direction,
-                          const TTextChunk* more = nullptr, int offset = TSortKey::kBytes - 1)
+                          int offset = TSortKey::kBytes - 1)
 {
     std::vector<TSortKey> next;
     std::vector<TSortKey> spare;
@@ -122,11 +128,6 @@ void orderDescriptionTies(TSortKey* keys, std::size_t n, const TWellTable& table
         bool anyLeft = false;
         for (std::size_t j = 0; j < count; ++j) {
             TSortKey& k = next[j];
-            if (more) {
-                std::memcpy(k.bytes, more[k.pos].bytes, sizeof k.bytes);
-                anyLeft = anyLeft || k.bytes[0] != 0; // a NUL there only costs the slower comparison below
-                continue;
-            }
             // The records are read in sort order, far apart: ask for them early.
             if (j + kPrefetch < count)
                 table.prefetchRecord(static_cast<int>(next[j + kPrefetch].row));
@@ -145,7 +146,7 @@ void orderDescriptionTies(TSortKey* keys, std::size_t n, const TWellTable& table
         }
         spare.resize(count);
         radixByBytes(next.data(), spare.data(), true, count, 0, direction);
-        orderDescriptionTies(next.data(), count, table, direction, nullptr, offset + TSortKey::kBytes);
+        orderDescriptionTies(next.data(), count, table, direction, offset + TSortKey::kBytes);
         // Back in place, with the key bytes the group shares.
         const TSortKey common = group[0];
         for (std::size_t j = 0; j < count; ++j) {
@@ -155,10 +156,79 @@ void orderDescriptionTies(TSortKey* keys, std::size_t n, const TWellTable& table
     }
 }
 
-// Bytes every key begins with: one pass instead of a counting pass each.
-int commonPrefix(const TSortKey* keys, std::size_t n)
+// Runs of equal description keys (their first thirty-one characters alike)
+// ordered by the characters after them. Runs are mostly of two or three
+// records far apart, so their texts are read in one pass over all of them,
+// each record asked for well ahead, before any run is sorted.
+void orderWideDescriptionTies(TDescriptionKey* keys, std::size_t n, const TWellTable& table, int direction)
 {
-    int prefix = TSortKey::kBytes;
+    constexpr int kOffset = TDescriptionKey::kBytes - 1;
+    struct Run {
+        std::size_t first = 0;
+        std::size_t count = 0;
+        bool anyLeft = false; // a text goes on past kOffset
+    };
+    std::vector<Run> runs;
+    std::size_t tied = 0;
+    for (std::size_t first = 0, i = 1; i <= n; ++i) {
+        if (i < n && sameBytes(keys[first], keys[i]))
+            continue;
+        if (i - first >= 2 && keys[first].bytes[0] == TGridValue::Text) {
+            runs.push_back({first, i - first, false});
+            tied += i - first;
+        }
+        first = i;
+    }
+    if (runs.empty())
+        return;
+    // The tied keys in order, each with its text's characters from kOffset on.
+    std::vector<TSortKey> next(tied);
+    std::size_t t = 0;
+    for (const Run& run : runs)
+        for (std::size_t j = 0; j < run.count; ++j, ++t) {
+            next[t].row = keys[run.first + j].row;
+            next[t].pos = keys[run.first + j].pos;
+        }
+    constexpr std::size_t kSlotAhead = 2 * kPrefetch;
+    t = 0;
+    for (Run& run : runs) {
+        for (std::size_t j = 0; j < run.count; ++j, ++t) {
+            if (t + kSlotAhead < tied)
+                table.prefetchSlot(static_cast<int>(next[t + kSlotAhead].row));
+            if (t + kPrefetch < tied)
+                table.prefetchRecord(static_cast<int>(next[t + kPrefetch].row));
+            const QByteArrayView text = gridValueAt(table, static_cast<int>(next[t].row), fiGW_Meas_Desc).text;
+            foldChunk(next[t].bytes, text, kOffset);
+            run.anyLeft = run.anyLeft || text.size() > kOffset;
+        }
+    }
+    std::vector<TSortKey> spare;
+    t = 0;
+    for (const Run& run : runs) {
+        TSortKey* group = next.data() + t;
+        t += run.count;
+        if (run.anyLeft) {
+            spare.resize(run.count);
+            radixByBytes(group, spare.data(), true, run.count, 0, direction);
+            orderDescriptionTies(group, run.count, table, direction, kOffset + TSortKey::kBytes);
+        } else {
+            // The whole texts: they differ only past a NUL or in letter case.
+            std::stable_sort(group, group + run.count, [&](const TSortKey& a, const TSortKey& b) {
+                return direction * sign(OrdinaryCompare(gridValueAt(table, static_cast<int>(a.row), fiGW_Meas_Desc),
+                                                        gridValueAt(table, static_cast<int>(b.row), fiGW_Meas_Desc))) < 0;
+            });
+        }
+        for (std::size_t j = 0; j < run.count; ++j) {
+            keys[run.first + j].row = group[j].row;
+            keys[run.first + j].pos = group[j].pos;
+        }
+    }
+}
+
+// Bytes every key begins with: one pass instead of a counting pass each.
+template <class Key> int commonPrefix(const Key* keys, std::size_t n)
+{
+    int prefix = Key::kBytes;
     for (std::size_t i = 1; i < n && prefix > 0; ++i) {
         int k = 0;
         while (k < prefix && keys[i].bytes[k] == keys[0].bytes[k])
@@ -240,14 +310,13 @@ bool sortByDistinctNames(TSortKey* keys, std::size_t n, const TWellTable& table,
 }
 
 // Stable sort of keys[0, n) by one column, ties by their position.
-void sortKeyRange(TSortKey* keys, std::size_t n, const TWellTable& table, int field, int direction,
-                  const TTextChunk* more = nullptr)
+void sortKeyRange(TSortKey* keys, std::size_t n, const TWellTable& table, int field, int direction)
 {
     if (field != fiField_Pt_Name) {
         std::vector<TSortKey> buffer(n);
         radixByBytes(keys, buffer.data(), true, n, commonPrefix(keys, n), direction);
         if (field == fiGW_Meas_Desc)
-            orderDescriptionTies(keys, n, table, direction, more);
+            orderDescriptionTies(keys, n, table, direction);
         return;
     }
     if (sortByDistinctNames(keys, n, table, direction))
@@ -276,16 +345,24 @@ template <typename A, typename B> void runBoth(A&& first, B&& second)
     other.get();
 }
 
+// Stable sort of description keys[0, n), ties by their position.
+void sortDescriptionKeys(TDescriptionKey* keys, std::size_t n, const TWellTable& table, int direction)
+{
+    std::vector<TDescriptionKey> buffer(n);
+    radixByBytes(keys, buffer.data(), true, n, commonPrefix(keys, n), direction);
+    buffer = {};
+    orderWideDescriptionTies(keys, n, table, direction);
+}
+
 // The description sort on two threads: the radix sort's first level deals
 // the keys here, and each thread sorts its share of the buckets, a run of
 // them side by side, then orders the ties among them. A tie never spans two
 // buckets, so the result is the one the sort on one thread gives.
-void sortDescriptionKeysShared(TSortKey* keys, std::size_t n, const TWellTable& table, int direction,
-                               const TTextChunk* more)
+void sortDescriptionKeysShared(TDescriptionKey* keys, std::size_t n, const TWellTable& table, int direction)
 {
     int depth = commonPrefix(keys, n);
     std::array<std::size_t, 256> count{};
-    while (depth < TSortKey::kBytes) {
+    while (depth < TDescriptionKey::kBytes) {
         count.fill(0);
         for (std::size_t i = 0; i < n; ++i)
             ++count[keys[i].bytes[depth]];
@@ -293,11 +370,11 @@ void sortDescriptionKeysShared(TSortKey* keys, std::size_t n, const TWellTable& 
             break;
         ++depth;
     }
-    if (n <= kLeaf || depth >= TSortKey::kBytes) {
-        sortKeyRange(keys, n, table, fiGW_Meas_Desc, direction, more);
+    if (n <= kLeaf || depth >= TDescriptionKey::kBytes) {
+        sortDescriptionKeys(keys, n, table, direction);
         return;
     }
-    std::vector<TSortKey> spare(n);
+    std::vector<TDescriptionKey> spare(n);
     std::array<std::size_t, 256> start{};
     std::size_t at = 0;
     std::size_t split = n; // where the second thread's buckets begin
@@ -322,7 +399,7 @@ void sortDescriptionKeysShared(TSortKey* keys, std::size_t n, const TWellTable& 
             else if (count[b] == 1)
                 keys[start[b]] = spare[start[b]];
         }
-        orderDescriptionTies(keys + from, to - from, table, direction, more);
+        orderWideDescriptionTies(keys + from, to - from, table, direction);
     };
     runBoth([&] { sortBuckets(0, splitBucket, 0, split); }, [&] { sortBuckets(splitBucket, 256, split, n); });
 }
@@ -352,18 +429,37 @@ public:
         const std::size_t n = hi - lo;
         const std::size_t half = shared ? n / 2 : n;
         std::vector<TSortKey> keys(n);
-        // A description's next characters are taken while its record is at
-        // hand, so the first level of ties reads no record again.
-        std::vector<TTextChunk> more(field == fiGW_Meas_Desc && n > kLeaf ? n : 0);
+        // A description's key carries its next characters, taken while its
+        // record is at hand, so the first level of ties reads no record again.
+        const bool description = field == fiGW_Meas_Desc;
+        std::vector<TDescriptionKey> wide(description ? n : 0);
         const auto makeKeys = [&](std::size_t from, std::size_t to) {
             for (std::size_t i = from; i < to; ++i) {
+                // Rows lie anywhere: the slot first, then the record it points to.
+                if (i + 2 * kPrefetch < to)
+                    m_table.prefetchSlot(static_cast<int>(m_rows[lo + i + 2 * kPrefetch]));
                 if (i + kPrefetch < to)
                     m_table.prefetchRecord(static_cast<int>(m_rows[lo + i + kPrefetch]));
-                keys[i] = makeSortKey(m_table, m_rows[lo + i], field);
-                keys[i].pos = static_cast<std::uint32_t>(i);
-                if (!more.empty())
-                    foldChunk(more[i].bytes, gridValueAt(m_table, static_cast<int>(m_rows[lo + i]), field).text,
-                              TSortKey::kBytes - 1);
+                if (!description) {
+                    keys[i] = makeSortKey(m_table, m_rows[lo + i], field);
+                    keys[i].pos = static_cast<std::uint32_t>(i);
+                    continue;
+                }
+                const TSortKey key = makeSortKey(m_table, m_rows[lo + i], field);
+                TDescriptionKey& k = wide[i];
+                std::memcpy(k.bytes, key.bytes, TSortKey::kBytes);
+                foldChunk(k.bytes + TSortKey::kBytes, gridValueAt(m_table, static_cast<int>(key.row), field).text,
+                          TSortKey::kBytes - 1);
+                k.row = key.row;
+                k.pos = static_cast<std::uint32_t>(i);
+            }
+        };
+        // The description keys, sorted, back as plain keys for the next columns.
+        const auto takeWide = [&] {
+            for (std::size_t i = 0; i < n; ++i) {
+                std::memcpy(keys[i].bytes, wide[i].bytes, TSortKey::kBytes);
+                keys[i].row = wide[i].row;
+                keys[i].pos = wide[i].pos;
             }
         };
         // Equal key bytes are equal values, except for descriptions, whose
@@ -385,7 +481,8 @@ public:
             if (field == fiGW_Meas_Desc) {
                 // Merging halves would read both texts of every tie at the
                 // seam; the whole range reads each text once per level.
-                sortDescriptionKeysShared(keys.data(), n, m_table, direction, more.data());
+                sortDescriptionKeysShared(wide.data(), n, m_table, direction);
+                takeWide();
             } else if (field != fiField_Pt_Name || !sortByDistinctNames(keys.data(), n, m_table, direction)) {
                 // Repeating names sort in one short pass over the whole range.
                 runBoth([&] { sortKeyRange(keys.data(), half, m_table, field, direction); },
@@ -398,7 +495,12 @@ public:
                 sortRange(lo, hi, column + 1);
                 return;
             }
-            sortKeyRange(keys.data(), n, m_table, field, direction, more.empty() ? nullptr : more.data());
+            if (description) {
+                sortDescriptionKeys(wide.data(), n, m_table, direction);
+                takeWide();
+            } else {
+                sortKeyRange(keys.data(), n, m_table, field, direction);
+            }
         }
         for (std::size_t i = 0; i < n; ++i)
             m_rows[lo + i] = keys[i].row;

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QLineF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -541,7 +542,20 @@ void ReportRenderer::paintLines(QPainter& painter, GlyphBatch& glyphs, const QFo
     }
 }
 
+std::unique_ptr<ReportRenderer::PageGlyphs> ReportRenderer::makeGlyphs() const
+{
+    const TGridStyles& styles = m_source.styles();
+    return std::make_unique<PageGlyphs>(
+        PageGlyphs{GlyphBatch(fontOf(styles.header)), GlyphBatch(fontOf(styles.content)), GlyphBatch(fontOf(styles.group))});
+}
+
 void ReportRenderer::paintPage(QPainter& painter, int page) const
+{
+    const std::unique_ptr<PageGlyphs> glyphs = makeGlyphs();
+    paintPage(painter, *glyphs, page);
+}
+
+void ReportRenderer::paintPage(QPainter& painter, PageGlyphs& glyphs, int page) const
 {
     const TGridStyles& styles = m_source.styles();
     const int columns = m_source.columnCount();
@@ -561,7 +575,7 @@ void ReportRenderer::paintPage(QPainter& painter, int page) const
     const auto lineHeightOf = [this](const TCellStyle& style) {
         return toDevice(QFontMetricsF(referenceFont(style)).lineSpacing());
     };
-    GlyphBatch headerGlyphs(headerFont);
+    GlyphBatch& headerGlyphs = glyphs.header;
     const double headerLine = lineHeightOf(styles.header);
     for (int c = 0; c < columns; ++c) {
         const QRectF cell(m_edges[c], body.top(), m_edges[c + 1] - m_edges[c], headerHeight);
@@ -575,8 +589,8 @@ void ReportRenderer::paintPage(QPainter& painter, int page) const
     const QFont groupFont = fontOf(styles.group);
     const QFontMetricsF contentMetrics(contentFont);
     const QFontMetricsF groupMetrics(groupFont);
-    GlyphBatch contentGlyphs(contentFont);
-    GlyphBatch groupGlyphs(groupFont);
+    GlyphBatch& contentGlyphs = glyphs.content;
+    GlyphBatch& groupGlyphs = glyphs.group;
     const double contentLine = lineHeightOf(styles.content);
     const double groupLine = lineHeightOf(styles.group);
     const bool contentFilled = styles.content.backColor != 0xFFFFFF;
@@ -637,14 +651,18 @@ void ReportRenderer::paintPage(QPainter& painter, int page) const
     QPen pen(colorOf(styles.content.borderColor));
     pen.setWidthF(std::max(1.0, px(styles.content.borderWidth) / 2));
     painter.setPen(pen);
+    // Every line in one call: the device draws them as one path.
+    std::vector<QLineF> grid;
+    grid.reserve(lines.size() + stretches.size() * m_edges.size() + 2);
     for (double line : lines)
-        painter.drawLine(QPointF(left, line), QPointF(right, line));
+        grid.emplace_back(QPointF(left, line), QPointF(right, line));
     for (const auto& [top, bottom] : stretches)
         for (double x : m_edges)
-            painter.drawLine(QPointF(x, top), QPointF(x, bottom));
+            grid.emplace_back(QPointF(x, top), QPointF(x, bottom));
     // The outer edges close the group rows too.
-    painter.drawLine(QPointF(left, body.top()), QPointF(left, y));
-    painter.drawLine(QPointF(right, body.top()), QPointF(right, y));
+    grid.emplace_back(QPointF(left, body.top()), QPointF(left, y));
+    grid.emplace_back(QPointF(right, body.top()), QPointF(right, y));
+    painter.drawLines(grid.data(), static_cast<int>(grid.size()));
 
     // Footer: the page number, centred in its band.
     painter.setFont(contentFont);
@@ -665,11 +683,12 @@ bool ReportRenderer::print(QPagedPaintDevice& device, int first, int last)
     last = last < 0 ? pageCount() - 1 : std::clamp(last, first, pageCount() - 1);
     QPainter painter;
     bool printed = painter.begin(&device);
+    const std::unique_ptr<PageGlyphs> glyphs = makeGlyphs();
     for (int page = first; printed && page <= last; ++page) {
         if (page > first && !device.newPage())
             printed = false;
         else
-            paintPage(painter, page);
+            paintPage(painter, *glyphs, page);
     }
     if (painter.isActive())
         printed = painter.end() && printed;

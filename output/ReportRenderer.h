@@ -124,6 +124,16 @@ private:
         QList<QPointF> m_positions;
     };
 
+    // The glyph batches of the three fonts; a print keeps them over its
+    // pages, so each character is looked up once for the whole report.
+    struct PageGlyphs {
+        GlyphBatch header;
+        GlyphBatch content;
+        GlyphBatch group;
+    };
+    std::unique_ptr<PageGlyphs> makeGlyphs() const;
+    void paintPage(QPainter& painter, PageGlyphs& glyphs, int page) const;
+
     // A text as lines no wider than width: at its line breaks, then after
     // blanks, a word wider than the line wherever it must.
     static QStringList wrapLines(const QString& text, const TextWidths& widths, double width);

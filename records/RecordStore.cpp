@@ -287,6 +287,79 @@ QByteArrayView packedShortText(const unsigned char* packed, int field)
     return {};
 }
 
+void packedFields(const unsigned char* packed, TPackedFields& out)
+{
+    const std::uint16_t head = headOf(packed);
+    std::uint8_t flags = 0;
+    const unsigned char* p = skipPrefix(packed, head, flags);
+    constexpr int kSlotField[4] = {fiGlobal_ID, fiField_Pt_Name, fiStatus, fiSheen};
+    for (int slot = 0; slot < 4; ++slot) {
+        const unsigned len = (head >> kLenShift[slot]) & lenMask(slot);
+        const int field = kSlotField[slot];
+        if (len == lenMask(slot)) {
+            out.at[field] = nullptr;
+            out.size[field] = 0;
+            continue;
+        }
+        out.at[field] = p;
+        out.size[field] = std::uint16_t(len);
+        p += len;
+    }
+    const std::size_t dateBytes = dateSize(head, flags);
+    out.at[fiGW_Meas_Date] = dateBytes ? p : nullptr;
+    out.size[fiGW_Meas_Date] = std::uint16_t(dateBytes);
+    p += dateBytes;
+    for (int m = 0; m < 4; ++m) {
+        const int field = fiDTFProd + m;
+        if (flags & (1u << m)) {
+            const std::size_t n = numberSize(p);
+            out.at[field] = p;
+            out.size[field] = std::uint16_t(n);
+            p += n;
+        } else {
+            out.at[field] = nullptr;
+            out.size[field] = 0;
+        }
+    }
+    out.at[fiGW_Meas_Desc] = nullptr;
+    out.size[fiGW_Meas_Desc] = 0;
+    if (head & kHasDesc) {
+        std::uint16_t len = *p++;
+        if (len == 0xFF) {
+            len = std::uint16_t(getLittle(p, 2));
+            p += 2;
+        }
+        out.at[fiGW_Meas_Desc] = p;
+        out.size[fiGW_Meas_Desc] = len;
+    }
+}
+
+std::int32_t packedJulianDay(const unsigned char* p, std::size_t size)
+{
+    return getDate(p, size);
+}
+
+double packedNumber(const unsigned char* p)
+{
+    return getNumber(p);
+}
+
+bool packedHundredths(const unsigned char* p, std::int64_t& hundredths)
+{
+    if (*p == 0)
+        return false;
+    std::uint64_t v = 0;
+    int shift = 0;
+    for (;; shift += 7) {
+        v |= std::uint64_t(*p & 0x7F) << shift;
+        if (!(*p++ & 0x80))
+            break;
+    }
+    const std::uint64_t z = v - 1;
+    hundredths = static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1);
+    return true;
+}
+
 TStoredField fieldOf(const WellRecord& r, int field)
 {
     TStoredField out;

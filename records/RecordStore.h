@@ -81,6 +81,8 @@ public:
 
     // A stored record's packed bytes, in place: valid until the store changes.
     QByteArrayView packedAt(int row) const;
+    // The same without finding its end first (read it with packedFields).
+    const unsigned char* packedBytesAt(int row) const { return bytesAt(m_slots[static_cast<std::size_t>(row)]); }
     // Puts packed records (as packedAt gave them, one after another in
     // packed) back as rows: runs ascending by first row, each row the index
     // it takes once every earlier one is in, so the rows eraseRows removed
@@ -131,3 +133,19 @@ std::size_t packedRecordSize(const unsigned char* packed);
 // A short text field's bytes (Global_ID, Field_Pt_Name, Status, Sheen) read
 // in place from a packed record; empty when null or empty.
 QByteArrayView packedShortText(const unsigned char* packed, int field);
+
+// Where each field's bytes lie in a packed record, found in one pass over
+// its head: a text's characters, a date's or a measurement's packed bytes
+// (read them with packedJulianDay and packedHundredths / packedNumber);
+// nullptr for a null field. Scans of many records read fields in place
+// this way instead of unpacking each record.
+struct TPackedFields {
+    const unsigned char* at[kWellFieldCount];
+    std::uint16_t size[kWellFieldCount];
+};
+void packedFields(const unsigned char* packed, TPackedFields& out);
+std::int32_t packedJulianDay(const unsigned char* p, std::size_t size);
+double packedNumber(const unsigned char* p);
+// A measurement stored as a whole number of hundredths (nearly all are):
+// true and that number; false for one kept as its eight bytes.
+bool packedHundredths(const unsigned char* p, std::int64_t& hundredths);

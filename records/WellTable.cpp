@@ -95,6 +95,31 @@ void appendTwoDecimals(QByteArray& text, double value, char decimalSeparator)
     text.append(out, o);
 }
 
+int writeHundredths(char* out, std::int64_t hundredths, char decimalSeparator)
+{
+    if (hundredths <= -kMaxExactHundredths || hundredths >= kMaxExactHundredths)
+        return -1;
+    std::uint64_t a = hundredths < 0 ? std::uint64_t(-hundredths) : std::uint64_t(hundredths);
+    char digits[kMaxHundredthsText];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + a % 10);
+        a /= 10;
+    } while (a > 0);
+    // Two decimals always; no integer digit when it would be a lone zero.
+    while (n < 2)
+        digits[n++] = '0';
+    int o = 0;
+    if (hundredths < 0)
+        out[o++] = '-';
+    for (int i = n - 1; i >= 2; --i)
+        out[o++] = digits[i];
+    out[o++] = decimalSeparator;
+    out[o++] = digits[1];
+    out[o++] = digits[0];
+    return o;
+}
+
 void appendNumber15(QByteArray& out, double value)
 {
     if (value == 0) {

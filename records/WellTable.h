@@ -145,13 +145,20 @@ public:
     // until the next change.
     TStoredField fieldAt(int row, int field) const { return m_store.fieldAt(row, field); }
     void prefetchRecord(int row) const { m_store.prefetch(row); }
+    void prefetchSlot(int row) const { m_store.prefetchSlot(row); }
+    // A stored row's packed record in place (see packedFields), valid until the next change.
+    const unsigned char* packedBytesAt(int row) const { return m_store.packedBytesAt(row); }
     // Calls f(row) for each of rows, asking for records a few rows ahead:
     // rows in a view's order lie anywhere in memory.
     template <class F>
     void forEachRow(const std::vector<std::uint32_t>& rows, F&& f) const
     {
+        forEachRow(rows.data(), rows.size(), std::forward<F>(f));
+    }
+    template <class F>
+    void forEachRow(const std::uint32_t* rows, std::size_t n, F&& f) const
+    {
         constexpr std::size_t kSlotAhead = 16, kRecordAhead = 8;
-        const std::size_t n = rows.size();
         for (std::size_t i = 0; i < n; ++i) {
             if (i + kSlotAhead < n)
                 m_store.prefetchSlot(static_cast<int>(rows[i + kSlotAhead]));
@@ -269,5 +276,13 @@ private:
 // Measurement text in the "#.00" form, with the given decimal separator.
 QByteArray formatTwoDecimals(double value, char decimalSeparator);
 void appendTwoDecimals(QByteArray& out, double value, char decimalSeparator);
+// The same text of hundredths / 100 by integer arithmetic, for scans over
+// many stored measurements (nearly all are whole hundredths): written to
+// out (room for kMaxHundredthsText characters), its length; -1 when
+// |hundredths| reaches kMaxExactHundredths, where the text rounds to
+// fifteen significant digits and only appendTwoDecimals writes it.
+inline constexpr int kMaxHundredthsText = 18;
+inline constexpr std::int64_t kMaxExactHundredths = 1'000'000'000'000'000;
+int writeHundredths(char* out, std::int64_t hundredths, char decimalSeparator);
 // Shortest form with at most 15 significant digits, '.' as decimal point.
 void appendNumber15(QByteArray& out, double value);

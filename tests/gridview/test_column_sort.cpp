@@ -125,6 +125,23 @@ TEST(ColumnSort, DescriptionsOnTwoThreadsAgreeWithAStableSort)
         {"alike but for the case of the first",
          [&](std::mt19937& rng) { return (rng() % 2 ? QByteArray("S") : QByteArray("s")) + common.mid(1) + char('a' + rng() % 3); }},
         {"one first character in three", [&](std::mt19937& rng) { return QByteArray(1, "AbZ"[rng() % 3]) + common; }},
+        // Around the sixteen characters a key holds and the sixteen carried
+        // with it: texts ending there, or told apart there by case or by
+        // characters that sort before a blank.
+        {"alike up to the carried characters, then ending or not",
+         [&](std::mt19937& rng) {
+             const int length = 12 + int(rng() % 26);
+             QByteArray d = common.left(length);
+             if (rng() % 3 == 0)
+                 d[int(rng() % std::uint32_t(length))] = "\x01\tW"[rng() % 3];
+             return d;
+         }},
+        {"random words of two letters in either case", [&](std::mt19937& rng) {
+             QByteArray d;
+             while (d.size() < 28 + int(rng() % 10))
+                 d += QByteArray(rng() % 2 ? "ab " : "AB ") + char('a' + rng() % 2);
+             return d;
+         }},
         {"random words", [&](std::mt19937& rng) {
              QByteArray d;
              while (d.size() < 30 + int(rng() % 30))

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QSet>
 #include <QLocale>
 #include <QPageSize>
@@ -131,6 +132,66 @@ private slots:
         for (auto it = re.globalMatch(text); it.hasNext();)
             seen.append(it.next().captured(1).toInt());
         QCOMPARE(seen, order);
+    }
+
+    // A print keeps its glyphs from page to page: every page must come out
+    // as painting it alone gives it, for the whole report and for a range
+    // of pages.
+    void printedPagesAreThePagesPaintedOneByOne_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::newRow("every page") << 0 << -1;
+        QTest::newRow("pages 3 to 9") << 2 << 8;
+        QTest::newRow("one page") << 5 << 5;
+    }
+
+    void printedPagesAreThePagesPaintedOneByOne()
+    {
+        QFETCH(int, first);
+        QFETCH(int, last);
+        FakeGridSource grid = wellGrid(0);
+        for (int i = 0; i < 700; ++i) {
+            if (i % 97 == 0)
+                grid.addGroup("Status: \x93" + QByteArray::number(i) + "\x94 \x80 \x97 group", i % 2);
+            const QByteArray n = QByteArray::number(i);
+            grid.addRow({"G" + n, "MW-\x8A" + n, i % 3 ? "ACT" : "INACT", "4/5/2016", n + ".25",
+                         i % 5 ? "Reading " + n + " \x85 \x99"
+                               : "line one of " + n + "\r\nline two, long enough to wrap: " + QByteArray(40, 'w') + " end"});
+        }
+        const QString printed = m_dir.filePath(QStringLiteral("printed.pdf"));
+        const QString painted = m_dir.filePath(QStringLiteral("painted.pdf"));
+        int pages = 0;
+        {
+            QPdfWriter writer(printed);
+            writer.setPageLayout(reportPageLayout());
+            ReportRenderer renderer(grid);
+            QVERIFY(renderer.print(writer, first, last));
+            pages = renderer.pageCount();
+        }
+        QVERIFY2(pages > 12, qPrintable(QString::number(pages)));
+        const int to = last < 0 ? pages - 1 : last;
+        {
+            QPdfWriter writer(painted);
+            writer.setPageLayout(reportPageLayout());
+            ReportRenderer renderer(grid);
+            renderer.layout(ReportRenderer::geometryOf(writer));
+            QCOMPARE(renderer.pageCount(), pages);
+            QPainter painter(&writer);
+            for (int page = first; page <= to; ++page) {
+                if (page > first)
+                    QVERIFY(writer.newPage());
+                renderer.paintPage(painter, page);
+            }
+        }
+        QCOMPARE(pdfInfo(printed, QStringLiteral("Pages")).toInt(), to - first + 1);
+        QCOMPARE(pdfInfo(painted, QStringLiteral("Pages")).toInt(), to - first + 1);
+        const QString text = pdfText(printed);
+        if (first == 0) // characters beyond Latin-1 too
+            QVERIFY2(squeezed(text).contains(QStringLiteral("Status:\u201C0\u201D\u20AC\u2014group")), qPrintable(text.left(2000)));
+        QCOMPARE(text, pdfText(painted));
+        for (int page = 1; page <= to - first + 1; page += 4)
+            QCOMPARE(pdfPageText(printed, page), pdfPageText(painted, page));
     }
 
     void pageCountGrowsWithRecords()

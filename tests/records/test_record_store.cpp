@@ -336,6 +336,45 @@ TEST(RecordStoreTest, PackedSizeIsReadFromTheBytes)
     }
 }
 
+TEST(RecordStoreTest, PackedFieldsAreFoundInPlaceAsUnpackingReadsThem)
+{
+    std::vector<unsigned char> buffer(kMaxPackedSize);
+    for (const PackCase& c : packCases()) {
+        Held h;
+        c.fill(h);
+        for (TRecordId ownId : {TRecordId(0), TRecordId(0x0123456789ABCDEFull)}) {
+            packRecord(h.pointing(), ownId, buffer.data());
+            WellRecord back;
+            TRecordId backId = 0;
+            unpackRecord(buffer.data(), back, backId);
+            TPackedFields at;
+            packedFields(buffer.data(), at);
+            for (int f = 0; f < kWellFieldCount; ++f) {
+                const std::string where = std::string(c.name) + ", field " + kWellFields[std::size_t(f)].name;
+                const TStoredField want = fieldOf(back, f);
+                ASSERT_EQ(at.at[f] == nullptr, want.null) << where;
+                if (want.null)
+                    continue;
+                switch (kWellFields[std::size_t(f)].type) {
+                case FieldType::Text:
+                    EXPECT_EQ(std::string(reinterpret_cast<const char*>(at.at[f]), at.size[f]),
+                              std::string(want.text.data(), std::size_t(want.text.size())))
+                        << where;
+                    break;
+                case FieldType::Date: EXPECT_EQ(packedJulianDay(at.at[f], at.size[f]), want.julianDay) << where; break;
+                case FieldType::Float: {
+                    std::int64_t k = 0;
+                    const double got = packedHundredths(at.at[f], k) ? double(k) / 100.0 : packedNumber(at.at[f]);
+                    EXPECT_EQ(std::memcmp(&got, &want.number, sizeof got), 0) << where;
+                    EXPECT_EQ(std::memcmp(&got, &h.rec.meas[kWellFields[std::size_t(f)].slot], sizeof got), 0) << where;
+                    break;
+                }
+                }
+            }
+        }
+    }
+}
+
 TEST(RecordStoreTest, ErasedRowsPutBackFromTheirPackedBytesComeBackInPlace)
 {
     // A small arena, so putting rows back also has to compact it.

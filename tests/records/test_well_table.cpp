@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 
 namespace {
 class FakeSettings : public ISettingsReader {
@@ -173,6 +174,46 @@ TEST_F(TableTest, UnroundableMeasurementFailsThePost)
         t.Cancel();
     }
     EXPECT_EQ(t.RecordCount(), 0);
+}
+
+// The integer formatter that scans use must write exactly what the display
+// text shows for every whole number of hundredths it takes.
+TEST(HundredthsText, SameAsTheTwoDecimalPattern)
+{
+    const auto expectSame = [](std::int64_t k, char decimal) {
+        char text[kMaxHundredthsText];
+        const int n = writeHundredths(text, k, decimal);
+        ASSERT_GE(n, 0) << k;
+        ASSERT_LE(n, kMaxHundredthsText) << k;
+        ASSERT_EQ(QByteArray(text, n), formatTwoDecimals(double(k) / 100.0, decimal)) << k;
+    };
+    for (std::int64_t k = -300000; k <= 300000; ++k)
+        expectSame(k, '.');
+    for (std::int64_t k = -1000; k <= 1000; ++k)
+        expectSame(k, ',');
+    // Around every power of ten up to the limit, and random values of every size.
+    std::int64_t ten = 1;
+    for (int e = 0; e <= 15; ++e, ten *= 10) {
+        for (std::int64_t d = -3; d <= 3; ++d) {
+            for (std::int64_t v : {ten + d, -(ten + d), ten - 1, -(ten - 1)})
+                if (v > -kMaxExactHundredths && v < kMaxExactHundredths)
+                    expectSame(v, '.');
+        }
+    }
+    std::mt19937_64 random(20261213);
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = 1 + int(random() % 15);
+        std::int64_t limit = 1;
+        for (int d = 0; d < digits; ++d)
+            limit *= 10;
+        const std::int64_t v = std::int64_t(random() % std::uint64_t(limit));
+        expectSame(random() % 2 ? v : -v, '.');
+    }
+    // Beyond fifteen digits the pattern rounds to fifteen significant ones: left to it.
+    char text[kMaxHundredthsText];
+    EXPECT_EQ(writeHundredths(text, kMaxExactHundredths, '.'), -1);
+    EXPECT_EQ(writeHundredths(text, -kMaxExactHundredths, '.'), -1);
+    EXPECT_EQ(writeHundredths(text, std::numeric_limits<std::int64_t>::min(), '.'), -1);
 }
 
 TEST_F(TableTest, DisplayTextUsesTwoDecimalPattern)
