@@ -18,6 +18,7 @@
 #include "ui/WellGridView.h"
 
 #include <QDialog>
+#include <QItemSelectionModel>
 #include <QVBoxLayout>
 
 TWellGrid::TWellGrid(TWellTable& table, QWidget* parent)
@@ -370,7 +371,11 @@ void TWellGrid::showRecord(int tableRow, int field)
                        : current.isValid() ? current.column()
                                            : m_current->firstColumn();
     const QModelIndex index = m_model->index(row, column);
-    cxGrid1DBTableView1->setCurrentIndex(index);
+    // Not the view's setCurrentIndex: it reads the modifiers still held from
+    // a shortcut (Ctrl+Z, Ctrl+Shift+Z) and would add or extend rows, which a
+    // following delete would take.
+    cxGrid1DBTableView1->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     cxGrid1DBTableView1->scrollTo(index);
 }
 

@@ -97,6 +97,15 @@ private slots:
              "Redo Edit record B MW-1 (Ctrl+Y)", 1},
             {"a new edit drops the redo", [&] { type(0, fiDTW, QStringLiteral("5")); key(Qt::Key_Down, Qt::NoModifier); },
              "A:5.00 B: C:", true, "Undo Edit record A MW-1 (Ctrl+Z)", "", 1},
+            {"Ctrl+Z from the next row shows A alone", [&] { key(Qt::Key_Z, ctrl); }, "A: B: C:", false, "",
+             "Redo Edit record A MW-1 (Ctrl+Y)", 0},
+            {"Down, Ctrl+Shift+Z shows A alone", [&] {
+                 key(Qt::Key_Down, Qt::NoModifier);
+                 key(Qt::Key_Z, ctrl | Qt::ShiftModifier);
+             },
+             "A:5.00 B: C:", true, "Undo Edit record A MW-1 (Ctrl+Z)", "", 0},
+            {"back to B", [&] { key(Qt::Key_Down, Qt::NoModifier); }, "A:5.00 B: C:", true,
+             "Undo Edit record A MW-1 (Ctrl+Z)", "", 1},
             {"Save", [&] { key(Qt::Key_S, ctrl); }, "A:5.00 B: C:", false, "Undo Edit record A MW-1 (Ctrl+Z)", "", 1},
             {"Ctrl+Z after the save", [&] { key(Qt::Key_Z, ctrl); }, "A: B: C:", true, "",
              "Redo Edit record A MW-1 (Ctrl+Y)", 0},
@@ -120,6 +129,11 @@ private slots:
             if (s.currentTableRow >= 0) {
                 const int shown = grid()->model()->tableRowOf(view()->currentIndex().row());
                 QVERIFY2(shown == s.currentTableRow, what + ": row " + QByteArray::number(shown));
+                // Only the shown record is selected: the shortcut's Ctrl or
+                // Shift must not add rows to a selection a delete would take.
+                const QModelIndexList selected = view()->selectionModel()->selectedRows();
+                QVERIFY2(selected.size() == 1 && selected.first().row() == view()->currentIndex().row(),
+                         what + ": " + QByteArray::number(selected.size()) + " rows selected");
             }
         }
     }
