@@ -142,20 +142,27 @@ TFindBar::TFindBar(TVantrelDM& dm, TWellGrid& grid, TOpenReportBar& report, QWid
 
 void TFindBar::openFind()
 {
+    const bool wasOpen = isVisible();
     show();
     m_replaceRow->hide();
     m_text->setFocus();
     m_text->selectAll();
-    updateQuery();
+    // An open bar keeps its place among the matches ("2 of 13").
+    if (!wasOpen)
+        updateQuery();
 }
 
 void TFindBar::openReplace()
 {
+    const bool wasOpen = isVisible();
     show();
     m_replaceRow->show();
-    m_text->setFocus();
-    m_text->selectAll();
-    updateQuery();
+    // With something to find already, the replacement is what comes next.
+    QLineEdit* next = m_text->text().isEmpty() ? m_text : m_replace;
+    next->setFocus();
+    next->selectAll();
+    if (!wasOpen)
+        updateQuery();
 }
 
 void TFindBar::closeBar()

@@ -112,6 +112,16 @@ private slots:
             QCOMPARE(current(), QString::fromLatin1(s.current));
             QCOMPARE(bar().countText(), QString::fromLatin1(s.count));
         }
+        // Ctrl+H on the open bar keeps the place among the matches and, with
+        // a text to find, goes on to the replacement; Ctrl+F comes back.
+        key(Qt::Key_H, Qt::ControlModifier);
+        QVERIFY(bar().replaceText()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), bar().replaceText());
+        QCOMPARE(bar().countText(), QStringLiteral("2 of 3"));
+        key(Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), bar().findText());
+        QCOMPARE(bar().findText()->selectedText(), QStringLiteral("mw-1"));
+        QCOMPARE(bar().countText(), QStringLiteral("2 of 3"));
         // The matches in the rows shown are highlighted, the rest not.
         QVERIFY(highlighted(tableRowOf("A"), fiField_Pt_Name));
         QVERIFY(highlighted(tableRowOf("A"), fiGW_Meas_Desc));
