@@ -121,12 +121,17 @@ bool TDocumentChecks::confirmSave()
     const int errors = m_checker->errorCount();
     if (errors == 0)
         return true;
-    const QString question = QStringLiteral("The deliverable has %1 errors. Save anyway?").arg(errors);
-    if (m_dialogs.askYesNo(&m_window, question, IUserDialogs::Answer::No) == IUserDialogs::Answer::Yes)
+    if (m_dialogs.askYesNo(&m_window, saveQuestion(errors), IUserDialogs::Answer::No) == IUserDialogs::Answer::Yes)
         return true;
     m_pane->show();
     m_pane->raise();
     return false;
+}
+
+QString TDocumentChecks::saveQuestion(int errors)
+{
+    return errors == 1 ? QStringLiteral("The deliverable has 1 error. Save anyway?")
+                       : QStringLiteral("The deliverable has %1 errors. Save anyway?").arg(errors);
 }
 
 void TDocumentChecks::goToProblem(int tableRow, int field)

@@ -45,6 +45,8 @@ public:
     // the table refuses it) and, with "Check before saving" on, asks when
     // there are errors. True when the save may go on; No opens the pane.
     bool confirmSave();
+    // The question before saving a deliverable with errors.
+    static QString saveQuestion(int errors);
     // Makes the record's field the grid's current cell; a record the
     // filter hides is named in the pane instead (the filter stays).
     void goToProblem(int tableRow, int field);

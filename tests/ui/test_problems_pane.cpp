@@ -227,6 +227,21 @@ private slots:
         QCOMPARE(paneLines(), (QStringList{"Error|A|Global_ID", "Error|a|Global_ID", "Warning|C|DTW"}));
     }
 
+    void theSaveQuestionCountsErrors_data()
+    {
+        QTest::addColumn<int>("errors");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("one") << 1 << "The deliverable has 1 error. Save anyway?";
+        QTest::newRow("two") << 2 << "The deliverable has 2 errors. Save anyway?";
+        QTest::newRow("many") << 1000 << "The deliverable has 1000 errors. Save anyway?";
+    }
+    void theSaveQuestionCountsErrors()
+    {
+        QFETCH(int, errors);
+        QFETCH(QString, question);
+        QCOMPARE(TDocumentChecks::saveQuestion(errors), question);
+    }
+
     void aSaveWithErrorsAsksAndNoOpensThePane()
     {
         makeForm();
