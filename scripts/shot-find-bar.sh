@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Retakes docs/find-bar.png: the editor on a 40-record synthetic deliverable
-# with the find bar open (Ctrl+H), "MW-1" found and its matches highlighted.
+# with the find bar open (Ctrl+H), "MW-3" found (3 of 13) and its matches highlighted.
 # Keys go in through xdotool, as a user's do.
 #   scripts/shot-find-bar.sh               (needs build/release, xdotool and
 #                                           what /work/shared/tools/screenshot names)
@@ -19,10 +19,11 @@ pid=$!
 "$SHOT_TOOLS/xwin.py" wait Vantrel 30 > /dev/null
 sleep 6
 xdotool search --name Vantrel windowactivate --sync 2>/dev/null || true
-xdotool mousemove 700 400 click 1; sleep 0.7          # a cell of the grid
+xdotool mousemove 100 185 click 1; sleep 0.7          # the first row's Global_ID
 xdotool key --clearmodifiers ctrl+h; sleep 1
-xdotool type --delay 60 "MW-1"; sleep 0.5
+xdotool type --delay 60 "MW-3"; sleep 0.5
 xdotool key Return; sleep 0.5
+xdotool key F3; sleep 0.5
 xdotool key F3; sleep 0.5
 wait $pid
 DRIVE
