@@ -103,13 +103,10 @@ std::size_t numberSize(const unsigned char* p)
     return n;
 }
 
-double getNumber(const unsigned char* p)
+// A measurement kept as hundredths: a zigzag varint biased by one, so that
+// a first byte of 0 marks the eight raw bytes of a double instead.
+std::int64_t readHundredths(const unsigned char* p)
 {
-    double value = 0;
-    if (*p == 0) {
-        std::memcpy(&value, p + 1, sizeof value);
-        return value;
-    }
     std::uint64_t v = 0;
     int shift = 0;
     for (;; shift += 7) {
@@ -118,8 +115,17 @@ double getNumber(const unsigned char* p)
             break;
     }
     const std::uint64_t z = v - 1;
-    const auto k = static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1);
-    return double(k) / 100.0;
+    return static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1);
+}
+
+double getNumber(const unsigned char* p)
+{
+    double value = 0;
+    if (*p == 0) {
+        std::memcpy(&value, p + 1, sizeof value);
+        return value;
+    }
+    return double(readHundredths(p)) / 100.0;
 }
 
 std::size_t dateSize(std::uint16_t head, std::uint8_t flags)
@@ -348,15 +354,7 @@ bool packedHundredths(const unsigned char* p, std::int64_t& hundredths)
 {
     if (*p == 0)
         return false;
-    std::uint64_t v = 0;
-    int shift = 0;
-    for (;; shift += 7) {
-        v |= std::uint64_t(*p & 0x7F) << shift;
-        if (!(*p++ & 0x80))
-            break;
-    }
-    const std::uint64_t z = v - 1;
-    hundredths = static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1);
+    hundredths = readHundredths(p);
     return true;
 }
 
