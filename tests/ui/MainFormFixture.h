@@ -84,6 +84,14 @@ protected:
     }
 
     // A deliverable in the temporary folder, written by a data module of its own.
+    // A deliverable of the given GEO_WELL lines, as the reader stores them.
+    QString writeDeliverableText(const QString& name, const QByteArray& text)
+    {
+        TVantrelDM other(regional());
+        other.OpenDeliverableText(path(name), text);
+        other.SaveDeliverable(path(name));
+        return path(name);
+    }
     QString writeDeliverable(const QString& name, const QByteArrayList& ids = {"A"})
     {
         TVantrelDM other(regional());

@@ -27,15 +27,11 @@ private:
 
     void openRecords()
     {
-        const QString file = path(QStringLiteral("find.zip"));
-        {
-            TVantrelDM other(regional());
-            // Table order C, A, B; the grid sorts them A, B, C.
-            other.OpenDeliverableText(file, "C\tMW-3\tDRY\t4/7/2016\t\t12.5\t\t\tmw well, Dry\tN\r\n"
-                                            "A\tMW-1\tDRY\t4/5/2016\t\t0.5\t\t\tcheck mw-1\t\r\n"
-                                            "B\tmw-12\tACT\t12/5/2016\t\t2.5\t\t\t\tY\r\n");
-            other.SaveDeliverable(file);
-        }
+        // Table order C, A, B; the grid sorts them A, B, C.
+        const QString file = writeDeliverableText(QStringLiteral("find.zip"),
+                                                  "C\tMW-3\tDRY\t4/7/2016\t\t12.5\t\t\tmw well, Dry\tN\r\n"
+                                                  "A\tMW-1\tDRY\t4/5/2016\t\t0.5\t\t\tcheck mw-1\t\r\n"
+                                                  "B\tmw-12\tACT\t12/5/2016\t\t2.5\t\t\t\tY\r\n");
         openInShownWindow(file);
         QCOMPARE(dm().kbmVANTREL.RecordCount(), 3);
         view()->setFocus();

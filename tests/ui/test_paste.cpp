@@ -26,13 +26,9 @@ private:
     void openRecords()
     {
         // A, B and C; C is ACT without a Sheen, as a read may store it.
-        const QString file = path(QStringLiteral("paste.zip"));
-        {
-            TVantrelDM other(regional());
-            other.OpenDeliverableText(file, "A\tMW-1\tDRY\t4/5/2016\r\nB\tMW-2\tDRY\t4/6/2016\t\t2.5\r\n"
-                                            "C\tMW-3\tACT\t4/7/2016\r\n");
-            other.SaveDeliverable(file);
-        }
+        const QString file = writeDeliverableText(QStringLiteral("paste.zip"),
+                                                  "A\tMW-1\tDRY\t4/5/2016\r\nB\tMW-2\tDRY\t4/6/2016\t\t2.5\r\n"
+                                                  "C\tMW-3\tACT\t4/7/2016\r\n");
         openInShownWindow(file);
         QCOMPARE(dm().kbmVANTREL.RecordCount(), 3);
     }

@@ -144,13 +144,9 @@ private slots:
     // stays after a delete.
     void pickListsHoldWhatUndoAndRedoPutBack()
     {
-        const QString file = path(QStringLiteral("picks.zip"));
-        {
-            TVantrelDM other(regional());
-            other.OpenDeliverableText(file, "A\tMW-1\tDRY\t4/5/2016\r\nB\tMW-2\tDRY\t4/6/2016\r\n"
-                                            "C\tMW-3\tDRY\t4/7/2016\r\n");
-            other.SaveDeliverable(file);
-        }
+        const QString file = writeDeliverableText(QStringLiteral("picks.zip"),
+                                                  "A\tMW-1\tDRY\t4/5/2016\r\nB\tMW-2\tDRY\t4/6/2016\r\n"
+                                                  "C\tMW-3\tDRY\t4/7/2016\r\n");
         openInShownWindow(file);
         auto* grid = form().findChild<TWellGrid*>();
         QVERIFY(grid);
