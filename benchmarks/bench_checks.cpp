@@ -8,6 +8,7 @@
 // of several runs is printed beside the worst.
 //   build/release/bench_checks [N]
 
+#include "CpuClock.h"
 #include "SyntheticWells.h"
 #include "checks/RecordChecker.h"
 #include "records/VantrelDataModule.h"
@@ -21,13 +22,6 @@
 #include <vector>
 
 namespace {
-double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
 struct Timing {
     double median;
     double worst;
@@ -133,11 +127,11 @@ int main(int argc, char** argv)
     TRecordChecker checker(dm.kbmVANTREL);
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer t;
-        const double cpu0 = cpuMs();
+        const double cpu0 = processCpuMs();
         t.start();
         checker.checkAll();
         std::printf("full check: %6lld ms wall, %6.0f ms cpu (%d errors, %d warnings)\n",
-                    static_cast<long long>(t.elapsed()), cpuMs() - cpu0, checker.errorCount(), checker.warningCount());
+                    static_cast<long long>(t.elapsed()), processCpuMs() - cpu0, checker.errorCount(), checker.warningCount());
     }
     runChanges(dm, "posted changes, checker following:");
 

@@ -5,6 +5,7 @@
 // (the machine may be shared: the second is the steadier).
 //   build/release/bench_find [N]
 
+#include "CpuClock.h"
 #include "SyntheticWells.h"
 #include "editing/FindText.h"
 #include "gridview/GridRowView.h"
@@ -18,9 +19,7 @@
 namespace {
 double processSeconds()
 {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    return processCpuMs() / 1000.0;
 }
 // Wall and processor time since start().
 struct Timer {

@@ -15,6 +15,7 @@
 // as drawn, open drop-down included; otherwise the program ends after the
 // measurements.
 
+#include "CpuClock.h"
 #include "SyntheticWells.h"
 #include "records/VantrelDataModule.h"
 #include "ui/WellGrid.h"
@@ -59,13 +60,6 @@ public:
     }
 };
 // The process's processor time: a shared machine stretches wall time.
-double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
 // Waits until the watched viewport has painted since `before` paints.
 qint64 untilPainted(const PaintWatch& watch, int before, const QElapsedTimer& since)
 {
@@ -94,14 +88,14 @@ void timeHeaderClicks(TWellGrid& grid, const PaintWatch& watch)
         QApplication::processEvents();
         const int before = watch.paints;
         QElapsedTimer t;
-        const double cpu0 = cpuMs();
+        const double cpu0 = processCpuMs();
         t.start();
         clickSection(header, logical);
         const qint64 ms = untilPainted(watch, before, t);
         slowest = std::max(slowest, ms);
         std::printf("header click on %-13s %-10s painted at %5lld ms wall, %5.0f ms cpu\n",
                     qPrintable(grid.model()->headerData(logical, Qt::Horizontal).toString()), what,
-                    static_cast<long long>(ms), cpuMs() - cpu0);
+                    static_cast<long long>(ms), processCpuMs() - cpu0);
     };
     for (int v = 0; v < header->count(); ++v)
         click(header->logicalIndex(v), "ascending");
@@ -118,12 +112,12 @@ void timeCopy(TWellGrid& grid)
     view->selectAll();
     QApplication::processEvents();
     QElapsedTimer t;
-    const double cpu0 = cpuMs();
+    const double cpu0 = processCpuMs();
     t.start();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
     QApplication::sendEvent(view, &press);
     const qint64 copied = t.elapsed();
-    const double cpu = cpuMs() - cpu0;
+    const double cpu = processCpuMs() - cpu0;
     const qsizetype chars = QApplication::clipboard()->text().size();
     std::printf("Ctrl+C of %d rows: clipboard set at %lld ms wall, %.0f ms cpu (%lld characters)\n",
                 grid.model()->rowCount(), static_cast<long long>(copied), cpu, static_cast<long long>(chars));

@@ -4,6 +4,7 @@
 // and as the process's processor time (the machine may be shared).
 //   build/release/bench_grid_view [N]
 
+#include "CpuClock.h"
 #include "gridview/GridRowView.h"
 #include "records/VantrelDataModule.h"
 #include "SyntheticWells.h"
@@ -15,20 +16,13 @@
 #include <memory>
 
 namespace {
-double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
 template <typename F> void timed(const char* what, F&& step)
 {
     QElapsedTimer timer;
-    const double cpu0 = cpuMs();
+    const double cpu0 = processCpuMs();
     timer.start();
     const QByteArray extra = step();
-    std::printf("%-58s %6lld ms wall, %6.0f ms cpu%s\n", what, static_cast<long long>(timer.elapsed()), cpuMs() - cpu0,
+    std::printf("%-58s %6lld ms wall, %6.0f ms cpu%s\n", what, static_cast<long long>(timer.elapsed()), processCpuMs() - cpu0,
                 extra.constData());
 }
 } // namespace
