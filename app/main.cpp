@@ -3,6 +3,7 @@
 // user's data folder; the window offers those of earlier runs once shown.
 
 #include "app/Splash.h"
+#include "app/StartupTrace.h"
 #include "records/RegionalSettings.h"
 #include "records/VantrelDataModule.h"
 #include "recovery/RecoveryStore.h"
@@ -18,7 +19,9 @@
 
 int main(int argc, char* argv[])
 {
+    traceStartupStep("main");
     QApplication app(argc, argv);
+    traceStartupStep("application");
     // The splash comes first: widgets need the application object, nothing else.
     QApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
     auto* splash = new TSplashForm;
@@ -28,6 +31,7 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(applicationIcon());
     installWaitCursor();
 
+    traceStartupStep("splash");
     TVantrelDM dm(RegionalSettings::fromSystem());
     TQtUserDialogs qtDialogs;
     // Every box closes the splash first, so none opens hidden under it.
@@ -36,12 +40,14 @@ int main(int argc, char* argv[])
     // with default settings; otherwise the start ends here.
     std::unique_ptr<TMainForm> mainForm =
         createMainForm(dm, dialogs, defaultSettingsFilePath(), QApplication::arguments(), TRecoveryStore::defaultFolder());
+    traceStartupStep("window made");
     if (!mainForm) {
         delete SplashForm;
         return 1;
     }
     if (SplashForm)
         SplashForm->FCanClose = true;
+    traceFirstRecordsPainted(*mainForm);
     mainForm->show();
     const int code = QApplication::exec();
     delete SplashForm;
