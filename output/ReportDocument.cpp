@@ -1,12 +1,79 @@
 #include "output/ReportDocument.h"
 
 #include "output/ExportFile.h"
+#include "output/PdfJoin.h"
 #include "output/ReportRenderer.h"
 #include "records/VantrelError.h"
 
+#include <QBuffer>
 #include <QLocale>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QThread>
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace {
+// A report shorter than this is written by one writer: threads and the join
+// would cost more than they save.
+constexpr int kParallelPages = 50;
+// Qt's PDF writer compresses every page: beyond this many writers the join
+// and the memory of the parts outweigh what one more core brings.
+constexpr int kMaxWriters = 4;
+
+void setUp(QPdfWriter& writer, const QPageLayout& layout)
+{
+    writer.setTitle(kReportCaption);
+    writer.setCreator(kReportCreator);
+    writer.setPageLayout(layout);
+}
+
+// Pages first..last as a PDF of their own in memory; empty when they could
+// not be painted.
+QByteArray paintRange(const ReportRenderer& renderer, const QPageLayout& layout, int first, int last) noexcept
+{
+    try {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        bool painted = false;
+        {
+            QPdfWriter writer(&buffer);
+            setUp(writer, layout);
+            painted = renderer.paintPages(writer, first, last);
+        }
+        return painted ? buffer.data() : QByteArray();
+    } catch (...) {
+        return {};
+    }
+}
+
+// The report as page ranges painted at once, one thread each, joined into
+// one file; empty when it cannot be written that way.
+QByteArray paintInParallel(const ReportRenderer& renderer, const QPageLayout& layout, int writers)
+{
+    const int pages = renderer.pageCount();
+    std::vector<int> starts;
+    for (int i = 0; i <= writers; ++i)
+        starts.push_back(static_cast<int>(static_cast<qint64>(pages) * i / writers));
+    QList<QByteArray> parts(writers);
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 1; i < writers; ++i)
+            threads.emplace_back([&, i] {
+                parts[i] = paintRange(renderer, layout, starts[std::size_t(i)], starts[std::size_t(i) + 1] - 1);
+            });
+        parts[0] = paintRange(renderer, layout, 0, starts[1] - 1);
+    } // every thread joined
+    for (const QByteArray& part : parts)
+        if (part.isEmpty())
+            return {};
+    QByteArray joined;
+    if (!joinPdfParts(parts, joined))
+        return {};
+    return joined;
+}
+} // namespace
 
 QPageLayout reportPageLayout()
 {
@@ -17,21 +84,50 @@ QPageLayout reportPageLayout()
                        QMarginsF(margin, margin, margin, margin), unit);
 }
 
-void writeReportPdf(const IGridSource& source, const QString& path)
+int reportPdfWriters(int pages)
+{
+    if (pages < kParallelPages)
+        return 1;
+    return std::clamp(QThread::idealThreadCount(), 1, kMaxWriters);
+}
+
+void writeReportPdf(const IGridSource& source, const QString& path, int writers)
 {
     // Written whole beside the target and renamed into place: a failed
     // print leaves an earlier PDF of that name as it was.
     const QString failure = QStringLiteral("The report could not be written to '%1': %2");
     TExportFile file(path, failure);
+
+    // Laid out once, here, for a writer's page and resolution; the pages
+    // are then painted from that layout, however many writers there are.
+    ReportRenderer renderer(source);
+    const QPageLayout layout = renderer.fittedLayout(reportPageLayout());
+    {
+        QBuffer probe;
+        QPdfWriter writer(&probe);
+        setUp(writer, layout);
+        renderer.layout(ReportRenderer::geometryOf(writer));
+    }
+    if (writers <= 0)
+        writers = reportPdfWriters(renderer.pageCount());
+    writers = std::min(writers, renderer.pageCount());
+    if (writers > 1) {
+        const QByteArray joined = paintInParallel(renderer, layout, writers);
+        if (!joined.isEmpty()) {
+            file.write(joined);
+            file.commit();
+            return;
+        }
+    }
+
+    // One writer straight into the file: a short report, one core, or parts
+    // that could not be joined.
     TExportFileDevice device(file);
     bool printed = false;
     {
         QPdfWriter writer(&device);
-        writer.setTitle(kReportCaption);
-        writer.setCreator(kReportCreator);
-        writer.setPageLayout(reportPageLayout());
-        ReportRenderer renderer(source);
-        printed = renderer.print(writer);
+        setUp(writer, layout);
+        printed = renderer.paintPages(writer, 0, renderer.pageCount() - 1);
     }
     if (!device.error().isEmpty())
         throw EVantrelError(device.error());
