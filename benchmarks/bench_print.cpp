@@ -121,10 +121,10 @@ int main(int argc, char* argv[])
     QElapsedTimer pdf;
     const double processBefore = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     pdf.start();
-    writeReportPdf(grid, path);
+    const int writers = writeReportPdf(grid, path);
     const double wall = ms(pdf);
-    std::printf("PDF of the whole report: %.0f ms wall, %.0f ms cpu (%lld bytes, %d writers)\n", wall,
+    std::printf("PDF of the whole report: %.0f ms wall, %.0f ms cpu (%lld bytes, %d page ranges in parallel)\n", wall,
                 cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processBefore, static_cast<long long>(QFileInfo(path).size()),
-                reportPdfWriters(pages));
+                writers);
     return 0;
 }

@@ -91,7 +91,7 @@ int reportPdfWriters(int pages)
     return std::clamp(QThread::idealThreadCount(), 1, kMaxWriters);
 }
 
-void writeReportPdf(const IGridSource& source, const QString& path, int writers)
+int writeReportPdf(const IGridSource& source, const QString& path, int writers)
 {
     // Written whole beside the target and renamed into place: a failed
     // print leaves an earlier PDF of that name as it was.
@@ -116,7 +116,7 @@ void writeReportPdf(const IGridSource& source, const QString& path, int writers)
         if (!joined.isEmpty()) {
             file.write(joined);
             file.commit();
-            return;
+            return writers;
         }
     }
 
@@ -134,4 +134,5 @@ void writeReportPdf(const IGridSource& source, const QString& path, int writers)
     if (!printed)
         throw EVantrelError(failure.arg(path, QStringLiteral("the pages could not be drawn")));
     file.commit();
+    return 1;
 }

@@ -22,4 +22,5 @@ int reportPdfWriters(int pages);
 // The report is laid out once; a long one is painted as that many page
 // ranges in parallel (writers; 0 chooses by reportPdfWriters) and the parts
 // joined into one file. Should they not join, one writer paints it all.
-void writeReportPdf(const IGridSource& source, const QString& path, int writers = 0);
+// Returns how many page ranges were painted (1: one writer painted it all).
+int writeReportPdf(const IGridSource& source, const QString& path, int writers = 0);
