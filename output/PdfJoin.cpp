@@ -309,12 +309,18 @@ void readObject(const Part& part, PartObject& object)
         default: break;
         }
         if (object.tokens.size() < 3) {
+            // The table points at the header itself, not at blanks before it.
             const std::size_t i = object.tokens.size();
             const bool ok = i == 2 ? isWord(data, *t, "obj")
                                    : unsignedOf(data, *t).value_or(-1)
                                          == (i == 0 ? object.number : part.generations[static_cast<std::size_t>(object.number)]);
-            if (!ok)
+            if (!ok || (i == 0 && t->begin != object.begin))
                 fail(QStringLiteral("object %1 is not where the table says").arg(object.number));
+            // Spelled as Qt writes it, "N G obj", as the new table will say.
+            if (i == 2 && data.sliced(object.begin, t->end - object.begin)
+                              != QByteArray::number(object.number) + ' '
+                                     + QByteArray::number(part.generations[static_cast<std::size_t>(object.number)]) + " obj")
+                fail(QStringLiteral("object %1 has a header of another form").arg(object.number));
         }
         object.tokens.push_back(*t);
     }
