@@ -56,18 +56,20 @@ QByteArray paintInParallel(const ReportRenderer& renderer, const QPageLayout& la
     std::vector<int> starts;
     for (int i = 0; i <= writers; ++i)
         starts.push_back(static_cast<int>(static_cast<qint64>(pages) * i / writers));
-    QList<QByteArray> parts(writers);
+    // Each thread fills its own element; the main thread paints the first range.
+    std::vector<QByteArray> painted(static_cast<std::size_t>(writers));
     {
         std::vector<std::jthread> threads;
-        for (int i = 1; i < writers; ++i)
-            threads.emplace_back([&, i] {
-                parts[i] = paintRange(renderer, layout, starts[std::size_t(i)], starts[std::size_t(i) + 1] - 1);
-            });
-        parts[0] = paintRange(renderer, layout, 0, starts[1] - 1);
+        for (std::size_t i = 1; i < painted.size(); ++i)
+            threads.emplace_back([&, i] { painted[i] = paintRange(renderer, layout, starts[i], starts[i + 1] - 1); });
+        painted[0] = paintRange(renderer, layout, 0, starts[1] - 1);
     } // every thread joined
-    for (const QByteArray& part : parts)
+    QList<QByteArray> parts;
+    for (QByteArray& part : painted) {
         if (part.isEmpty())
             return {};
+        parts.append(std::move(part));
+    }
     QByteArray joined;
     if (!joinPdfParts(parts, joined))
         return {};
