@@ -439,6 +439,9 @@ void readTable(Part& part, int partNumber)
         }
     }
 
+    if (part.info)
+        part.object(part.info->number); // the document info is one of its objects
+
     // The page tree's root, through the catalog.
     const PartObject& catalog = part.object(part.root.number);
     const std::vector<Entry> catalogEntries = entriesOf(data, catalog.tokens, 3);

@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QThread>
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -18,8 +19,8 @@ namespace {
 // A report shorter than this is written by one writer: threads and the join
 // would cost more than they save.
 constexpr int kParallelPages = 50;
-// Qt's PDF writer compresses every page: beyond this many writers the join
-// and the memory of the parts outweigh what one more core brings.
+// Each writer holds its part in memory until the join: past four, one more
+// core saves little of the time and the parts still cost their memory.
 constexpr int kMaxWriters = 4;
 
 void setUp(QPdfWriter& writer, const QPageLayout& layout)
@@ -114,7 +115,12 @@ int writeReportPdf(const IGridSource& source, const QString& path, int writers)
         writers = reportPdfWriters(renderer.pageCount());
     writers = std::min(writers, renderer.pageCount());
     if (writers > 1) {
-        const QByteArray joined = paintInParallel(renderer, layout, writers);
+        QByteArray joined;
+        try {
+            joined = paintInParallel(renderer, layout, writers);
+        } catch (const std::system_error&) {
+            // No thread to be had: one writer does it all.
+        }
         if (!joined.isEmpty()) {
             file.write(joined);
             file.commit();
