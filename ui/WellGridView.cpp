@@ -305,7 +305,10 @@ void TWellGridView::deleteSelection()
     const QString question = rows.size() > 1 ? tr("Delete all selected records?") : tr("Delete record?");
     if (!m_dialogs->askOkCancel(this, question))
         return;
-    guarded([&] {
+    const std::vector<int> viewRows = selectedModelRows();
+    const int firstViewRow = viewRows.empty() ? -1 : *std::min_element(viewRows.begin(), viewRows.end());
+    const int column = std::max(0, currentIndex().column());
+    const bool deleted = guarded([&] {
         if (rows.size() == 1) {
             table.MoveTo(rows.front());
             table.Delete();
@@ -313,6 +316,17 @@ void TWellGridView::deleteSelection()
             table.DeleteRows(rows);
         }
     });
+    // The row that took the first deleted one's place in the view becomes
+    // current, or the last row: the table's next record may be shown far
+    // away when the view is sorted or grouped.
+    const int row = std::min(firstViewRow, m_model->rowCount() - 1);
+    if (deleted && row >= 0) {
+        const auto kind = m_model->rowKind(row);
+        if (kind == TWellGridModel::RecordRow || kind == TWellGridModel::GroupRow) {
+            setCurrentIndex(m_model->index(row, column));
+            scrollTo(currentIndex());
+        }
+    }
 }
 
 template <typename Change>
