@@ -4,6 +4,7 @@
 
 #include "app/Splash.h"
 #include "app/StartupTrace.h"
+#include "deliverable/EntryPrefetch.h"
 #include "records/RegionalSettings.h"
 #include "records/VantrelDataModule.h"
 #include "recovery/RecoveryStore.h"
@@ -16,12 +17,17 @@
 
 #include <QApplication>
 #include <memory>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
     traceStartupStep("main");
     QApplication app(argc, argv);
     traceStartupStep("application");
+    // The file named on the command line is read while the window is built.
+    std::optional<TEntryPrefetch> prefetch;
+    if (QApplication::arguments().size() > 1)
+        prefetch.emplace(QApplication::arguments().at(1));
     // The splash comes first: widgets need the application object, nothing else.
     QApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
     auto* splash = new TSplashForm;
@@ -33,6 +39,8 @@ int main(int argc, char* argv[])
 
     traceStartupStep("splash");
     TVantrelDM dm(RegionalSettings::fromSystem());
+    if (prefetch)
+        dm.setEntryPrefetch(&*prefetch);
     TQtUserDialogs qtDialogs;
     // Every box closes the splash first, so none opens hidden under it.
     THookedUserDialogs dialogs(qtDialogs, closeSplashNow);
@@ -41,6 +49,8 @@ int main(int argc, char* argv[])
     std::unique_ptr<TMainForm> mainForm =
         createMainForm(dm, dialogs, defaultSettingsFilePath(), QApplication::arguments(), TRecoveryStore::defaultFolder());
     traceStartupStep("window made");
+    dm.setEntryPrefetch(nullptr);
+    prefetch.reset();
     if (!mainForm) {
         delete SplashForm;
         return 1;

@@ -10,7 +10,7 @@ runs=${2:-5}
 editor=${3:-build/release/vantrel}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export QT_LOGGING_RULES="vantrel.startup.info=true"
-home=$(mktemp -d)
+home=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-bench-start.XXXXXX")
 trap 'rm -rf "$home"' EXIT
 # A home of its own: no settings, recent files or recovery copies of the user.
 export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_RUNTIME_DIR=$home
@@ -18,6 +18,7 @@ export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share
 times=()
 for ((i = 1; i <= runs; ++i)); do
     log=$home/run$i.log
+    : >"$log"
     start=$(date +%s%3N)
     "$editor" "$file" 2>"$log" &
     pid=$!
@@ -35,7 +36,9 @@ for ((i = 1; i <= runs; ++i)); do
         exit 1
     fi
     times+=($((painted - start)))
-    echo "run $i: start to records on screen $((painted - start)) ms"
+    steps=$(sed -n 's/.*: \(.*\) at \([0-9]*\) ms since the epoch.*/\1 \2/p' "$log" |
+        awk -v s="$start" '{ t = $NF; $NF = ""; printf "%s%s%d", sep, $0, t - s; sep = ", " }')
+    echo "run $i: start to records on screen $((painted - start)) ms ($steps)"
 done
 sorted=($(printf '%s\n' "${times[@]}" | sort -n))
 echo "median of $runs runs: ${sorted[$((runs / 2))]} ms"

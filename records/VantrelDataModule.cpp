@@ -1,6 +1,7 @@
 #include "records/VantrelDataModule.h"
 
 #include "deliverable/DeliverableArchive.h"
+#include "deliverable/EntryPrefetch.h"
 
 #include "records/Cp1252.h"
 #include "records/DistinctValues.h"
@@ -272,7 +273,8 @@ void TVantrelDM::OpenDeliverable(const QString& path)
     ResetTable();
     QByteArray raw;
     try {
-        raw = TDeliverableArchive::ReadEntry(path);
+        std::optional<QByteArray> ahead = m_prefetch ? m_prefetch->take(path) : std::nullopt;
+        raw = ahead ? *std::move(ahead) : TDeliverableArchive::ReadEntry(path);
     } catch (const EVantrelError&) {
         FImporting = false; // the table is empty already
         throw;

@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+class TEntryPrefetch;
+
 class TVantrelDM : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool IsDirty READ IsDirty NOTIFY dirtyChanged)
@@ -45,6 +47,9 @@ public:
     bool IsValidDeliverable(const QString& path);
     QByteArray ReadDeliverableText(const QString& path);
     void OpenDeliverable(const QString& path);
+    // An entry read ahead that OpenDeliverable takes instead of reading its
+    // file again when the paths match; null for none. Not owned.
+    void setEntryPrefetch(TEntryPrefetch* prefetch) { m_prefetch = prefetch; }
     // The layout choice and load of an open, on the entry's bytes already read.
     void OpenDeliverableText(const QString& path, const QByteArray& rawEntry);
     void LoadTabDelimited(const QString& path);
@@ -112,6 +117,7 @@ signals:
     void dirtyChanged(bool dirty);
 
 private:
+    TEntryPrefetch* m_prefetch = nullptr;
     void DataModuleCreate();
     void kbmVANTRELBeforePost();
     void kbmVANTRELAfterPost();

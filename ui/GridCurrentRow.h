@@ -1,7 +1,8 @@
 #pragma once
 // Which row of the well grid is current: a record stays current through a
-// change of the view, and after a load or a delete (the table's current
-// record when the grid shows it, else the first row); a record being
+// change of the view, and after a load or a delete made outside the grid
+// (the table's current record when the grid shows it, else the first row;
+// the grid's own Delete makes the view's next row current); a record being
 // inserted gets the focus; the first row on request.
 
 #include <QObject>

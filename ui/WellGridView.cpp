@@ -4,6 +4,7 @@
 #include "records/Cp1252.h"
 #include "records/ErrorReporter.h"
 #include "records/WellTable.h"
+#include "ui/RowCellRange.h"
 #include "ui/UserDialogs.h"
 #include "ui/WellGridModel.h"
 
@@ -202,12 +203,18 @@ QString TWellGridView::selectionText() const
 {
     if (!m_model)
         return {};
+    // Cells stretched within one row are copied alone, as they would be pasted.
+    const std::optional<TRowCellRange::Range> range = TRowCellRange::selected(*this);
     const QHeaderView* header = horizontalHeader();
     std::vector<int> columns; // logical, in visual order
-    for (int v = 0; v < header->count(); ++v) {
-        const int logical = header->logicalIndex(v);
-        if (!header->isSectionHidden(logical))
-            columns.push_back(logical);
+    if (range) {
+        columns = range->columns;
+    } else {
+        for (int v = 0; v < header->count(); ++v) {
+            const int logical = header->logicalIndex(v);
+            if (!header->isSectionHidden(logical))
+                columns.push_back(logical);
+        }
     }
     QByteArray text; // Windows-1252, as the table holds it
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -215,7 +222,7 @@ QString TWellGridView::selectionText() const
             text += '\t';
         text += m_model->headerData(columns[i], Qt::Horizontal, TWellGridModel::AlternateCaptionRole).toString().toLatin1();
     }
-    const std::vector<int> rows = selectedModelRows();
+    const std::vector<int> rows = range ? std::vector<int>{range->modelRow} : selectedModelRows();
     // About a line's worth per row, so the buffer grows a few times only.
     text.reserve(text.size() + static_cast<qsizetype>(rows.size()) * 64);
     constexpr size_t kAhead = 16;
@@ -298,7 +305,10 @@ void TWellGridView::deleteSelection()
     const QString question = rows.size() > 1 ? tr("Delete all selected records?") : tr("Delete record?");
     if (!m_dialogs->askOkCancel(this, question))
         return;
-    guarded([&] {
+    const std::vector<int> viewRows = selectedModelRows();
+    const int firstViewRow = viewRows.empty() ? -1 : *std::min_element(viewRows.begin(), viewRows.end());
+    const int column = std::max(0, currentIndex().column());
+    const bool deleted = guarded([&] {
         if (rows.size() == 1) {
             table.MoveTo(rows.front());
             table.Delete();
@@ -306,6 +316,17 @@ void TWellGridView::deleteSelection()
             table.DeleteRows(rows);
         }
     });
+    // The row that took the first deleted one's place in the view becomes
+    // current, or the last row: the table's next record may be shown far
+    // away when the view is sorted or grouped.
+    const int row = std::min(firstViewRow, m_model->rowCount() - 1);
+    if (deleted && row >= 0) {
+        const auto kind = m_model->rowKind(row);
+        if (kind == TWellGridModel::RecordRow || kind == TWellGridModel::GroupRow) {
+            setCurrentIndex(m_model->index(row, column));
+            scrollTo(currentIndex());
+        }
+    }
 }
 
 template <typename Change>

@@ -306,6 +306,56 @@ private slots:
         QCOMPARE(rows[1].problem, QStringLiteral("Field 'Field_Pt_Name' must have a value"));
     }
 
+    void copyingStretchedCellsCopiesOnlyThem_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("copied");
+        const QString gid = QString::number(fiGlobal_ID), name = QString::number(fiField_Pt_Name),
+                      status = QString::number(fiStatus), dtw = QString::number(fiDTW);
+        QTest::newRow("Shift+Right twice")
+            << "keys:1:" + name + ":>>"
+            << "Field Point Name\tStatus\tGroundwater Measurement Date\r\nMW-2\tDRY\t4/6/2016";
+        QTest::newRow("Shift+click back to the first column")
+            << "shiftclick:1:" + status + ":" + gid << "Global ID\tField Point Name\tStatus\r\nB\tMW-2\tDRY";
+        QTest::newRow("out and back again: two cells")
+            << "keys:1:" + gid + ":>><" << "Global ID\tField Point Name\r\nB\tMW-2";
+        QTest::newRow("an empty cell in the range")
+            << "shiftclick:0:" + status + ":" + dtw
+            << QString();
+    }
+
+    void copyingStretchedCellsCopiesOnlyThem()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, copied);
+        openRecords();
+        place(where);
+        key(Qt::Key_C, Qt::ControlModifier);
+        const QString text = QApplication::clipboard()->text();
+        if (copied.isEmpty()) {
+            // Status to DTW of A: four cells, DTW empty.
+            const QStringList lines = text.split(QStringLiteral("\r\n"));
+            QCOMPARE(lines.size(), 2);
+            QCOMPARE(lines[0].split(QLatin1Char('\t')).size(), lines[1].split(QLatin1Char('\t')).size());
+            QVERIFY(lines[1].startsWith(QStringLiteral("DRY\t4/5/2016\t")));
+            QVERIFY(lines[1].endsWith(QLatin1Char('\t')));
+        } else {
+            QCOMPARE(text, copied);
+        }
+    }
+
+    // The cells copied from one record go into the same cells of another.
+    void stretchedCellsCopyIntoAnotherRecordsCells()
+    {
+        openRecords();
+        place(QStringLiteral("keys:1:%1:>>").arg(fiField_Pt_Name));
+        key(Qt::Key_C, Qt::ControlModifier);
+        place(QStringLiteral("keys:0:%1:>>").arg(fiField_Pt_Name));
+        key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(dm().kbmVANTREL.RecordCount(), 3);
+        QCOMPARE(records().section(QLatin1Char('\n'), 0, 0), QStringLiteral("A MW-2 DRY 4/6/2016 - - -"));
+    }
+
     void theGridsOwnCopyPastesBackAsNewRecords()
     {
         openRecords();

@@ -415,6 +415,47 @@ private slots:
         QCOMPARE(view->selectedTableRows().size(), size_t(4));
     }
 
+    // The view shows MW-01 P2, MW-02 P9, MW-02 P10; the table holds them as
+    // P10, P2, P9. After a delete the current row is the one that took the
+    // deleted row's place in the view, or the view's last row.
+    void deleteMakesTheViewsNextRowCurrent_data()
+    {
+        QTest::addColumn<QString>("clicked"); // Field_Pt_Name of the row clicked, then deleted
+        QTest::addColumn<QString>("current"); // Field_Pt_Name of the current row afterwards
+        QTest::newRow("first row") << "P2" << "P9";
+        QTest::newRow("middle row, last in the table") << "P9" << "P10";
+        QTest::newRow("last row, first in the table") << "P10" << "P9";
+    }
+
+    void deleteMakesTheViewsNextRowCurrent()
+    {
+        QFETCH(QString, clicked);
+        QFETCH(QString, current);
+        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
+        fill(dm);
+        TWellGrid grid(dm.kbmVANTREL);
+        ScriptedDialogs dialogs;
+        grid.setUserDialogs(dialogs);
+        QVERIFY(showGrid(grid));
+        TWellGridView* view = grid.cxGrid1DBTableView1;
+        int row = -1;
+        for (int r = 0; r < grid.model()->rowCount(); ++r)
+            if (cell(grid, r, fiField_Pt_Name) == clicked)
+                row = r;
+        QVERIFY(row >= 0);
+        const QModelIndex status = grid.model()->index(row, column(fiStatus));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(status).center());
+        QCOMPARE(view->currentIndex(), status);
+        dialogs.answers.enqueue(IUserDialogs::Answer::Yes);
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(dm.kbmVANTREL.RecordCount(), 2);
+        QApplication::processEvents();
+        QVERIFY(view->currentIndex().isValid());
+        QCOMPARE(cell(grid, view->currentIndex().row(), fiField_Pt_Name), current);
+        QCOMPARE(view->currentIndex().column(), column(fiStatus));
+        QCOMPARE(view->selectedTableRows().size(), size_t(1));
+    }
+
     void deleteAsksFirstOnceOrForAll()
     {
         TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
