@@ -647,6 +647,10 @@ private slots:
         QCOMPARE(reportPdfWriters(5000), std::clamp(QThread::idealThreadCount(), 1, 4));
         // A one-page report is written by one writer whatever is asked.
         QCOMPARE(writeReportPdf(wellGrid(3), m_dir.filePath(QStringLiteral("short.pdf")), 4), 1);
+        // Left to choose, a long report takes a writer a core.
+        const QString path = m_dir.filePath(QStringLiteral("chosen.pdf"));
+        const int writers = writeReportPdf(longReport(2600), path);
+        QCOMPARE(writers, reportPdfWriters(pdfInfo(path, QStringLiteral("Pages")).toInt()));
     }
 
     void unwritablePathRaises()
