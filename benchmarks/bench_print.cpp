@@ -1,6 +1,8 @@
 // Print preview of a large report: how long the preview takes to open and to
-// show a page anywhere in the report. Usage: bench_print [records]
-// (default 100000). Runs on any Qt platform, e.g. QT_QPA_PLATFORM=offscreen.
+// show a page anywhere in the report, and how long its PDF takes to write.
+// Usage: bench_print [records] [pdf] (default 100000 records; the PDF is
+// kept at the given path, else written to a temporary folder). Runs on any
+// Qt platform, e.g. QT_QPA_PLATFORM=offscreen.
 
 #include "output/ComponentPrinter.h"
 #include "output/ReportDocument.h"
@@ -115,13 +117,14 @@ int main(int argc, char* argv[])
     std::printf("page change and paint: worst %.1f ms over %zu jumps\n", worstPage, pageMs.size());
 
     QTemporaryDir dir;
+    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("bench.pdf"));
     QElapsedTimer pdf;
     const double processBefore = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     pdf.start();
-    writeReportPdf(grid, dir.filePath(QStringLiteral("bench.pdf")));
+    const int writers = writeReportPdf(grid, path);
     const double wall = ms(pdf);
-    std::printf("PDF of the whole report: %.0f ms wall, %.0f ms cpu (%lld bytes)\n", wall,
-                cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processBefore,
-                static_cast<long long>(QFileInfo(dir.filePath(QStringLiteral("bench.pdf"))).size()));
+    std::printf("PDF of the whole report: %.0f ms wall, %.0f ms cpu (%lld bytes, %d page ranges in parallel)\n", wall,
+                cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processBefore, static_cast<long long>(QFileInfo(path).size()),
+                writers);
     return 0;
 }

@@ -121,6 +121,7 @@ double ReportRenderer::TextWidths::of(QChar ch) const
     const char16_t u = ch.unicode();
     if (u < m_latin.size())
         return m_latin[u];
+    const QMutexLocker lock(&m_otherLock);
     auto it = m_other.constFind(u);
     if (it == m_other.constEnd())
         it = m_other.insert(u, m_metrics.horizontalAdvance(ch));
@@ -681,8 +682,23 @@ bool ReportRenderer::print(QPagedPaintDevice& device, int first, int last)
     layout(geometryOf(device));
     first = std::clamp(first, 0, pageCount() - 1);
     last = last < 0 ? pageCount() - 1 : std::clamp(last, first, pageCount() - 1);
+    const bool printed = paintPages(device, first, last);
+    // The user's page setup stays as it was for the next print.
+    if (turned)
+        device.setPageLayout(chosen);
+    m_turned = turned;
+    return printed;
+}
+
+bool ReportRenderer::paintPages(QPagedPaintDevice& device, int first, int last) const
+{
+    first = std::max(first, 0);
+    last = std::min(last, pageCount() - 1);
+    if (first > last)
+        return false;
     QPainter painter;
     bool printed = painter.begin(&device);
+    // Made here: raw fonts belong to the thread that made them.
     const std::unique_ptr<PageGlyphs> glyphs = makeGlyphs();
     for (int page = first; printed && page <= last; ++page) {
         if (page > first && !device.newPage())
@@ -692,9 +708,5 @@ bool ReportRenderer::print(QPagedPaintDevice& device, int first, int last)
     }
     if (painter.isActive())
         printed = painter.end() && printed;
-    // The user's page setup stays as it was for the next print.
-    if (turned)
-        device.setPageLayout(chosen);
-    m_turned = turned;
     return printed;
 }

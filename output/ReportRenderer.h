@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QMutex>
 #include <QPageLayout>
 #include <QRawFont>
 #include <QRectF>
@@ -68,6 +69,13 @@ public:
     // kept) and back afterwards. Returns false when the device could not be
     // painted on.
     bool print(QPagedPaintDevice& device, int first = 0, int last = -1);
+    // Pages first..last (0-based, inclusive) of the present layout onto a
+    // device already set to the layout's page layout, with a new page
+    // between them; false when the device could not be painted on. Safe to
+    // call from several threads at once, each with a device of its own (a
+    // PDF written as page ranges in parallel): it reads the layout and the
+    // source only, and each call looks glyphs up in fonts of its own thread.
+    bool paintPages(QPagedPaintDevice& device, int first, int last) const;
     // Whether the last print() turned the page to landscape.
     bool turnedToLandscape() const { return m_turned; }
     // The page layout a report of this source is drawn on: the given one, or
@@ -81,6 +89,8 @@ private:
     // Widths of texts in one font as the sums of their characters' advances:
     // shaping every cell would cost microseconds each, and kerning and
     // ligatures only ever narrow our texts a little (columns keep a slack).
+    // Characters beyond Latin-1 are looked up when first met, under a lock:
+    // pages painted in parallel wrap texts through the same widths.
     class TextWidths {
     public:
         explicit TextWidths(const QFont& font);
@@ -90,6 +100,7 @@ private:
     private:
         QFontMetricsF m_metrics;
         std::array<double, 256> m_latin{};
+        mutable QMutex m_otherLock;
         mutable QHash<char16_t, double> m_other;
     };
 

@@ -7,7 +7,7 @@ PKGS=(
   qt6-base-dev qt6-qpa-plugins libgl-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
   libgtest-dev libzip-dev libdeflate-dev zlib1g-dev libgsf-1-dev
   zip unzip python3 python3-xlrd xsltproc
-  fonts-dejavu-core poppler-utils
+  fonts-dejavu-core poppler-utils qpdf
   desktop-file-utils shared-mime-info
   clang libclang-rt-14-dev
 )

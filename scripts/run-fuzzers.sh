@@ -4,7 +4,7 @@
 # crash, a leak, a hang or a memory blow-up; the input is left in
 # fuzz/corpus-work/<target>-artifacts/.
 #
-#   scripts/run-fuzzers.sh [SECONDS] [TARGET...]    TARGET: reader archive settings save paste
+#   scripts/run-fuzzers.sh [SECONDS] [TARGET...]    TARGET: reader archive settings save paste pdfjoin
 #
 # Installs nothing: `make fuzz` installs clang and the libFuzzer runtime first.
 set -uo pipefail
@@ -12,7 +12,7 @@ set -uo pipefail
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -eq 0 ]] && targets=(reader archive settings save paste)
+[[ ${#targets[@]} -eq 0 ]] && targets=(reader archive settings save paste pdfjoin)
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/fuzz"

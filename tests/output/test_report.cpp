@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QPageSize>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 class TestReport : public QObject {
@@ -564,6 +565,92 @@ private slots:
         writeReportPdf(wellGrid(200), link);
         QVERIFY(QFileInfo(link).isSymLink());
         QVERIFY(pdfInfo(real, QStringLiteral("Pages")).toInt() > 1);
+    }
+
+    // A report long enough to be painted as page ranges in parallel, with
+    // what makes painting do more than copy a value: group rows, characters
+    // beyond Latin-1 (the euro sign, curly quotes), line breaks and
+    // descriptions that wrap.
+    static FakeGridSource longReport(int records)
+    {
+        FakeGridSource grid = startupColumns();
+        for (int i = 0; i < records; ++i) {
+            const QByteArray n = QByteArray::number(i + 1).rightJustified(5, '0');
+            if (i % 250 == 0)
+                grid.addGroup("Status: \x93" + n + "\x94 (250)", 0);
+            QByteArray description = "Reading " + n + " \x80" "5 \x93quoted\x94";
+            if (i % 97 == 0)
+                description += "\r\nsecond line of " + n;
+            if (i % 131 == 0)
+                for (int w = 0; w < 30; ++w)
+                    description += " wrapping\x85words";
+            grid.addRow({"GID" + n, "MW-" + n, i % 3 ? "ACT" : "INACT", "4/5/2016", "", QByteArray::number(10 + i % 7) + ".25",
+                         "", "", "", description});
+        }
+        return grid;
+    }
+
+    void aLongReportIsWrittenInParallel_data()
+    {
+        QTest::addColumn<int>("writers");
+        QTest::newRow("two writers") << 2;
+        QTest::newRow("three writers") << 3;
+        QTest::newRow("four writers") << 4;
+    }
+
+    // Painted as page ranges at once and joined, the report reads as the one
+    // that a single writer paints: every value whole, in order, and each page
+    // numbered in the whole report.
+    void aLongReportIsWrittenInParallel()
+    {
+        QFETCH(int, writers);
+        const FakeGridSource grid = longReport(2600);
+        const QString single = m_dir.filePath(QStringLiteral("single-%1.pdf").arg(writers));
+        const QString parallel = m_dir.filePath(QStringLiteral("parallel-%1.pdf").arg(writers));
+        QCOMPARE(writeReportPdf(grid, single, 1), 1);
+        QCOMPARE(writeReportPdf(grid, parallel, writers), writers);
+
+        const int pages = pdfInfo(parallel, QStringLiteral("Pages")).toInt();
+        QVERIFY2(pages >= 50, qPrintable(QString::number(pages)));
+        QCOMPARE(pdfInfo(single, QStringLiteral("Pages")).toInt(), pages);
+        QCOMPARE(pdfInfo(parallel, QStringLiteral("Title")), QStringLiteral("Vantrel Report"));
+        QCOMPARE(pdfInfo(parallel, QStringLiteral("Creator")), QStringLiteral("Vantrel Editor"));
+        const QString check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), parallel});
+        QVERIFY2(check.contains(QStringLiteral("No syntax or stream encoding errors found")), qPrintable(check));
+
+        const QString text = pdfRawText(parallel);
+        QCOMPARE(text, pdfRawText(single));
+        const QStringList sheets = text.split(QLatin1Char('\f'));
+        QVERIFY(sheets.size() >= pages);
+        for (int p = 0; p < pages; ++p)
+            QVERIFY2(sheets[p].contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages)), qPrintable(sheets[p]));
+        qsizetype at = 0;
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            if (grid.isGroupRow(r))
+                continue;
+            for (int c : {0, 1, 2, 5}) {
+                const QString value = cp1252::toUnicode(grid.cellText(r, c));
+                at = text.indexOf(value, at);
+                QVERIFY2(at >= 0, qPrintable(QStringLiteral("row %1: %2").arg(r).arg(value)));
+            }
+            // The description's first line whole, with its euro sign and quotes.
+            const QString first = cp1252::toUnicode(grid.cellText(r, 9)).section(QLatin1Char('\r'), 0, 0).left(25);
+            at = text.indexOf(first, at);
+            QVERIFY2(at >= 0, qPrintable(QStringLiteral("row %1: %2").arg(r).arg(first)));
+        }
+    }
+
+    void howManyWritersPaintAReport()
+    {
+        QCOMPARE(reportPdfWriters(1), 1);
+        QCOMPARE(reportPdfWriters(49), 1);
+        QCOMPARE(reportPdfWriters(5000), std::clamp(QThread::idealThreadCount(), 1, 4));
+        // A one-page report is written by one writer whatever is asked.
+        QCOMPARE(writeReportPdf(wellGrid(3), m_dir.filePath(QStringLiteral("short.pdf")), 4), 1);
+        // Left to choose, a long report takes a writer a core.
+        const QString path = m_dir.filePath(QStringLiteral("chosen.pdf"));
+        const int writers = writeReportPdf(longReport(2600), path);
+        QCOMPARE(writers, reportPdfWriters(pdfInfo(path, QStringLiteral("Pages")).toInt()));
     }
 
     void unwritablePathRaises()

@@ -9,6 +9,7 @@
 #include "records/WellTable.h"
 
 #include <QGuiApplication>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -109,6 +110,50 @@ private slots:
             QVERIFY(text.indexOf(QStringLiteral("W%1").arg(i, 3, 10, QLatin1Char('0'))) < dryRow);
         for (int i : {0, 3, 198}) // DRY records
             QVERIFY(text.indexOf(QStringLiteral("W%1").arg(i, 3, 10, QLatin1Char('0'))) > dryRow);
+    }
+
+    // The grid's own source read from two threads at once: a long grouped
+    // report painted as two page ranges reads as the one a single writer paints.
+    void aLongGroupedViewPaintedInParallel()
+    {
+        TWellTable table{RegionalSettings("M/d/yyyy", '.', 2016)};
+        table.Open();
+        constexpr int kRecords = 2600;
+        for (int i = 0; i < kRecords; ++i) {
+            table.Append();
+            table.Field(fiGlobal_ID).SetAsString("P" + QByteArray::number(i).rightJustified(4, '0'));
+            table.Field(fiField_Pt_Name).SetAsString("MW-" + QByteArray::number(i % 17));
+            table.Field(fiStatus).SetAsString(i % 4 ? "ACT" : "DRY");
+            table.Field(fiGW_Meas_Date).SetAsString(QByteArray::number(1 + i % 12) + "/5/2016");
+            table.Field(fiDTW).SetAsString(QByteArray::number(i % 90) + ".5");
+            table.Field(fiSheen).SetAsString(i % 3 ? "N" : "Y");
+            table.Field(fiGW_Meas_Desc).SetAsString("cost \x80" + QByteArray::number(i) + " \x93" "clear\x94");
+            table.Post();
+        }
+        TGridRowView view(table);
+        view.setGroupColumns({{fiStatus, Qt::AscendingOrder}, {fiSheen, Qt::DescendingOrder}});
+        const TGridViewSource source(view, TColumnLayout::startup());
+        const QString single = m_dir.filePath(QStringLiteral("view-single.pdf"));
+        const QString parallel = m_dir.filePath(QStringLiteral("view-parallel.pdf"));
+        QCOMPARE(writeReportPdf(source, single, 1), 1);
+        QCOMPARE(writeReportPdf(source, parallel, 2), 2);
+
+        const int pages = pdfInfo(parallel, QStringLiteral("Pages")).toInt();
+        QVERIFY2(pages >= 50, qPrintable(QString::number(pages)));
+        QCOMPARE(pdfInfo(single, QStringLiteral("Pages")).toInt(), pages);
+        const QString text = pdfRawText(parallel);
+        QCOMPARE(text, pdfRawText(single));
+        // Every record once, with its description whole.
+        const QRegularExpression id(QStringLiteral("\\bP(\\d{4})\\b"));
+        QSet<int> seen;
+        for (auto it = id.globalMatch(text); it.hasNext();)
+            seen.insert(it.next().captured(1).toInt());
+        QCOMPARE(seen.size(), kRecords);
+        for (int i : {0, 1, 1299, 1300, kRecords - 1})
+            QVERIFY2(text.contains(QStringLiteral("cost €%1 “clear”").arg(i)), qPrintable(QString::number(i)));
+        const QStringList sheets = text.split(QLatin1Char('\f'));
+        for (int p = 0; p < pages; ++p)
+            QVERIFY(sheets.value(p).contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages)));
     }
 };
 
