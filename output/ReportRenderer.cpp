@@ -114,6 +114,15 @@ ReportRenderer::TextWidths::TextWidths(const QFont& font)
 {
     for (std::size_t c = 0; c < m_latin.size(); ++c)
         m_latin[c] = m_metrics.horizontalAdvance(QChar(static_cast<char16_t>(c)));
+    // The Windows-1252 characters beyond Latin-1 (the euro, curly quotes...)
+    // are measured now, on the thread that owns the font: pages painted on
+    // other threads then never ask the font, only the table.
+    for (int byte = 0x80; byte < 0xA0; ++byte) {
+        const char b = static_cast<char>(byte);
+        for (const QChar ch : cp1252::toUnicode(QByteArrayView(&b, 1)))
+            if (ch.unicode() >= m_latin.size())
+                m_other.insert(ch.unicode(), m_metrics.horizontalAdvance(ch));
+    }
 }
 
 double ReportRenderer::TextWidths::of(QChar ch) const

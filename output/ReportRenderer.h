@@ -89,8 +89,9 @@ private:
     // Widths of texts in one font as the sums of their characters' advances:
     // shaping every cell would cost microseconds each, and kerning and
     // ligatures only ever narrow our texts a little (columns keep a slack).
-    // Characters beyond Latin-1 are looked up when first met, under a lock:
-    // pages painted in parallel wrap texts through the same widths.
+    // Windows-1252's characters are measured when made; any other character
+    // is looked up when first met, under a lock: pages painted in parallel
+    // wrap texts through the same widths.
     class TextWidths {
     public:
         explicit TextWidths(const QFont& font);
