@@ -323,7 +323,7 @@ void TWellTable::Close()
     if (notify)
         emit aboutToReset();
     m_store.clear(true);
-    m_pending = Pending{};
+    clearPending();
     m_cur = -1;
     m_eof = m_bof = true;
     m_modified = false;
@@ -357,7 +357,7 @@ void TWellTable::assignRecords(TRecordStore records)
     if (notify)
         emit aboutToReset();
     m_store = std::move(records);
-    m_pending = Pending{};
+    clearPending();
     m_modified = false;
     m_cur = m_store.empty() ? -1 : 0;
     m_eof = m_bof = m_store.empty();
@@ -370,7 +370,7 @@ void TWellTable::assignRecords(TRecordStore records)
 
 void TWellTable::beginPending(TableState state, int insertRow)
 {
-    m_pending = Pending{};
+    clearPending();
     m_insertRow = insertRow;
     m_modified = false;
     setState(state);
@@ -408,7 +408,7 @@ void TWellTable::Edit()
     if (BeforeEdit)
         BeforeEdit();
     const WellRecord rec = m_store.record(m_cur);
-    m_pending = Pending{};
+    clearPending();
     m_pending.rec = rec;
     if (rec.descLen != WellRecord::kNullDesc)
         m_pending.desc.assign(rec.desc, rec.descLen);
@@ -453,7 +453,7 @@ void TWellTable::Post()
             emit rowChanged(m_cur);
     }
     m_eof = m_bof = false;
-    m_pending = Pending{};
+    clearPending();
     m_modified = false;
     setState(TableState::Browse);
     if (AfterPost)
@@ -466,7 +466,7 @@ void TWellTable::Cancel()
         return;
     if (m_state == TableState::Insert)
         m_cur = m_rowBeforeInsert < RecordCount() ? m_rowBeforeInsert : RecordCount() - 1;
-    m_pending = Pending{};
+    clearPending();
     m_modified = false;
     setState(TableState::Browse);
 }
@@ -481,7 +481,7 @@ void TWellTable::Delete()
     if (m_store.empty())
         throw EVantrelError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     if (m_state == TableState::Edit) {
-        m_pending = Pending{};
+        clearPending();
         m_modified = false;
         setState(TableState::Browse);
     }
@@ -513,7 +513,7 @@ void TWellTable::DeleteRows(std::vector<int> rows)
     if (rows.empty())
         return;
     if (m_state == TableState::Edit) {
-        m_pending = Pending{};
+        clearPending();
         m_modified = false;
         setState(TableState::Browse);
     }

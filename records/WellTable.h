@@ -220,6 +220,13 @@ private:
         WellRecord rec;
         std::string desc;
     };
+    // Empties the pending record; the description keeps its buffer, so a
+    // read of a million records does not allocate one for each.
+    void clearPending()
+    {
+        m_pending.rec = WellRecord{};
+        m_pending.desc.clear();
+    }
 
     void checkActive() const;
     void checkPending() const;
