@@ -65,6 +65,13 @@ private:
         grid.show();
         return QTest::qWaitForWindowExposed(&grid);
     }
+    // The three records in a grid whose boxes are scripted.
+    struct ScriptedGrid {
+        TVantrelDM dm{RegionalSettings("M/d/yyyy", '.', 2016)};
+        ScriptedDialogs dialogs;
+        TWellGrid grid{(fill(dm), dm.kbmVANTREL)};
+        ScriptedGrid() { grid.setUserDialogs(dialogs); }
+    };
     static QString cell(TWellGrid& grid, int row, int field)
     {
         return grid.model()->index(row, column(field)).data().toString();
@@ -431,27 +438,23 @@ private slots:
     {
         QFETCH(QString, clicked);
         QFETCH(QString, current);
-        TVantrelDM dm(RegionalSettings("M/d/yyyy", '.', 2016));
-        fill(dm);
-        TWellGrid grid(dm.kbmVANTREL);
-        ScriptedDialogs dialogs;
-        grid.setUserDialogs(dialogs);
-        QVERIFY(showGrid(grid));
-        TWellGridView* view = grid.cxGrid1DBTableView1;
+        ScriptedGrid shown;
+        QVERIFY(showGrid(shown.grid));
+        TWellGridView* view = shown.grid.cxGrid1DBTableView1;
         int row = -1;
-        for (int r = 0; r < grid.model()->rowCount(); ++r)
-            if (cell(grid, r, fiField_Pt_Name) == clicked)
+        for (int r = 0; r < shown.grid.model()->rowCount(); ++r)
+            if (cell(shown.grid, r, fiField_Pt_Name) == clicked)
                 row = r;
         QVERIFY(row >= 0);
-        const QModelIndex status = grid.model()->index(row, column(fiStatus));
+        const QModelIndex status = shown.grid.model()->index(row, column(fiStatus));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(status).center());
         QCOMPARE(view->currentIndex(), status);
-        dialogs.answers.enqueue(IUserDialogs::Answer::Yes);
+        shown.dialogs.answers.enqueue(IUserDialogs::Answer::Yes);
         QTest::keyClick(view, Qt::Key_Delete);
-        QCOMPARE(dm.kbmVANTREL.RecordCount(), 2);
+        QCOMPARE(shown.dm.kbmVANTREL.RecordCount(), 2);
         QApplication::processEvents();
         QVERIFY(view->currentIndex().isValid());
-        QCOMPARE(cell(grid, view->currentIndex().row(), fiField_Pt_Name), current);
+        QCOMPARE(cell(shown.grid, view->currentIndex().row(), fiField_Pt_Name), current);
         QCOMPARE(view->currentIndex().column(), column(fiStatus));
         QCOMPARE(view->selectedTableRows().size(), size_t(1));
     }
