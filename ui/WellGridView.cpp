@@ -278,10 +278,15 @@ std::vector<int> TWellGridView::selectedModelRows() const
 
 std::vector<int> TWellGridView::selectedTableRows() const
 {
+    return tableRowsOf(selectedModelRows());
+}
+
+std::vector<int> TWellGridView::tableRowsOf(const std::vector<int>& modelRows) const
+{
     std::vector<int> rows;
     if (!m_model)
         return rows;
-    for (int r : selectedModelRows()) {
+    for (int r : modelRows) {
         const int tableRow = m_model->tableRowOf(r);
         if (tableRow >= 0)
             rows.push_back(tableRow);
@@ -299,14 +304,14 @@ void TWellGridView::deleteSelection()
         table.Cancel();
         return;
     }
-    const std::vector<int> rows = selectedTableRows();
+    const std::vector<int> viewRows = selectedModelRows(); // ascending
+    const std::vector<int> rows = tableRowsOf(viewRows);
     if (rows.empty())
         return;
     const QString question = rows.size() > 1 ? tr("Delete all selected records?") : tr("Delete record?");
     if (!m_dialogs->askOkCancel(this, question))
         return;
-    const std::vector<int> viewRows = selectedModelRows();
-    const int firstViewRow = viewRows.empty() ? -1 : *std::min_element(viewRows.begin(), viewRows.end());
+    const int firstViewRow = viewRows.front();
     const int column = std::max(0, currentIndex().column());
     const bool deleted = guarded([&] {
         if (rows.size() == 1) {

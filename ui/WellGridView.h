@@ -110,6 +110,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The table rows of those model rows that are records, in their order.
+    std::vector<int> tableRowsOf(const std::vector<int>& modelRows) const;
     bool post(bool onlyChanged);
     // Runs a change of the table; a refusal is shown in the error box.
     template <typename Change> bool guarded(Change&& change);
