@@ -6,7 +6,7 @@
 //   build/release/bench_find [N]
 
 #include "CpuClock.h"
-#include "SyntheticWells.h"
+#include "SyntheticDocument.h"
 #include "editing/FindText.h"
 #include "gridview/GridRowView.h"
 #include "records/VantrelDataModule.h"
@@ -42,10 +42,9 @@ const std::vector<int> kAllFields = {fiGlobal_ID, fiField_Pt_Name, fiStatus, fiG
 
 int main(int argc, char** argv)
 {
-    const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    TVantrelDM dm(RegionalSettings("M/d/yyyy", '.'));
+    const int n = benchRecordCount(argc, argv);
+    TSyntheticDocument dm(n);
     TWellTable& t = dm.kbmVANTREL;
-    dm.OpenDeliverableText(QStringLiteral("bench.zip"), syntheticWellText(n));
     TGridRowView view(t);
     view.refresh();
     TTextFinder finder(t, view);

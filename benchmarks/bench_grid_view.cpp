@@ -7,7 +7,7 @@
 #include "CpuClock.h"
 #include "gridview/GridRowView.h"
 #include "records/VantrelDataModule.h"
-#include "SyntheticWells.h"
+#include "SyntheticDocument.h"
 
 #include <QElapsedTimer>
 #include <cstdio>
@@ -29,9 +29,8 @@ template <typename F> void timed(const char* what, F&& step)
 
 int main(int argc, char** argv)
 {
-    const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    TVantrelDM dm(RegionalSettings("M/d/yyyy", '.'));
-    dm.OpenDeliverableText(QStringLiteral("bench.zip"), syntheticWellText(n));
+    const int n = benchRecordCount(argc, argv);
+    TSyntheticDocument dm(n);
     const TWellTable& t = dm.kbmVANTREL;
     std::printf("records: %d\n", t.RecordCount());
 

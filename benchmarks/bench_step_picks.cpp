@@ -5,7 +5,7 @@
 // an undone edit of one record.
 //   build/release/bench_step_picks [N]
 
-#include "SyntheticWells.h"
+#include "SyntheticDocument.h"
 #include "records/VantrelDataModule.h"
 #include "ui/PickList.h"
 #include "ui/StepPickValues.h"
@@ -48,10 +48,9 @@ double confirmStep(const TUndoHistory& h, bool undone, Lists& lists, qsizetype& 
 
 int main(int argc, char** argv)
 {
-    const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    TVantrelDM dm(RegionalSettings("M/d/yyyy", '.'));
+    const int n = benchRecordCount(argc, argv);
+    TSyntheticDocument dm(n);
     TWellTable& t = dm.kbmVANTREL;
-    dm.OpenDeliverableText(QStringLiteral("bench.zip"), syntheticWellText(n));
     Lists lists;
     {
         std::vector<TColumnTexts> texts = dm.fieldTexts({fiGlobal_ID, fiField_Pt_Name});

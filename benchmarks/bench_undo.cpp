@@ -4,7 +4,7 @@
 // one gathered step and undoing that.
 //   build/release/bench_undo [N]
 
-#include "SyntheticWells.h"
+#include "SyntheticDocument.h"
 #include "records/VantrelDataModule.h"
 
 #include <QElapsedTimer>
@@ -37,10 +37,9 @@ double seconds(const QElapsedTimer& timer)
 
 int main(int argc, char** argv)
 {
-    const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    TVantrelDM dm(RegionalSettings("M/d/yyyy", '.'));
+    const int n = benchRecordCount(argc, argv);
+    TSyntheticDocument dm(n);
     TWellTable& t = dm.kbmVANTREL;
-    dm.OpenDeliverableText(QStringLiteral("bench.zip"), syntheticWellText(n));
     const quint64 before = digest(t);
     std::size_t packed = 0;
     for (int row = 0; row < t.RecordCount(); ++row)
