@@ -5,11 +5,7 @@
 # the pane's pick list. Keys and clicks go in through xdotool.
 #   scripts/shot-chart.sh            (needs build/release, xdotool and what
 #                                     /work/shared/tools/screenshot names)
-set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-tools=${SHOT_TOOLS:-/work/shared/tools}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/shot-common.sh"
 python3 - "$work/GEO_WELL.txt" <<'PY'
 import math, sys
 lines = []
@@ -26,16 +22,12 @@ for k, (name, base, swing, trend) in enumerate([("MW-1", 12, 1.5, 0.10), ("MW-2"
 open(sys.argv[1], "w", newline="").write("\r\n".join(lines) + "\r\n")
 PY
 (cd "$work" && zip -q wells.zip GEO_WELL.txt)
-cat > "$work/drive.sh" <<'DRIVE'
-#!/usr/bin/env bash
-"$@" &
-pid=$!
-"$SHOT_TOOLS/xwin.py" wait Vantrel 20 > /dev/null
-sleep 2
+export SHOT_PICKER="${SHOT_PICKER-67 551}" SHOT_HOVER="${SHOT_HOVER-}"
+shoot "$work/wells.zip" 20 2 14 <<'DRIVE'
 # Down to the records of MW-2, then the Chart button.
 for i in $(seq 60); do xdotool key Down; sleep 0.05; done
 sleep 0.5
-xdotool mousemove 334 70 click 1   # Home tab, View group: Chart
+xdotool mousemove 450 70 click 1   # Home tab, View group: Chart
 sleep 1.5
 # The pane's pick list (its place on the 1400x900 screen): MW-1 added.
 if [ -n "$SHOT_PICKER" ]; then
@@ -44,12 +36,7 @@ if [ -n "$SHOT_PICKER" ]; then
   sleep 0.7
 fi
 [ -z "$SHOT_HOVER" ] || xdotool mousemove $SHOT_HOVER
-wait $pid
 DRIVE
-chmod +x "$work/drive.sh"
-export SHOT_TOOLS="$tools" SHOT_PICKER="${SHOT_PICKER-67 551}" SHOT_HOVER="${SHOT_HOVER-}"
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-  "$tools/screenshot" "$work/shot.png" --title Vantrel --wait 14 -- "$work/drive.sh" "$root/build/release/vantrel" "$work/wells.zip"
 cp "$work/shot.png" "$root/docs/chart.png"
 convert "$work/shot.png" -resize 60% "$root/help/chart.png"
 echo "$root/docs/chart.png"

@@ -5,12 +5,8 @@
 #   scripts/shot-problems-pane.sh [BUILD]   (BUILD: build/release unless given;
 #                                            needs xdotool and what
 #                                            /work/shared/tools/screenshot names)
-set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build=${1:-$root/build/release}
-tools=${SHOT_TOOLS:-/work/shared/tools}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+build=${1:-}
+source "$(dirname "$0")/shot-common.sh"
 mkdir "$work/entry"
 # Dates in the regional form of the account that runs it (the C locale's M/d/yyyy).
 printf '%s\r\n' \
@@ -26,23 +22,13 @@ printf '%s\r\n' \
   $'MW-08\tC5\tINACT\t1/1/2099\t\t5\t\t12\ta date to come\tN' \
   > "$work/entry/GEO_WELL.txt"
 (cd "$work/entry" && zip -q "$work/wells.zip" GEO_WELL.txt)
-cat > "$work/drive.sh" <<'DRIVE'
-#!/usr/bin/env bash
-"$@" &
-pid=$!
-"$SHOT_TOOLS/xwin.py" wait Vantrel 30 > /dev/null
-sleep 3
+LC_ALL=C shoot "$work/wells.zip" 30 3 8 <<'DRIVE'
 xdotool mousemove 700 260 click 1                  # a cell of the grid: the window has the keys
 sleep 1
 xdotool key F7                                     # Check
 sleep 2
 xdotool mousemove 700 780 click 1                  # a problem: its cell becomes current
 sleep 1
-wait $pid
 DRIVE
-chmod +x "$work/drive.sh"
-export SHOT_TOOLS="$tools"
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LC_ALL=C \
-  "$tools/screenshot" "$work/shot.png" --title Vantrel --wait 8 -- "$work/drive.sh" "$build/vantrel" "$work/wells.zip"
 cp "$work/shot.png" "$root/docs/problems-pane.png"
 echo "$root/docs/problems-pane.png"
