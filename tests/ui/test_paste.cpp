@@ -321,7 +321,7 @@ private slots:
             << "keys:1:" + gid + ":>><" << "Global ID\tField Point Name\r\nB\tMW-2";
         QTest::newRow("an empty cell in the range")
             << "shiftclick:0:" + status + ":" + dtw
-            << QString();
+            << "Status\tGroundwater Measurement Date\tDepth to Free Product\tDepth to Water\r\nDRY\t4/5/2016\t\t";
     }
 
     void copyingStretchedCellsCopiesOnlyThem()
@@ -331,17 +331,7 @@ private slots:
         openRecords();
         place(where);
         key(Qt::Key_C, Qt::ControlModifier);
-        const QString text = QApplication::clipboard()->text();
-        if (copied.isEmpty()) {
-            // Status to DTW of A: four cells, DTW empty.
-            const QStringList lines = text.split(QStringLiteral("\r\n"));
-            QCOMPARE(lines.size(), 2);
-            QCOMPARE(lines[0].split(QLatin1Char('\t')).size(), lines[1].split(QLatin1Char('\t')).size());
-            QVERIFY(lines[1].startsWith(QStringLiteral("DRY\t4/5/2016\t")));
-            QVERIFY(lines[1].endsWith(QLatin1Char('\t')));
-        } else {
-            QCOMPARE(text, copied);
-        }
+        QCOMPARE(QApplication::clipboard()->text(), copied);
     }
 
     // The cells copied from one record go into the same cells of another.
