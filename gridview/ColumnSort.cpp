@@ -37,6 +37,20 @@ template <class Key> void insertionByBytes(Key* a, std::size_t n, int depth, int
     }
 }
 
+// The first byte from `depth` on where some key differs from the first
+// one; Key::kBytes when none does.
+template <class Key> int sharedBytesFrom(const Key* keys, std::size_t n, int depth)
+{
+    int shared = Key::kBytes;
+    for (std::size_t i = 1; i < n && shared > depth; ++i) {
+        int k = depth;
+        while (k < shared && keys[i].bytes[k] == keys[0].bytes[k])
+            ++k;
+        shared = k;
+    }
+    return shared;
+}
+
 // Stable most-significant-byte radix sort: each byte deals the range into
 // buckets in order, and only buckets with more than one key go on. The
 // keys move whole, streaming through memory instead of reaching into it,
@@ -52,8 +66,10 @@ template <class Key> void radixByBytes(Key* data, Key* spare, bool dataIsHome, s
         std::array<std::size_t, 256> count{};
         for (std::size_t i = 0; i < n; ++i)
             ++count[data[i].bytes[depth]];
-        if (count[data[0].bytes[depth]] == n) { // one bucket: look at the next byte
-            ++depth;
+        if (count[data[0].bytes[depth]] == n) {
+            // One bucket: skip every byte the keys share in one pass, not a
+            // counting pass each (words repeat in descriptions).
+            depth = sharedBytesFrom(data, n, depth + 1);
             continue;
         }
         std::array<std::size_t, 256> start{};
@@ -225,19 +241,6 @@ void orderWideDescriptionTies(TDescriptionKey* keys, std::size_t n, const TWellT
     }
 }
 
-// Bytes every key begins with: one pass instead of a counting pass each.
-template <class Key> int commonPrefix(const Key* keys, std::size_t n)
-{
-    int prefix = Key::kBytes;
-    for (std::size_t i = 1; i < n && prefix > 0; ++i) {
-        int k = 0;
-        while (k < prefix && keys[i].bytes[k] == keys[0].bytes[k])
-            ++k;
-        prefix = k;
-    }
-    return prefix;
-}
-
 // Field point names repeat: a well has many measurements. The merge sort
 // by the name comparison (which parses numeric endings) then runs over the
 // distinct names only, and the keys are dealt out by their name's place.
@@ -314,7 +317,7 @@ void sortKeyRange(TSortKey* keys, std::size_t n, const TWellTable& table, int fi
 {
     if (field != fiField_Pt_Name) {
         std::vector<TSortKey> buffer(n);
-        radixByBytes(keys, buffer.data(), true, n, commonPrefix(keys, n), direction);
+        radixByBytes(keys, buffer.data(), true, n, sharedBytesFrom(keys, n, 0), direction);
         if (field == fiGW_Meas_Desc)
             orderDescriptionTies(keys, n, table, direction);
         return;
@@ -349,7 +352,7 @@ template <typename A, typename B> void runBoth(A&& first, B&& second)
 void sortDescriptionKeys(TDescriptionKey* keys, std::size_t n, const TWellTable& table, int direction)
 {
     std::vector<TDescriptionKey> buffer(n);
-    radixByBytes(keys, buffer.data(), true, n, commonPrefix(keys, n), direction);
+    radixByBytes(keys, buffer.data(), true, n, sharedBytesFrom(keys, n, 0), direction);
     buffer = {};
     orderWideDescriptionTies(keys, n, table, direction);
 }
@@ -360,7 +363,7 @@ void sortDescriptionKeys(TDescriptionKey* keys, std::size_t n, const TWellTable&
 // buckets, so the result is the one the sort on one thread gives.
 void sortDescriptionKeysShared(TDescriptionKey* keys, std::size_t n, const TWellTable& table, int direction)
 {
-    int depth = commonPrefix(keys, n);
+    int depth = sharedBytesFrom(keys, n, 0);
     std::array<std::size_t, 256> count{};
     while (depth < TDescriptionKey::kBytes) {
         count.fill(0);
@@ -445,13 +448,18 @@ public:
                     keys[i].pos = static_cast<std::uint32_t>(i);
                     continue;
                 }
-                const TSortKey key = makeSortKey(m_table, m_rows[lo + i], field);
+                // The plain key's bytes and the next characters, from one look at the record.
                 TDescriptionKey& k = wide[i];
-                std::memcpy(k.bytes, key.bytes, TSortKey::kBytes);
-                foldChunk(k.bytes + TSortKey::kBytes, gridValueAt(m_table, static_cast<int>(key.row), field).text,
-                          TSortKey::kBytes - 1);
-                k.row = key.row;
+                k.row = m_rows[lo + i];
                 k.pos = static_cast<std::uint32_t>(i);
+                const TGridValue v = gridValueAt(m_table, static_cast<int>(k.row), field);
+                std::memset(k.bytes, 0, sizeof k.bytes);
+                k.bytes[0] = static_cast<unsigned char>(v.kind);
+                if (v.kind == TGridValue::Text) {
+                    const qsizetype chars = std::min<qsizetype>(v.text.size(), TDescriptionKey::kBytes - 1);
+                    for (qsizetype c = 0; c < chars; ++c)
+                        k.bytes[1 + c] = static_cast<unsigned char>(foldCp1252(v.text[c]));
+                }
             }
         };
         // The description keys, sorted, back as plain keys for the next columns.

@@ -142,6 +142,13 @@ TEST(ColumnSort, DescriptionsOnTwoThreadsAgreeWithAStableSort)
                  d += QByteArray(rng() % 2 ? "ab " : "AB ") + char('a' + rng() % 2);
              return d;
          }},
+        // Buckets whose keys share many bytes after the first, and part at different depths.
+        {"standard phrases with long shared beginnings", [&](std::mt19937& rng) {
+             const char* const phrases[] = {"Water level measured, no sheen", "Water level measured, sheen seen",
+                                            "Water level measured", "Well dry", "Well dry, cap replaced",
+                                            "WATER LEVEL MEASURED, NO SHEEN"};
+             return QByteArray(phrases[rng() % 6]) + QByteArray(int(rng() % 3), '!');
+         }},
         {"random words", [&](std::mt19937& rng) {
              QByteArray d;
              while (d.size() < 30 + int(rng() % 30))
