@@ -5,6 +5,7 @@
 #include "records/WellTable.h"
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -466,166 +467,370 @@ void TSMImportFromText::storeRecord(const Value* values, const std::vector<Mappi
     }
 }
 
-// Records as the converting thread hands them over, a few thousand at a
-// time. Texts that the conversion changed are held in the batch.
+// A run of records, split by the converting thread and converted by
+// whichever thread claims it first; this thread stores batches in order.
+// Texts that the conversion changed are held in the batch.
 struct TSMImportFromText::Batch {
     struct Record {
         int recordNo;
         int line;
-        enum Outcome { Store, Skip, Refuse } outcome;
+        // Packed: built and checked, its bytes in packed. Store: through
+        // Append and Post with its values.
+        enum Outcome { Store, Packed, Skip, Refuse } outcome;
         QString message;
+        std::uint32_t packedSize = 0;
+        int cuts = 0; // values the table cuts, for a packed record
     };
+    std::vector<RecordSpan> spans;
+    int firstRecordNo = 1;
+    bool claimed = false;
+    bool converted = false;
     std::vector<Record> records;
-    std::vector<Value> values; // the mappings' count per record
+    std::vector<Value> values; // the mappings' count per Store record
     QByteArray held;
+    std::vector<unsigned char> packed;
+    std::vector<CutValue> cuts; // of packed records, in order; the first kKeptDetails
+};
+
+bool TSMImportFromText::everyFieldMapped(const std::vector<Mapping>& maps) const
+{
+    std::array<bool, kWellFieldCount> mapped{};
+    for (const Mapping& m : maps)
+        if (m.field)
+            mapped[static_cast<std::size_t>(m.field->index())] = true;
+    return std::all_of(mapped.begin(), mapped.end(), [](bool b) { return b; });
+}
+
+bool TSMImportFromText::packRecordInto(const Value* values, const std::vector<Mapping>& maps, Batch& batch,
+                                       int recordNo, int line)
+{
+    // Every field is mapped, so what Append puts in a new record is
+    // overwritten, as the values are set in the mappings' order.
+    WellRecord r;
+    int cuts = 0;
+    const std::size_t cutsBefore = batch.cuts.size();
+    for (std::size_t k = 0; k < maps.size(); ++k) {
+        const TWellField* field = maps[k].field;
+        if (!field)
+            continue;
+        const int f = field->index();
+        const FieldDef& def = kWellFields[static_cast<std::size_t>(f)];
+        const Value& val = values[k];
+        const bool null = val.kind == Value::Null || (val.kind == Value::Text && val.text.isEmpty());
+        if (null) {
+            if (f == fiGW_Meas_Desc) {
+                r.descLen = WellRecord::kNullDesc;
+                r.desc = nullptr;
+            } else if (def.type == FieldType::Text) {
+                r.len[def.slot] = WellRecord::kNullLen;
+            } else if (def.type == FieldType::Date) {
+                r.julianDay = WellRecord::kNullDate;
+            } else {
+                r.measNull = static_cast<std::uint8_t>(r.measNull | (1u << def.slot));
+                r.meas[def.slot] = 0;
+            }
+            continue;
+        }
+        if (val.kind == Value::Date && def.type == FieldType::Date) {
+            r.julianDay = TWellTable::storedJulianDay(val.date);
+        } else if (val.kind == Value::Number && def.type == FieldType::Float) {
+            r.meas[def.slot] = val.number;
+            r.measNull = static_cast<std::uint8_t>(r.measNull & ~(1u << def.slot));
+        } else if (val.kind == Value::Text && def.type == FieldType::Text) {
+            const qsizetype n = std::min<qsizetype>(val.text.size(), def.size);
+            if (val.text.size() > def.size) {
+                ++cuts;
+                if (batch.cuts.size() < kKeptDetails)
+                    batch.cuts.push_back({recordNo, line, field->FieldName(), val.text.toByteArray()});
+            }
+            if (f == fiGW_Meas_Desc) {
+                r.desc = val.text.data();
+                r.descLen = static_cast<std::uint16_t>(n);
+            } else {
+                std::memcpy(r.shortText(def.slot), val.text.data(), static_cast<std::size_t>(n));
+                r.len[def.slot] = static_cast<std::uint8_t>(n);
+            }
+        } else {
+            batch.cuts.resize(cutsBefore);
+            return false;
+        }
+    }
+    try {
+        PostRules(r);
+        if (const int missing = TWellTable::missingRequiredField(r); missing >= 0)
+            throw EVantrelError(TWellTable::requiredFieldMessage(missing));
+    } catch (const EVantrelError&) {
+        batch.cuts.resize(cutsBefore);
+        throw;
+    }
+    const std::size_t at = batch.packed.size();
+    // Room for the record's packed form: its description is the most of it.
+    const std::size_t room = kMaxPackedSize - 0xFFFE + (r.descLen == WellRecord::kNullDesc ? 0 : r.descLen);
+    batch.packed.resize(at + room);
+    const std::size_t size = packRecord(r, 0, batch.packed.data() + at);
+    batch.packed.resize(at + size);
+    Batch::Record& rec = batch.records.back();
+    rec.outcome = Batch::Record::Packed;
+    rec.packedSize = static_cast<std::uint32_t>(size);
+    rec.cuts = cuts;
+    return true;
+}
+
+void TSMImportFromText::convertBatch(Batch& batch, const std::vector<Mapping>& maps, Converter& work, bool packed,
+                                     QByteArrayView text)
+{
+    const std::size_t mapCount = maps.size();
+    const char* const textBegin = text.data();
+    const char* const textEnd = textBegin + text.size();
+    batch.records.reserve(batch.spans.size());
+    int recordNo = batch.firstRecordNo;
+    for (const RecordSpan& span : batch.spans) {
+        const std::size_t first = batch.values.size();
+        batch.values.resize(first + mapCount);
+        Value* values = batch.values.data() + first;
+        batch.records.push_back({recordNo, span.line, Batch::Record::Store, {}});
+        Batch::Record& record = batch.records.back();
+        try {
+            if (!convertRecord(text.sliced(span.start, span.length), maps, work, values))
+                record.outcome = Batch::Record::Skip;
+            else if (packed)
+                packRecordInto(values, maps, batch, recordNo, span.line);
+        } catch (const EVantrelError& e) {
+            record.outcome = Batch::Record::Refuse;
+            record.message = e.message();
+        }
+        ++recordNo;
+        if (record.outcome != Batch::Record::Store) {
+            batch.values.resize(first);
+            continue;
+        }
+        for (std::size_t k = 0; k < mapCount; ++k) {
+            Value& v = values[k];
+            if (v.kind == Value::Text && !v.text.isEmpty() && (v.text.data() < textBegin || v.text.data() + v.text.size() > textEnd)) {
+                v.heldAt = batch.held.size();
+                batch.held.append(v.text);
+            }
+        }
+    }
+    batch.spans.clear();
+}
+
+void TSMImportFromText::storeBatch(Batch& batch, std::size_t mapCount)
+{
+    // Packed records go to the table in runs, between the others.
+    std::vector<std::uint32_t> sizes;
+    std::size_t runFrom = 0;   // the run's first record
+    std::size_t packedAt = 0;  // its first byte
+    std::size_t cutAt = 0;
+    const auto flush = [&](std::size_t to) {
+        while (runFrom < to) {
+            sizes.clear();
+            for (std::size_t i = runFrom; i < to; ++i)
+                sizes.push_back(batch.records[i].packedSize);
+            const int before = DataSet.RecordCount();
+            QString failure;
+            try {
+                DataSet.appendPacked(batch.packed.data() + packedAt, sizes.data(), static_cast<int>(sizes.size()));
+            } catch (const EVantrelError& e) {
+                failure = e.message();
+            }
+            const auto stored = static_cast<std::size_t>(DataSet.RecordCount() - before);
+            for (std::size_t i = runFrom; i < runFrom + stored; ++i) {
+                const Batch::Record& r = batch.records[i];
+                ++m_stored;
+                if (StoredLines)
+                    StoredLines->push_back(r.line);
+                m_cutCount += r.cuts;
+                for (int c = 0; c < r.cuts; ++c, ++cutAt)
+                    if (cutAt < batch.cuts.size() && m_cut.size() < kKeptDetails)
+                        m_cut.push_back(batch.cuts[cutAt]);
+                packedAt += r.packedSize;
+            }
+            runFrom += stored;
+            if (runFrom < to) {
+                // The table could not take this one; it is left out, as a failed Post leaves it.
+                const Batch::Record& r = batch.records[runFrom];
+                refuseRecord(r.recordNo, r.line, failure);
+                cutAt += static_cast<std::size_t>(r.cuts);
+                packedAt += r.packedSize;
+                ++runFrom;
+            }
+        }
+    };
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < batch.records.size(); ++i) {
+        const Batch::Record& record = batch.records[i];
+        if (record.outcome == Batch::Record::Packed)
+            continue;
+        flush(i);
+        runFrom = i + 1;
+        switch (record.outcome) {
+        case Batch::Record::Packed: break;
+        case Batch::Record::Skip: ++m_skipped; break;
+        case Batch::Record::Refuse: refuseRecord(record.recordNo, record.line, record.message); break;
+        case Batch::Record::Store: {
+            Value* values = batch.values.data() + at;
+            for (std::size_t k = 0; k < mapCount; ++k)
+                if (values[k].heldAt >= 0)
+                    values[k].text = QByteArrayView(batch.held).sliced(values[k].heldAt, values[k].text.size());
+            at += mapCount;
+            storeRecord(values, m_maps, record.recordNo, record.line);
+            break;
+        }
+        }
+    }
+    flush(batch.records.size());
+}
+
+// What the threads of a read share, under its mutex.
+struct TSMImportFromText::Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::unique_ptr<Batch>> queue; // in record order, split and not yet stored
+    std::vector<std::unique_ptr<Batch>> spent; // stored, for the splitter to fill again
+    bool splitDone = false;
+    bool stop = false;
+    std::exception_ptr failure;
+
+    // The first batch nobody converts yet, claimed; nullptr when none.
+    Batch* claim()
+    {
+        for (const auto& b : queue)
+            if (!b->claimed) {
+                b->claimed = true;
+                return b.get();
+            }
+        return nullptr;
+    }
+    std::size_t unclaimed() const
+    {
+        return static_cast<std::size_t>(std::count_if(queue.begin(), queue.end(), [](const auto& b) { return !b->claimed; }));
+    }
 };
 
 bool TSMImportFromText::readThreaded(const QByteArray& text, const std::vector<Mapping>& maps)
 {
     constexpr std::size_t kBatchRecords = 4096;
-    constexpr std::size_t kBatchesAhead = 4; // bounds the memory the converter runs ahead with
-    const std::size_t mapCount = maps.size();
-    const char* const textBegin = text.constData();
-    const char* const textEnd = textBegin + text.size();
+    constexpr std::size_t kBatchesAhead = 6; // bounds the memory the threads run ahead with
+    constexpr std::size_t kSplitAhead = 2;   // split batches left for this thread to take
+    const bool packed = PostRules && everyFieldMapped(maps);
+    m_maps = maps;
+    Shared shared;
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<std::unique_ptr<Batch>> ready;
-    std::vector<std::unique_ptr<Batch>> spent; // emptied, for the converter to fill again
-    bool finished = false;
-    bool stop = false;
-    std::exception_ptr failure;
-
-    const auto convertAll = [&] {
+    // Splits batches ahead and converts the first one nobody has claimed.
+    const auto work = [&] {
         try {
-            Converter work;
-            work.scratch.assign(mapCount, {});
-            work.converted.assign(mapCount, {});
+            Converter scratch;
+            scratch.scratch.assign(maps.size(), {});
+            scratch.converted.assign(maps.size(), {});
             TRecordSplitter splitter(text, m_delimiterChar);
-            RecordSpan span;
-            int recordNo = 0;
-            const auto freshBatch = [&] {
-                auto b = std::make_unique<Batch>();
-                b->records.reserve(kBatchRecords);
-                b->values.reserve(kBatchRecords * mapCount);
-                return b;
-            };
-            auto batch = freshBatch();
-            const auto handOver = [&] {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return ready.size() < kBatchesAhead || stop; });
-                if (stop)
-                    return false;
-                ready.push_back(std::move(batch));
-                changed.notify_all();
-                if (!spent.empty()) {
-                    batch = std::move(spent.back());
-                    spent.pop_back();
-                    lock.unlock();
-                } else {
-                    lock.unlock();
-                    batch = freshBatch();
-                }
-                return true;
-            };
-            while (splitter.next(span)) {
-                ++recordNo;
-                const std::size_t first = batch->values.size();
-                batch->values.resize(first + mapCount);
-                Value* values = batch->values.data() + first;
-                Batch::Record record{recordNo, span.line, Batch::Record::Store, {}};
-                try {
-                    if (!convertRecord(QByteArrayView(text).sliced(span.start, span.length), maps, work, values))
-                        record.outcome = Batch::Record::Skip;
-                } catch (const EVantrelError& e) {
-                    record.outcome = Batch::Record::Refuse;
-                    record.message = e.message();
-                }
-                if (record.outcome == Batch::Record::Store) {
-                    for (std::size_t k = 0; k < mapCount; ++k) {
-                        Value& v = values[k];
-                        if (v.kind == Value::Text && !v.text.isEmpty()
-                            && (v.text.data() < textBegin || v.text.data() + v.text.size() > textEnd)) {
-                            v.heldAt = batch->held.size();
-                            batch->held.append(v.text);
-                        }
+            int recordNo = 1;
+            std::unique_lock lock(shared.mutex);
+            for (;;) {
+                if (shared.stop)
+                    break;
+                if (!shared.splitDone && shared.unclaimed() < kSplitAhead && shared.queue.size() < kBatchesAhead) {
+                    std::unique_ptr<Batch> batch;
+                    if (!shared.spent.empty()) {
+                        batch = std::move(shared.spent.back());
+                        shared.spent.pop_back();
                     }
-                } else {
-                    batch->values.resize(first);
+                    lock.unlock();
+                    if (!batch)
+                        batch = std::make_unique<Batch>();
+                    batch->spans.reserve(kBatchRecords);
+                    RecordSpan span;
+                    while (batch->spans.size() < kBatchRecords && splitter.next(span))
+                        batch->spans.push_back(span);
+                    batch->firstRecordNo = recordNo;
+                    recordNo += static_cast<int>(batch->spans.size());
+                    const bool last = batch->spans.size() < kBatchRecords;
+                    lock.lock();
+                    if (!batch->spans.empty())
+                        shared.queue.push_back(std::move(batch));
+                    shared.splitDone = last;
+                    shared.changed.notify_all();
+                    continue;
                 }
-                batch->records.push_back(std::move(record));
-                if (batch->records.size() == kBatchRecords && !handOver())
-                    return;
+                if (Batch* mine = shared.claim()) {
+                    lock.unlock();
+                    convertBatch(*mine, maps, scratch, packed, text);
+                    lock.lock();
+                    mine->converted = true;
+                    shared.changed.notify_all();
+                    continue;
+                }
+                if (shared.splitDone)
+                    break;
+                shared.changed.wait(lock);
             }
-            if (!batch->records.empty())
-                handOver();
         } catch (...) {
-            const std::lock_guard lock(mutex);
-            failure = std::current_exception();
+            const std::lock_guard lock(shared.mutex);
+            shared.failure = std::current_exception();
+            shared.splitDone = true;
+            shared.changed.notify_all();
         }
-        const std::lock_guard lock(mutex);
-        finished = true;
-        changed.notify_all();
     };
 
-    std::thread converter;
+    std::thread splitter;
     try {
-        converter = std::thread(convertAll);
+        splitter = std::thread(work);
     } catch (const std::system_error&) {
         return false;
     }
-    // However this ends, the converter is told to stop and is waited for.
+    // However this ends, the other thread is told to stop and is waited for.
     struct Joiner {
         std::thread& thread;
-        std::mutex& mutex;
-        std::condition_variable& changed;
-        bool& stop;
+        Shared& shared;
         ~Joiner()
         {
             {
-                const std::lock_guard lock(mutex);
-                stop = true;
+                const std::lock_guard lock(shared.mutex);
+                shared.stop = true;
             }
-            changed.notify_all();
+            shared.changed.notify_all();
             thread.join();
         }
-    } const joiner{converter, mutex, changed, stop};
+    } const joiner{splitter, shared};
 
+    Converter& scratch = m_work;
     for (;;) {
         std::unique_ptr<Batch> batch;
+        Batch* mine = nullptr;
         {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return !ready.empty() || finished; });
-            if (ready.empty()) {
-                if (failure)
-                    std::rethrow_exception(failure);
-                break;
-            }
-            batch = std::move(ready.front());
-            ready.pop_front();
-            changed.notify_all();
-        }
-        std::size_t at = 0;
-        for (const Batch::Record& record : batch->records) {
-            switch (record.outcome) {
-            case Batch::Record::Skip: ++m_skipped; break;
-            case Batch::Record::Refuse: refuseRecord(record.recordNo, record.line, record.message); break;
-            case Batch::Record::Store: {
-                Value* values = batch->values.data() + at;
-                for (std::size_t k = 0; k < mapCount; ++k)
-                    if (values[k].heldAt >= 0)
-                        values[k].text = QByteArrayView(batch->held).sliced(values[k].heldAt, values[k].text.size());
-                at += mapCount;
-                storeRecord(values, maps, record.recordNo, record.line);
-                break;
-            }
+            std::unique_lock lock(shared.mutex);
+            shared.changed.wait(lock, [&] {
+                return shared.failure || (!shared.queue.empty() && shared.queue.front()->converted) ||
+                       shared.unclaimed() > 0 || (shared.splitDone && shared.queue.empty());
+            });
+            if (shared.failure)
+                std::rethrow_exception(shared.failure);
+            if (!shared.queue.empty() && shared.queue.front()->converted) {
+                batch = std::move(shared.queue.front());
+                shared.queue.pop_front();
+                shared.changed.notify_all();
+            } else if (!(mine = shared.claim())) {
+                break; // split, converted and stored, every one
             }
         }
+        if (mine) {
+            // Rather than wait for the other thread, convert one here.
+            convertBatch(*mine, maps, scratch, packed, QByteArrayView(text));
+            const std::lock_guard lock(shared.mutex);
+            mine->converted = true;
+            shared.changed.notify_all();
+            continue;
+        }
+        storeBatch(*batch, maps.size());
         batch->records.clear();
         batch->values.clear();
         batch->held.resize(0);
-        const std::lock_guard lock(mutex);
-        spent.push_back(std::move(batch));
+        batch->packed.clear();
+        batch->cuts.clear();
+        batch->claimed = batch->converted = false;
+        const std::lock_guard lock(shared.mutex);
+        shared.spent.push_back(std::move(batch));
+        shared.changed.notify_all();
     }
     return true;
 }

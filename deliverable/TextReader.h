@@ -3,6 +3,7 @@
 // record through the table's rules; bad records are left out and noted.
 
 #include "deliverable/TextFormat.h"
+#include "records/WellRecord.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -76,9 +77,17 @@ public:
     // When set, a read fills it with the text line (1-based) of each record
     // it stores, in table order; for reports that point into the text.
     std::vector<int>* StoredLines = nullptr;
+    // What a posted record goes through besides the table's own checks, as
+    // a function of the record alone, safe on any thread; it raises
+    // EVantrelError to refuse the record. When set, and every table field
+    // is mapped, a large read builds, checks and packs records where it
+    // converts them and hands them to the table in runs, instead of through
+    // Append and Post and their events one by one.
+    std::function<void(WellRecord&)> PostRules;
 
     // Texts of at least this many bytes are read on two threads: one splits
-    // records and converts their values, this one appends them in order.
+    // records, both convert them a batch at a time, and this one appends
+    // them in order.
     static constexpr qsizetype kThreadedFrom = 1 << 20;
     void setThreadedFrom(qsizetype bytes) { m_threadedFrom = bytes; }
 
@@ -125,6 +134,15 @@ private:
         std::vector<QByteArray> converted;
     };
     struct Batch;
+    struct Shared;
+    // Converts a split batch; with packed, builds and packs what it can.
+    void convertBatch(Batch& batch, const std::vector<Mapping>& maps, Converter& work, bool packed,
+                      QByteArrayView text);
+    // The record of values, checked and packed into batch; false when a
+    // value needs the table's own parsing. Raises EVantrelError to refuse it.
+    bool packRecordInto(const Value* values, const std::vector<Mapping>& maps, Batch& batch, int recordNo, int line);
+    void storeBatch(Batch& batch, std::size_t mapCount);
+    bool everyFieldMapped(const std::vector<Mapping>& maps) const;
     std::vector<Mapping> prepareMappings() const;
     // How many records to make room for in the table before a read.
     static int tableRoomFor(QByteArrayView text);
@@ -142,6 +160,7 @@ private:
     TSMIDateOrder m_dateOrder;
     qsizetype m_threadedFrom = kThreadedFrom;
     Converter m_work;
+    std::vector<Mapping> m_maps; // of the read in progress, for storeBatch
     std::vector<Value> m_values;
     std::vector<LeftOutRecord> m_leftOut;
     std::vector<CutValue> m_cut;

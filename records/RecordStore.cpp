@@ -544,6 +544,17 @@ TRecordId TRecordStore::insert(int row, const WellRecord& record)
     return m_idBase + offset;
 }
 
+void TRecordStore::appendPacked(const unsigned char* packed, std::size_t size)
+{
+    std::uint32_t offset = 0;
+    if (!appendBytes(packed, size, offset)) {
+        compact();
+        if (!appendBytes(packed, size, offset))
+            throw EVantrelError(QStringLiteral("Out of memory"));
+    }
+    m_slots.push_back(offset);
+}
+
 void TRecordStore::replace(int row, const WellRecord& record)
 {
     const TRecordId keep = id(row);

@@ -73,6 +73,8 @@ public:
 
     // Returns the new record's id.
     TRecordId insert(int row, const WellRecord& record);
+    // A record packed by packRecord without an id, as the last row.
+    void appendPacked(const unsigned char* packed, std::size_t size);
     // The record keeps its id.
     void replace(int row, const WellRecord& record);
     void erase(int row);

@@ -45,6 +45,18 @@ TVantrelDM::TVantrelDM(const RegionalSettings& regional, QObject* parent)
     };
     smiVantrel.OnParsedValue = parsed;
     smiDelimintedVantrel.OnParsedValue = parsed;
+    // While a read imports, the Sheen rule waits and a new record's
+    // Global_ID is overwritten by the read's own: rounding is all that
+    // posting a read record does besides the table's checks.
+    const auto postRules = [](WellRecord& record) {
+        for (int field = fiDTFProd; field <= fiTot_Depth; ++field) {
+            const int slot = kWellFields[field].slot;
+            if (!record.isNull(field))
+                record.meas[slot] = postedMeasurement(record.meas[slot], kWellFields[field].name);
+        }
+    };
+    smiVantrel.PostRules = postRules;
+    smiDelimintedVantrel.PostRules = postRules;
 
     kbmVANTREL.BeforePost = [this] { kbmVANTRELBeforePost(); };
     kbmVANTREL.AfterPost = [this] { kbmVANTRELAfterPost(); };
@@ -100,11 +112,20 @@ void TVantrelDM::kbmVANTRELBeforePost()
         if (f->IsNull())
             continue;
         try {
-            f->SetAsFloat(roundToTwoDecimals(f->AsFloat()));
-        } catch (const EVantrelError& e) {
+            f->SetAsFloat(postedMeasurement(f->AsFloat(), f->def().name));
+        } catch (const EVantrelError&) {
             f->FocusControl();
-            throw EVantrelError(e.message() + QStringLiteral(" (field '%1')").arg(QString::fromLatin1(f->FieldName())));
+            throw;
         }
+    }
+}
+
+double TVantrelDM::postedMeasurement(double value, const char* fieldName)
+{
+    try {
+        return roundToTwoDecimals(value);
+    } catch (const EVantrelError& e) {
+        throw EVantrelError(e.message() + QStringLiteral(" (field '%1')").arg(QString::fromLatin1(fieldName)));
     }
 }
 
@@ -348,6 +369,11 @@ void TVantrelDM::load(const QString& path, Layout layout, const QByteArray* deco
         m_cut = reader.cutValues();
         m_leftOutCount = reader.leftOutCount();
         m_cutCount = reader.cutValueCount();
+        // Records the read appended in runs did not pass through AfterPost.
+        if (kbmVANTREL.RecordCount() > 0) {
+            const TStoredField id = kbmVANTREL.fieldAt(kbmVANTREL.RecordCount() - 1, fiGlobal_ID);
+            FLastGlobalID = QByteArray(id.text.data(), id.text.size());
+        }
     } catch (...) {
         FImporting = false;
         throw;

@@ -120,6 +120,8 @@ private:
     TEntryPrefetch* m_prefetch = nullptr;
     void DataModuleCreate();
     void kbmVANTRELBeforePost();
+    // A measurement as a posted record keeps it, rounded to two decimals.
+    static double postedMeasurement(double value, const char* fieldName);
     void kbmVANTRELAfterPost();
     void kbmVANTRELAfterInsert();
     void kbmVANTRELBeforeEdit();

@@ -424,11 +424,9 @@ void TWellTable::Post()
     checkPending();
     if (BeforePost)
         BeforePost();
-    for (int i = 0; i < kWellFieldCount; ++i) {
-        if (kWellFields[i].required && activeField(i).null) {
-            Field(i).FocusControl();
-            throw EVantrelError(QStringLiteral("Field '%1' must have a value").arg(fieldName(i)));
-        }
+    if (const int missing = missingRequiredField(m_pending.rec); missing >= 0) {
+        Field(missing).FocusControl();
+        throw EVantrelError(requiredFieldMessage(missing));
     }
     // The pending description is always the record's own copy (Edit takes one).
     WellRecord rec = m_pending.rec;
@@ -458,6 +456,60 @@ void TWellTable::Post()
     setState(TableState::Browse);
     if (AfterPost)
         AfterPost();
+}
+
+void TWellTable::appendPacked(const unsigned char* packed, const std::uint32_t* sizes, int count)
+{
+    checkActive();
+    CheckBrowseMode();
+    if (count <= 0)
+        return;
+    // One reset for the run, also when the arena runs out part way.
+    const bool notify = notifying();
+    if (notify)
+        emit aboutToReset();
+    const auto finish = [&] {
+        if (!m_store.empty()) {
+            m_cur = RecordCount() - 1;
+            m_eof = m_bof = false;
+        }
+        if (notify)
+            emit resetDone();
+    };
+    try {
+        for (int i = 0; i < count; ++i) {
+            m_store.appendPacked(packed, sizes[i]);
+            if (m_journal)
+                m_journal->recordInserted(RecordCount() - 1,
+                                          QByteArrayView(reinterpret_cast<const char*>(packed), qsizetype(sizes[i])));
+            packed += sizes[i];
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+int TWellTable::missingRequiredField(const WellRecord& record)
+{
+    for (int i = 0; i < kWellFieldCount; ++i)
+        if (kWellFields[i].required && record.isNull(i))
+            return i;
+    return -1;
+}
+
+QString TWellTable::requiredFieldMessage(int field)
+{
+    return QStringLiteral("Field '%1' must have a value").arg(fieldName(field));
+}
+
+std::int32_t TWellTable::storedJulianDay(QDate date)
+{
+    const qint64 jd = date.toJulianDay();
+    if (jd <= INT32_MIN || jd > INT32_MAX)
+        throw EVantrelError(QStringLiteral("Date out of range"));
+    return static_cast<std::int32_t>(jd);
 }
 
 void TWellTable::Cancel()
@@ -714,10 +766,7 @@ void TWellTable::setFloat(int field, double value)
 void TWellTable::setDate(int field, QDate date)
 {
     requireWritable();
-    const qint64 jd = date.toJulianDay();
-    if (jd <= INT32_MIN || jd > INT32_MAX)
-        throw EVantrelError(QStringLiteral("Date out of range"));
-    m_pending.rec.julianDay = static_cast<std::int32_t>(jd);
+    m_pending.rec.julianDay = storedJulianDay(date);
     markModified(field);
 }
 

@@ -105,6 +105,18 @@ public:
     void DeleteRows(std::vector<int> rows);
     // Posts a changed pending record, drops an unchanged one.
     void CheckBrowseMode();
+    // Appends records a read has built and checked itself (each packed by
+    // packRecord without an id, sizes[i] bytes, one after another) as Append
+    // and Post would, but without the events for a new or a posted record;
+    // the last one becomes current.
+    void appendPacked(const unsigned char* packed, const std::uint32_t* sizes, int count);
+
+    // The message Post refuses a record with for a required field that is
+    // empty, and that field; -1 and no message when none is.
+    static int missingRequiredField(const WellRecord& record);
+    static QString requiredFieldMessage(int field);
+    // A date as the table stores it; raises EVantrelError when it cannot.
+    static std::int32_t storedJulianDay(QDate date);
 
     void First();
     void Next();

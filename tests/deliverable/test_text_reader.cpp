@@ -514,11 +514,13 @@ TEST_F(ReaderTest, ReadOnTwoThreadsAsOnOne)
         "",
         "   ",
         "T0600100007\tMW-7\tACT\t4/11/16\t1.234\t-2\t\t\tGW_Meas_Desc\tN",
+        "T0600100008\tMW-8\tDRY\t4/12/2016\t\t1e300\t\t\t\t",                 // cannot be rounded
+        "T0600100009\tMW-9\tACT\t4/13/2016\t\t1\t\t\t\t",                      // no Sheen: taken while reading
     };
     const char* const ends[] = {"\r\n", "\n", "\r\n\r\n"};
     for (const bool mark : {false, true}) {
         QByteArray text = mark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-        for (int i = 0; i < 12000; ++i) {
+        for (int i = 0; i < 15000; ++i) {
             QByteArray record = parts[i % std::size(parts)];
             // Keys kept apart, so the table takes what it would take once.
             if (record.startsWith("T06"))

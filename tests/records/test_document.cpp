@@ -1,3 +1,4 @@
+#include "deliverable/TextReader.h"
 #include "deliverable/DeliverableArchive.h"
 #include "records/VantrelDataModule.h"
 #include "records/VantrelError.h"
@@ -326,6 +327,34 @@ TEST_F(DocumentTest, OpenReplacesThePreviousRecordsAndKeepsWhatWasLeftOut)
     ASSERT_EQ(dm.cutValues().size(), 1u);
     EXPECT_EQ(dm.cutValues()[0].value, "MW-1-SHALLOW-01");
     EXPECT_EQ(dm.FLastGlobalID, "T0600100003");
+}
+
+// A large text's records reach the table in runs, past the events of a
+// posted record: the last Global_ID stored is remembered all the same, in
+// each layout.
+TEST_F(DocumentTest, OpenOfALargeDeliverableRemembersTheLastGlobalIdStored)
+{
+    for (const char layout : {'\t', ',', 'F'}) {
+        QByteArray text;
+        int records = 0;
+        while (text.size() < 2 * TSMImportFromText::kThreadedFrom) {
+            const QByteArray id = "G" + QByteArray::number(++records);
+            text += layout == 'F' ? fixedRecord(id.constData(), "MW-1")
+                                  : id + layout + "MW-1" + layout + "DRY" + layout + "4/5/2016";
+            text += "\r\n";
+        }
+        // The last record of the text is left out: the one before it counts.
+        text += layout == 'F' ? fixedRecord("REFUSED", "MW-1").replace("4/5/2016", "13/45/16")
+                              : QByteArray("REFUSED") + layout + "MW-1" + layout + "DRY" + layout + "13/45/2016";
+        text += "\r\n";
+        dm.FLastGlobalID = "BEFORE";
+        dm.OpenDeliverable(deliverable(text));
+        ASSERT_EQ(dm.kbmVANTREL.RecordCount(), records) << layout;
+        EXPECT_EQ(dm.leftOutRecords().size(), 1u) << layout;
+        EXPECT_EQ(dm.FLastGlobalID, "G" + QByteArray::number(records)) << layout;
+        EXPECT_EQ(dm.kbmVANTREL.CurrentRow(), 0) << layout;
+        EXPECT_FALSE(dm.IsDirty()) << layout;
+    }
 }
 
 TEST_F(DocumentTest, SaveWritesTheTabLayoutAndUpdatesState)

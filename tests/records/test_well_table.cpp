@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -435,6 +436,53 @@ TEST_F(TableTest, OperationsOnClosedOrEmptyTableFail)
     EXPECT_EQ(t.State(), TableState::Inactive);
     EXPECT_THROW(t.Append(), EVantrelError);
     t.Open();
+}
+
+// Records a read packed itself join the table's end as Append and Post
+// would put them there: after a changed pending record, which is posted
+// first, as one reset, the last one current.
+TEST_F(TableTest, PackedRecordsAppendedAtTheEnd)
+{
+    addRecord("A");
+    t.Edit();
+    dm.kbmVANTRELSheen.SetAsString("N");
+    std::vector<unsigned char> packed;
+    std::vector<std::uint32_t> sizes;
+    for (const char* id : {"P1", "P2"}) {
+        WellRecord r;
+        r.len[0] = static_cast<std::uint8_t>(std::strlen(id));
+        std::memcpy(r.globalId, id, r.len[0]);
+        r.julianDay = static_cast<std::int32_t>(QDate(2016, 4, 5).toJulianDay());
+        r.meas[1] = 2.25;
+        r.measNull = 0x0F & ~2u;
+        const QByteArray description = QByteArray("desc of ") + id;
+        r.desc = description.constData();
+        r.descLen = static_cast<std::uint16_t>(description.size());
+        const std::size_t at = packed.size();
+        packed.resize(at + kMaxPackedSize);
+        sizes.push_back(static_cast<std::uint32_t>(packRecord(r, 0, packed.data() + at)));
+        packed.resize(at + sizes.back());
+    }
+    QSignalSpy aboutReset(&t, &TWellTable::aboutToReset);
+    QSignalSpy reset(&t, &TWellTable::resetDone);
+    QSignalSpy changed(&t, &TWellTable::rowChanged);
+    t.appendPacked(packed.data(), sizes.data(), 2);
+    EXPECT_EQ(changed.count(), 1); // the pending edit, posted first
+    EXPECT_EQ(aboutReset.count(), 1);
+    EXPECT_EQ(reset.count(), 1);
+    ASSERT_EQ(t.RecordCount(), 3);
+    EXPECT_EQ(t.CurrentRow(), 2);
+    EXPECT_EQ(t.State(), TableState::Browse);
+    EXPECT_EQ(dm.kbmVANTRELSheen.AsString(), QByteArray()); // of P2
+    t.First();
+    EXPECT_EQ(dm.kbmVANTRELSheen.AsString(), "N");
+    t.Next();
+    EXPECT_EQ(dm.kbmVANTRELGlobal_ID.AsString(), "P1");
+    EXPECT_EQ(dm.kbmVANTRELGW_Meas_Desc.AsString(), "desc of P1");
+    EXPECT_EQ(dm.kbmVANTRELDTW.AsFloat(), 2.25);
+    EXPECT_TRUE(dm.kbmVANTRELDTFProd.IsNull());
+    EXPECT_EQ(dm.kbmVANTRELGW_Meas_Date.AsDate(), QDate(2016, 4, 5));
+    EXPECT_NE(t.idAt(1), t.idAt(2));
 }
 
 TEST_F(TableTest, NotificationsPerRowAndOneResetPerBatch)
