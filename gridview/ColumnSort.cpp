@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -363,27 +364,30 @@ void sortDescriptionKeys(TDescriptionKey* keys, std::size_t n, const TWellTable&
 // buckets, so the result is the one the sort on one thread gives.
 void sortDescriptionKeysShared(TDescriptionKey* keys, std::size_t n, const TWellTable& table, int direction)
 {
-    int depth = sharedBytesFrom(keys, n, 0);
-    std::array<std::size_t, 256> count{};
-    while (depth < TDescriptionKey::kBytes) {
-        count.fill(0);
-        for (std::size_t i = 0; i < n; ++i)
-            ++count[keys[i].bytes[depth]];
-        if (count[keys[0].bytes[depth]] != n)
-            break;
-        ++depth;
-    }
+    // The first byte some keys differ in deals them; none when all are alike.
+    const int depth = sharedBytesFrom(keys, n, 0);
     if (n <= kLeaf || depth >= TDescriptionKey::kBytes) {
         sortDescriptionKeys(keys, n, table, direction);
         return;
     }
-    std::vector<TDescriptionKey> spare(n);
+    // Each thread counts and deals half of the keys; the first half's keys
+    // go first in every bucket, so the deal stays stable.
+    const std::size_t half = n / 2;
+    std::array<std::size_t, 256> countFirst{};
+    std::array<std::size_t, 256> countSecond{};
+    const auto countKeys = [&](std::array<std::size_t, 256>& count, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            ++count[keys[i].bytes[depth]];
+    };
+    runBoth([&] { countKeys(countFirst, 0, half); }, [&] { countKeys(countSecond, half, n); });
+    std::array<std::size_t, 256> count{};
     std::array<std::size_t, 256> start{};
     std::size_t at = 0;
     std::size_t split = n; // where the second thread's buckets begin
     int splitBucket = 256;
     for (int k = 0; k < 256; ++k) {
         const auto b = static_cast<std::size_t>(direction > 0 ? k : 255 - k);
+        count[b] = countFirst[b] + countSecond[b];
         start[b] = at;
         if (split == n && at >= n / 2 && at > 0) {
             split = at;
@@ -391,14 +395,21 @@ void sortDescriptionKeysShared(TDescriptionKey* keys, std::size_t n, const TWell
         }
         at += count[b];
     }
-    std::array<std::size_t, 256> next = start;
-    for (std::size_t i = 0; i < n; ++i)
-        spare[next[keys[i].bytes[depth]]++] = keys[i];
+    // Every key is written before it is read: no need to clear 40 bytes a key first.
+    const auto spare = std::make_unique_for_overwrite<TDescriptionKey[]>(n);
+    const auto deal = [&](std::array<std::size_t, 256> next, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            spare[next[keys[i].bytes[depth]]++] = keys[i];
+    };
+    std::array<std::size_t, 256> secondStart{};
+    for (std::size_t b = 0; b < 256; ++b)
+        secondStart[b] = start[b] + countFirst[b];
+    runBoth([&] { deal(start, 0, half); }, [&] { deal(secondStart, half, n); });
     const auto sortBuckets = [&](int fromK, int toK, std::size_t from, std::size_t to) {
         for (int k = fromK; k < toK; ++k) {
             const auto b = static_cast<std::size_t>(direction > 0 ? k : 255 - k);
             if (count[b] > 1)
-                radixByBytes(spare.data() + start[b], keys + start[b], false, count[b], depth + 1, direction);
+                radixByBytes(spare.get() + start[b], keys + start[b], false, count[b], depth + 1, direction);
             else if (count[b] == 1)
                 keys[start[b]] = spare[start[b]];
         }
@@ -435,7 +446,9 @@ public:
         // A description's key carries its next characters, taken while its
         // record is at hand, so the first level of ties reads no record again.
         const bool description = field == fiGW_Meas_Desc;
-        std::vector<TDescriptionKey> wide(description ? n : 0);
+        // Filled whole by makeKeys: not cleared first.
+        const std::unique_ptr<TDescriptionKey[]> wide =
+            description ? std::make_unique_for_overwrite<TDescriptionKey[]>(n) : nullptr;
         const auto makeKeys = [&](std::size_t from, std::size_t to) {
             for (std::size_t i = from; i < to; ++i) {
                 // Rows lie anywhere: the slot first, then the record it points to.
@@ -489,7 +502,7 @@ public:
             if (field == fiGW_Meas_Desc) {
                 // Merging halves would read both texts of every tie at the
                 // seam; the whole range reads each text once per level.
-                sortDescriptionKeysShared(wide.data(), n, m_table, direction);
+                sortDescriptionKeysShared(wide.get(), n, m_table, direction);
                 takeWide();
             } else if (field != fiField_Pt_Name || !sortByDistinctNames(keys.data(), n, m_table, direction)) {
                 // Repeating names sort in one short pass over the whole range.
@@ -504,7 +517,7 @@ public:
                 return;
             }
             if (description) {
-                sortDescriptionKeys(wide.data(), n, m_table, direction);
+                sortDescriptionKeys(wide.get(), n, m_table, direction);
                 takeWide();
             } else {
                 sortKeyRange(keys.data(), n, m_table, field, direction);
