@@ -5,12 +5,13 @@
 // when the pick lists were ready, how long a grid made after the load
 // takes to paint, and how long scrolling to the end and painting takes.
 // --sort: each column's header clicked as a user clicks it (press and
-// release on the header), timed until the grid's rows are painted again.
+// release on the header), timed until the grid's rows are painted again;
+// --repeat N then clicks the slowest column N more times.
 // --copy: every row selected and Ctrl+C pressed, timed until the clipboard
 // holds the text; on an X server (xvfb-run) also how long another program
 // (xclip) takes to read it and the longest the window's event loop was
 // stalled meanwhile. Also the grid's stand-alone harness for looking at it:
-//   build/release/bench_grid_paint [N | FILE.zip] [--sort] [--copy] [--group Status] [--dropdown] [--stay] [--picture OUT.png]
+//   build/release/bench_grid_paint [N | FILE.zip] [--sort [--repeat N]] [--copy] [--group Status] [--dropdown] [--stay] [--picture OUT.png]
 // --stay keeps the window open (for screenshots); --picture saves the grid
 // as drawn, open drop-down included; otherwise the program ends after the
 // measurements.
@@ -80,10 +81,11 @@ void clickSection(QHeaderView* header, int logical)
     QApplication::sendEvent(header->viewport(), &release);
 }
 
-void timeHeaderClicks(TWellGrid& grid, const PaintWatch& watch)
+void timeHeaderClicks(TWellGrid& grid, const PaintWatch& watch, int repeats)
 {
     QHeaderView* header = grid.cxGrid1DBTableView1->horizontalHeader();
     qint64 slowest = 0;
+    int slowestColumn = -1;
     const auto click = [&](int logical, const char* what) {
         QApplication::processEvents();
         const int before = watch.paints;
@@ -92,7 +94,10 @@ void timeHeaderClicks(TWellGrid& grid, const PaintWatch& watch)
         t.start();
         clickSection(header, logical);
         const qint64 ms = untilPainted(watch, before, t);
-        slowest = std::max(slowest, ms);
+        if (ms > slowest) {
+            slowest = ms;
+            slowestColumn = logical;
+        }
         std::printf("header click on %-13s %-10s painted at %5lld ms wall, %5.0f ms cpu\n",
                     qPrintable(grid.model()->headerData(logical, Qt::Horizontal).toString()), what,
                     static_cast<long long>(ms), processCpuMs() - cpu0);
@@ -103,6 +108,27 @@ void timeHeaderClicks(TWellGrid& grid, const PaintWatch& watch)
     click(names, "ascending");
     click(names, "descending");
     std::printf("slowest header click: %lld ms\n", static_cast<long long>(slowest));
+    if (repeats <= 0 || slowestColumn < 0)
+        return;
+    // The slowest column again, each click turning its order: a figure
+    // that one pause of a shared machine does not make.
+    std::vector<qint64> times;
+    for (int i = 0; i < repeats; ++i) {
+        QApplication::processEvents();
+        const int before = watch.paints;
+        QElapsedTimer t;
+        t.start();
+        clickSection(header, slowestColumn);
+        times.push_back(untilPainted(watch, before, t));
+        std::printf("  %-10s painted at %5lld ms\n",
+                    header->sortIndicatorOrder() == Qt::AscendingOrder ? "ascending" : "descending",
+                    static_cast<long long>(times.back()));
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%s clicked %d more times: fastest %lld ms, median %lld ms, slowest %lld ms\n",
+                qPrintable(grid.model()->headerData(slowestColumn, Qt::Horizontal).toString()), repeats,
+                static_cast<long long>(times.front()), static_cast<long long>(times[times.size() / 2]),
+                static_cast<long long>(times.back()));
 }
 
 void timeCopy(TWellGrid& grid)
@@ -159,6 +185,11 @@ int main(int argc, char** argv)
     const bool dropdown = args.removeAll(QStringLiteral("--dropdown")) > 0;
     const bool filterDialog = args.removeAll(QStringLiteral("--filter-dialog")) > 0;
     const bool sortClicks = args.removeAll(QStringLiteral("--sort")) > 0;
+    int repeats = 0;
+    if (const qsizetype i = args.indexOf(QStringLiteral("--repeat")); i >= 0 && i + 1 < args.size()) {
+        repeats = args[i + 1].toInt();
+        args.remove(i, 2);
+    }
     const bool copy = args.removeAll(QStringLiteral("--copy")) > 0;
     QString picture;
     if (const qsizetype i = args.indexOf(QStringLiteral("--picture")); i >= 0 && i + 1 < args.size()) {
@@ -246,7 +277,7 @@ int main(int argc, char** argv)
     bar->setValue(0);
 
     if (sortClicks)
-        timeHeaderClicks(grid, watch);
+        timeHeaderClicks(grid, watch, repeats);
     if (copy)
         timeCopy(grid);
 
