@@ -114,13 +114,58 @@ std::optional<int> readPart(const SmallText& s)
 }
 } // namespace
 
+namespace {
+// The parts as a date, or nothing when they form none.
+std::optional<QDate> dateOfParts(int day, int month, int year, int currentYear)
+{
+    if (day < 1 || day > 31 || month < 1 || month > 12)
+        return std::nullopt;
+    const int fullYear = RegionalSettings::expandTwoDigitYear(year, currentYear);
+    if (fullYear < 100 || fullYear > 9999)
+        return std::nullopt;
+    const QDate date(fullYear, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+// Up to `most` digits from `at` as a number; `at` moves past them.
+bool readDigits(QByteArrayView v, qsizetype& at, int most, int& out)
+{
+    out = 0;
+    const qsizetype from = at;
+    while (at < v.size() && at - from < most && v[at] >= '0' && v[at] <= '9')
+        out = out * 10 + (v[at++] - '0');
+    return at > from;
+}
+} // namespace
+
 std::optional<QDate> RecognizeDate(QByteArrayView value, TSMIDateOrder order, int currentYear)
+{
+    // Nearly every date of a file is "4/5/2016" or "04/05/16": one or two
+    // digits, a slash, one or two digits, a slash and one to four digits.
+    // Fitting the pattern gives exactly these parts for such a value, so
+    // they are read directly.
+    if (order == doMDY || order == doDMY) {
+        qsizetype at = 0;
+        int first = 0, second = 0, year = 0;
+        if (readDigits(value, at, 2, first) && at < value.size() && value[at++] == '/' &&
+            readDigits(value, at, 2, second) && at < value.size() && value[at++] == '/' &&
+            readDigits(value, at, 4, year) && at == value.size())
+            return order == doMDY ? dateOfParts(second, first, year, currentYear)
+                                  : dateOfParts(first, second, year, currentYear);
+    }
+    return recognizeDateByPattern(value, order, currentYear);
+}
+
+std::optional<QDate> recognizeDateByPattern(QByteArrayView value, TSMIDateOrder order, int currentYear)
 {
     // Only the first characters can reach the pattern's 19 positions, even
     // after every deletion; a longer value reads the same as its first 40.
     SmallText v;
     v.size = static_cast<size_t>(std::min<qsizetype>(value.size(), 40));
-    std::memcpy(v.data, value.data(), v.size);
+    if (v.size > 0)
+        std::memcpy(v.data, value.data(), v.size);
     SmallText q;
     q.size = std::strlen(datePattern(order));
     std::memcpy(q.data, datePattern(order), q.size);
@@ -157,13 +202,10 @@ std::optional<QDate> RecognizeDate(QByteArrayView value, TSMIDateOrder order, in
     if (!day.size || !month.size || !year.size)
         return std::nullopt;
     const auto d = readPart(day), m = readPart(month), y = readPart(year);
-    if (!d || !m || !y || *d < 1 || *d > 31 || *m < 1 || *m > 12)
+    if (!d || !m || !y)
         return std::nullopt;
-    const int fullYear = RegionalSettings::expandTwoDigitYear(*y, currentYear);
-    if (fullYear < 100 || fullYear > 9999)
-        return std::nullopt;
-    const QDate date(fullYear, *m, *d);
-    if (!date.isValid())
+    const std::optional<QDate> date = dateOfParts(*d, *m, *y, currentYear);
+    if (!date)
         return std::nullopt;
     // A time that follows must be a time of day; the date keeps no time.
     if (hour.size && minute.size) {

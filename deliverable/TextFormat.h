@@ -22,6 +22,9 @@ const char* datePattern(TSMIDateOrder order);
 // checked and dropped. nullopt: the parts form no date (whatever time
 // follows), or a part is no integer, or the time is no time of day.
 std::optional<QDate> RecognizeDate(QByteArrayView value, TSMIDateOrder order, int currentYear);
+// The same by fitting the pattern to the value, for every value; RecognizeDate
+// reads the usual shapes directly and gives what this gives for them.
+std::optional<QDate> recognizeDateByPattern(QByteArrayView value, TSMIDateOrder order, int currentYear);
 
 
 // Number reading: a number, no value, or text left for the field to convert.

@@ -239,6 +239,8 @@ std::vector<TSMImportFromText::Mapping> TSMImportFromText::prepareMappings() con
         Mapping m;
         m.name = line.left(eq);
         m.field = DataSet.FindField(m.name);
+        if (m.field)
+            m.fieldName = QByteArrayView(m.field->def().name);
         if (expr.size() > 4 && equalsIgnoringAsciiCase(expr.first(4), "Text")) {
             const QByteArrayView range = expr.sliced(4);
             const qsizetype dash = range.indexOf('-');
@@ -378,7 +380,7 @@ bool TSMImportFromText::convertRecord(QByteArrayView record, const std::vector<M
         value.text = v;
         const FieldDef& def = m.field->def();
         if (def.type == FieldType::Date) {
-            if (equalsIgnoringAsciiCase(v, def.name)) {
+            if (equalsIgnoringAsciiCase(v, m.fieldName)) {
                 value.kind = Value::Null;
             } else {
                 QDate date;
@@ -395,7 +397,7 @@ bool TSMImportFromText::convertRecord(QByteArrayView record, const std::vector<M
                 }
             }
         } else if (def.type == FieldType::Float) {
-            PreparedNumber p = PrepareNumberText(v, def.name);
+            PreparedNumber p = PrepareNumberText(v, m.fieldName);
             if (p.kind == PreparedNumber::Number) {
                 value.kind = Value::Number;
                 value.number = p.value;

@@ -116,6 +116,7 @@ private:
     struct Mapping {
         QByteArray name;
         TWellField* field = nullptr;
+        QByteArrayView fieldName; // the field's, measured once
         bool fixedColumns = false;
         int from = 0; // TextN-M: columns N..M (1-based); FieldN: N
         int to = 0;

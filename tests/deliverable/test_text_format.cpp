@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
+#include <vector>
 
 namespace {
 TEST(TextFormat, RegionalDateOrderFromPattern)
@@ -72,6 +74,35 @@ TEST(TextFormat, RecognizeDateExamples)
             EXPECT_FALSE(got.has_value()) << c.value << " gave " << got->toString().toStdString();
         }
     }
+}
+
+// The direct reading of the usual shapes gives what fitting the pattern
+// gives: every value of up to three parts of up to five digits between
+// the separators, and random values near them, in every order.
+TEST(TextFormat, RecognizeDateAgreesWithThePatternFitting)
+{
+    const TSMIDateOrder orders[] = {doMDY, doDMY, doYMD, doYDM, doDYM, doMYD};
+    std::vector<QByteArray> values;
+    const QByteArray parts[] = {"", "0", "1", "4", "12", "13", "31", "32", "04", "001", "2016", "0016", "16", "99", "20161"};
+    for (const QByteArray& a : parts)
+        for (const QByteArray& b : parts)
+            for (const QByteArray& c : parts)
+                for (const char* sep : {"/", "-", " ", ":"})
+                    values.push_back(a + sep + b + sep + c);
+    std::mt19937 rng(7);
+    const char alphabet[] = "0123456789/// :-+x";
+    for (int i = 0; i < 200000; ++i) {
+        QByteArray v;
+        const int length = int(rng() % 13);
+        for (int k = 0; k < length; ++k)
+            v += alphabet[rng() % (sizeof alphabet - 1)];
+        values.push_back(v);
+    }
+    for (const TSMIDateOrder order : orders)
+        for (const QByteArray& v : values)
+            for (const int currentYear : {2016, 2075})
+                ASSERT_EQ(RecognizeDate(v, order, currentYear), recognizeDateByPattern(v, order, currentYear))
+                    << v.constData() << " in order " << order << " in " << currentYear;
 }
 
 TEST(TextFormat, IsoDates)
