@@ -11,6 +11,9 @@
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <type_traits>
+
+#include <sys/mman.h>
 
 namespace {
 constexpr std::size_t kLeaf = 32; // shorter ranges are sorted by insertion
@@ -19,6 +22,40 @@ constexpr std::size_t kPrefetch = 16;
 int sign(int v)
 {
     return (v > 0) - (v < 0);
+}
+
+// Scratch room for the keys of a large sort, not cleared. Tens of
+// megabytes are asked for at every sort and given back after it: in huge
+// pages where the system offers them, fresh memory costs far fewer faults,
+// and the radix sort's scattered writes miss the address cache less.
+struct TScratchFree {
+    std::size_t bytes = 0; // mapped; 0 when allocated with new
+    void operator()(void* p) const noexcept;
+};
+template <class T> using TScratch = std::unique_ptr<T[], TScratchFree>;
+
+void TScratchFree::operator()(void* p) const noexcept
+{
+    if (bytes)
+        munmap(p, bytes);
+    else
+        ::operator delete[](p);
+}
+
+template <class T> TScratch<T> scratchFor(std::size_t n)
+{
+    static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    const std::size_t bytes = std::max<std::size_t>(n, 1) * sizeof(T);
+    if (bytes >= 4 * kHugePage) {
+        const std::size_t mapped = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p != MAP_FAILED) {
+            madvise(p, mapped, MADV_HUGEPAGE);
+            return TScratch<T>(static_cast<T*>(p), TScratchFree{mapped});
+        }
+    }
+    return TScratch<T>(static_cast<T*>(::operator new[](bytes)), TScratchFree{0});
 }
 
 // Stable insertion sort of a short range by the key bytes from `depth` on.
@@ -396,7 +433,7 @@ void sortDescriptionKeysShared(TDescriptionKey* keys, std::size_t n, const TWell
         at += count[b];
     }
     // Every key is written before it is read: no need to clear 40 bytes a key first.
-    const auto spare = std::make_unique_for_overwrite<TDescriptionKey[]>(n);
+    const TScratch<TDescriptionKey> spare = scratchFor<TDescriptionKey>(n);
     const auto deal = [&](std::array<std::size_t, 256> next, std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i)
             spare[next[keys[i].bytes[depth]]++] = keys[i];
@@ -447,8 +484,7 @@ public:
         // record is at hand, so the first level of ties reads no record again.
         const bool description = field == fiGW_Meas_Desc;
         // Filled whole by makeKeys: not cleared first.
-        const std::unique_ptr<TDescriptionKey[]> wide =
-            description ? std::make_unique_for_overwrite<TDescriptionKey[]>(n) : nullptr;
+        const TScratch<TDescriptionKey> wide = description ? scratchFor<TDescriptionKey>(n) : TScratch<TDescriptionKey>();
         const auto makeKeys = [&](std::size_t from, std::size_t to) {
             for (std::size_t i = from; i < to; ++i) {
                 // Rows lie anywhere: the slot first, then the record it points to.

@@ -186,6 +186,57 @@ TEST(ColumnSort, DescriptionsOnTwoThreadsAgreeWithAStableSort)
     }
 }
 
+// Enough descriptions that the sort's scratch room comes from its own
+// mapping: the order is the stable one, checked pair by pair (a stable sort
+// by a strict weak order is the one order where each row either compares
+// before the next or ties with it and came first).
+TEST(ColumnSort, ALargeDescriptionSortIsOrderedAndStable)
+{
+    const char* const words[] = {"water", "clear", "turbid", "purged", "three", "volumes", "odor", "slight"};
+    TWellTable table{RegionalSettings("M/d/yyyy", '.', 2016)};
+    table.Open();
+    std::mt19937 rng(11);
+    constexpr int kRows = 215000; // 40-byte keys: over 8 MB
+    table.reserve(kRows);
+    for (int i = 0; i < kRows; ++i) {
+        table.Append();
+        table.Field(fiGlobal_ID).SetAsString("G");
+        table.Field(fiField_Pt_Name).SetAsString("MW-1");
+        table.Field(fiStatus).SetAsString("DRY");
+        table.Field(fiGW_Meas_Date).SetAsDate(QDate(2016, 1, 1));
+        QByteArray d;
+        while (d.size() < 36)
+            d += QByteArray(words[rng() % 8]) + (rng() % 5 ? " " : "  ");
+        table.Field(fiGW_Meas_Desc).SetAsString(d);
+        table.Post();
+    }
+    std::vector<std::uint32_t> rows(static_cast<size_t>(kRows));
+    std::iota(rows.begin(), rows.end(), 0u);
+    std::shuffle(rows.begin(), rows.end(), rng);
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        std::vector<std::uint32_t> got = rows;
+        sortRowsByColumns(got, table, {{fiGW_Meas_Desc, order}});
+        std::vector<std::uint32_t> placeBefore(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            placeBefore[rows[i]] = static_cast<std::uint32_t>(i);
+        std::vector<std::uint32_t> sortedRows = got;
+        std::sort(sortedRows.begin(), sortedRows.end());
+        ASSERT_EQ(sortedRows, [&] {
+            std::vector<std::uint32_t> all(rows.size());
+            std::iota(all.begin(), all.end(), 0u);
+            return all;
+        }()) << "not a permutation";
+        for (std::size_t i = 1; i < got.size(); ++i) {
+            int c = cxGrid1DBTableView1DataControllerCompare(fiGW_Meas_Desc, gridValueAt(table, int(got[i - 1]), fiGW_Meas_Desc),
+                                                             gridValueAt(table, int(got[i]), fiGW_Meas_Desc));
+            if (order == Qt::DescendingOrder)
+                c = -c;
+            ASSERT_TRUE(c < 0 || (c == 0 && placeBefore[got[i - 1]] < placeBefore[got[i]]))
+                << "rows " << got[i - 1] << " and " << got[i] << " at " << i << ", order " << order;
+        }
+    }
+}
+
 TEST(ColumnSort, ShortAndEmptyRanges)
 {
     TWellTable table{RegionalSettings("M/d/yyyy", '.', 2016)};
