@@ -354,8 +354,8 @@ bool sortByDistinctNames(TSortKey* keys, std::size_t n, const TWellTable& table,
 void sortKeyRange(TSortKey* keys, std::size_t n, const TWellTable& table, int field, int direction)
 {
     if (field != fiField_Pt_Name) {
-        std::vector<TSortKey> buffer(n);
-        radixByBytes(keys, buffer.data(), true, n, sharedBytesFrom(keys, n, 0), direction);
+        const TScratch<TSortKey> buffer = scratchFor<TSortKey>(n);
+        radixByBytes(keys, buffer.get(), true, n, sharedBytesFrom(keys, n, 0), direction);
         if (field == fiGW_Meas_Desc)
             orderDescriptionTies(keys, n, table, direction);
         return;
@@ -479,7 +479,7 @@ public:
         const int direction = m_columns[column].order == Qt::DescendingOrder ? -1 : 1;
         const std::size_t n = hi - lo;
         const std::size_t half = shared ? n / 2 : n;
-        std::vector<TSortKey> keys(n);
+        TScratch<TSortKey> keys = scratchFor<TSortKey>(n);
         // A description's key carries its next characters, taken while its
         // record is at hand, so the first level of ties reads no record again.
         const bool description = field == fiGW_Meas_Desc;
@@ -540,11 +540,11 @@ public:
                 // seam; the whole range reads each text once per level.
                 sortDescriptionKeysShared(wide.get(), n, m_table, direction);
                 takeWide();
-            } else if (field != fiField_Pt_Name || !sortByDistinctNames(keys.data(), n, m_table, direction)) {
+            } else if (field != fiField_Pt_Name || !sortByDistinctNames(keys.get(), n, m_table, direction)) {
                 // Repeating names sort in one short pass over the whole range.
-                runBoth([&] { sortKeyRange(keys.data(), half, m_table, field, direction); },
-                        [&] { sortKeyRange(keys.data() + half, n - half, m_table, field, direction); });
-                mergeHalves(keys, half, field, direction);
+                runBoth([&] { sortKeyRange(keys.get(), half, m_table, field, direction); },
+                        [&] { sortKeyRange(keys.get() + half, n - half, m_table, field, direction); });
+                mergeHalves(keys, n, half, field, direction);
             }
         } else {
             makeKeys(0, n);
@@ -556,7 +556,7 @@ public:
                 sortDescriptionKeys(wide.get(), n, m_table, direction);
                 takeWide();
             } else {
-                sortKeyRange(keys.data(), n, m_table, field, direction);
+                sortKeyRange(keys.get(), n, m_table, field, direction);
             }
         }
         for (std::size_t i = 0; i < n; ++i)
@@ -564,19 +564,19 @@ public:
         if (column + 1 >= m_columns.size())
             return;
         if (!shared) {
-            sortRuns(keys, 0, n, lo, column);
+            sortRuns(keys.get(), 0, n, lo, column);
             return;
         }
         // The split falls between two runs.
         std::size_t split = half;
         while (split < n && equalValues(field, keys[split - 1], keys[split]))
             ++split;
-        runBoth([&] { sortRuns(keys, 0, split, lo, column); }, [&] { sortRuns(keys, split, n, lo, column); });
+        runBoth([&] { sortRuns(keys.get(), 0, split, lo, column); }, [&] { sortRuns(keys.get(), split, n, lo, column); });
     }
 
 private:
     // Runs of equal values among keys[from, to) go on to the next column.
-    void sortRuns(const std::vector<TSortKey>& keys, std::size_t from, std::size_t to, std::size_t lo, std::size_t column)
+    void sortRuns(const TSortKey* keys, std::size_t from, std::size_t to, std::size_t lo, std::size_t column)
     {
         const int field = m_columns[column].field;
         std::size_t first = from;
@@ -594,10 +594,10 @@ private:
     // Stable merge of the two sorted halves: ties take the first half. For
     // a total order one thread merges from the front and the other from
     // the back, each writing its half of the result.
-    void mergeHalves(std::vector<TSortKey>& keys, std::size_t half, int field, int direction) const
+    // Merges keys[0, half) and keys[half, n); keys then holds the result.
+    void mergeHalves(TScratch<TSortKey>& keys, std::size_t n, std::size_t half, int field, int direction) const
     {
-        const std::size_t n = keys.size();
-        std::vector<TSortKey> merged(n);
+        TScratch<TSortKey> merged = scratchFor<TSortKey>(n);
         const auto before = [&](const TSortKey& x, const TSortKey& y) { // x strictly before y
             if (field == fiField_Pt_Name)
                 return direction * compareSortKeys(m_table, field, x, y) < 0;
