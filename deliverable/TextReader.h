@@ -71,8 +71,9 @@ public:
     TWellTable& DataSet;
     const bool Fixed;
     QByteArrayList Mappings; // Name=TextN-M or Name=FieldN
-    // Runs on the reading thread, which for a large text is a thread of the
-    // reader's own: it may change the value, not touch the table.
+    // Runs on the thread that converts the record, which for a large text
+    // is either of two at once: it may change the value, not touch the
+    // table or anything else the two share.
     ParsedValueHandler OnParsedValue;
     // When set, a read fills it with the text line (1-based) of each record
     // it stores, in table order; for reports that point into the text.
