@@ -511,13 +511,20 @@ public:
                 }
             }
         };
-        // The description keys, sorted, back as plain keys for the next columns.
+        // The description keys, sorted, back as plain keys for the next
+        // columns; with none, straight to the rows (true: nothing follows).
         const auto takeWide = [&] {
+            if (column + 1 >= m_columns.size()) {
+                for (std::size_t i = 0; i < n; ++i)
+                    m_rows[lo + i] = wide[i].row;
+                return true;
+            }
             for (std::size_t i = 0; i < n; ++i) {
                 std::memcpy(keys[i].bytes, wide[i].bytes, TSortKey::kBytes);
                 keys[i].row = wide[i].row;
                 keys[i].pos = wide[i].pos;
             }
+            return false;
         };
         // Equal key bytes are equal values, except for descriptions, whose
         // keys hold only their beginning.
@@ -539,7 +546,8 @@ public:
                 // Merging halves would read both texts of every tie at the
                 // seam; the whole range reads each text once per level.
                 sortDescriptionKeysShared(wide.get(), n, m_table, direction);
-                takeWide();
+                if (takeWide())
+                    return;
             } else if (field != fiField_Pt_Name || !sortByDistinctNames(keys.get(), n, m_table, direction)) {
                 // Repeating names sort in one short pass over the whole range.
                 runBoth([&] { sortKeyRange(keys.get(), half, m_table, field, direction); },
@@ -554,7 +562,8 @@ public:
             }
             if (description) {
                 sortDescriptionKeys(wide.get(), n, m_table, direction);
-                takeWide();
+                if (takeWide())
+                    return;
             } else {
                 sortKeyRange(keys.get(), n, m_table, field, direction);
             }

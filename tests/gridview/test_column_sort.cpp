@@ -175,12 +175,17 @@ TEST(ColumnSort, DescriptionsOnTwoThreadsAgreeWithAStableSort)
         std::iota(rows.begin(), rows.end(), 0u);
         std::shuffle(rows.begin(), rows.end(), rng); // as after another column's sort
         for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
-            const std::vector<TSortColumn> columns{{fiGW_Meas_Desc, order}, {fiGlobal_ID, Qt::AscendingOrder}};
-            const std::vector<std::uint32_t> expected = referenceOrder(table, rows, columns);
-            for (const std::size_t sharedFrom : {kSortSharedFrom, std::size_t(64)}) {
-                std::vector<std::uint32_t> got = rows;
-                sortRowsByColumns(got, table, columns, sharedFrom);
-                ASSERT_EQ(got, expected) << c.what << ", order " << order << ", shared from " << sharedFrom;
+            // Alone, and with a column after it that orders its ties.
+            for (const std::vector<TSortColumn>& columns :
+                 {std::vector<TSortColumn>{{fiGW_Meas_Desc, order}},
+                  std::vector<TSortColumn>{{fiGW_Meas_Desc, order}, {fiGlobal_ID, Qt::AscendingOrder}}}) {
+                const std::vector<std::uint32_t> expected = referenceOrder(table, rows, columns);
+                for (const std::size_t sharedFrom : {kSortSharedFrom, std::size_t(64)}) {
+                    std::vector<std::uint32_t> got = rows;
+                    sortRowsByColumns(got, table, columns, sharedFrom);
+                    ASSERT_EQ(got, expected) << c.what << ", order " << order << ", " << columns.size()
+                                             << " columns, shared from " << sharedFrom;
+                }
             }
         }
     }
