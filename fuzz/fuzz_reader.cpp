@@ -16,6 +16,10 @@
 //
 // A written text must never begin with the bytes of a byte-order mark: the
 // writer quotes a first Global_ID that would, so it is read back unchanged.
+//
+// The text read as a large one is (on two threads, records packed where
+// they are converted) gives the same table, the same records left out and
+// the same values cut as the read on one thread.
 
 #include "deliverable/TextFormat.h"
 #include "records/VantrelDataModule.h"
@@ -26,6 +30,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -126,6 +131,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         first.OpenDeliverableText(path, raw);
     } catch (const EVantrelError&) {
         return 0; // refused as a whole: nothing to carry over
+    }
+    {
+        TVantrelDM threaded(regional());
+        threaded.smiVantrel.setThreadedFrom(0);
+        threaded.smiDelimintedVantrel.setThreadedFrom(0);
+        try {
+            threaded.OpenDeliverableText(path, raw);
+        } catch (const EVantrelError& e) {
+            fail("refused when read on two threads", -1, -1, raw, e.message().toUtf8());
+        }
+        if (snapshot(threaded.kbmVANTREL) != snapshot(first.kbmVANTREL))
+            fail("two threads read other records", -1, -1, raw, writeTab(threaded));
+        const auto leftOut = [](const TVantrelDM& dm) {
+            std::vector<std::tuple<int, int, QString>> out;
+            for (const LeftOutRecord& l : dm.leftOutRecords())
+                out.emplace_back(l.recordNo, l.line, l.message);
+            return out;
+        };
+        const auto cut = [](const TVantrelDM& dm) {
+            std::vector<std::tuple<int, int, QByteArray, QByteArray>> out;
+            for (const CutValue& c : dm.cutValues())
+                out.emplace_back(c.recordNo, c.line, c.field, c.value);
+            return out;
+        };
+        if (leftOut(threaded) != leftOut(first) || threaded.leftOutCount() != first.leftOutCount())
+            fail("two threads left out other records", -1, -1, raw, {});
+        if (cut(threaded) != cut(first) || threaded.cutValueCount() != first.cutValueCount())
+            fail("two threads cut other values", -1, -1, raw, {});
+        if (threaded.FLastGlobalID != first.FLastGlobalID)
+            fail("two threads remember another last Global_ID", -1, -1, threaded.FLastGlobalID, first.FLastGlobalID);
     }
     Records read1 = snapshot(first.kbmVANTREL);
     const auto pairing = std::find_if(read1.begin(), read1.end(), quotePairsUp);
