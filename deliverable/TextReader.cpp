@@ -520,37 +520,16 @@ bool TSMImportFromText::packRecordInto(const Value* values, const std::vector<Ma
         const Value& val = values[k];
         const bool null = val.kind == Value::Null || (val.kind == Value::Text && val.text.isEmpty());
         if (null) {
-            if (f == fiGW_Meas_Desc) {
-                r.descLen = WellRecord::kNullDesc;
-                r.desc = nullptr;
-            } else if (def.type == FieldType::Text) {
-                r.len[def.slot] = WellRecord::kNullLen;
-            } else if (def.type == FieldType::Date) {
-                r.julianDay = WellRecord::kNullDate;
-            } else {
-                r.measNull = static_cast<std::uint8_t>(r.measNull | (1u << def.slot));
-                r.meas[def.slot] = 0;
-            }
-            continue;
-        }
-        if (val.kind == Value::Date && def.type == FieldType::Date) {
+            r.clear(f);
+        } else if (val.kind == Value::Date && def.type == FieldType::Date) {
             r.julianDay = TWellTable::storedJulianDay(val.date);
         } else if (val.kind == Value::Number && def.type == FieldType::Float) {
-            r.meas[def.slot] = val.number;
-            r.measNull = static_cast<std::uint8_t>(r.measNull & ~(1u << def.slot));
+            r.setMeasurement(f, val.number);
         } else if (val.kind == Value::Text && def.type == FieldType::Text) {
-            const qsizetype n = std::min<qsizetype>(val.text.size(), def.size);
-            if (val.text.size() > def.size) {
+            if (r.setText(f, val.text.data(), static_cast<std::size_t>(val.text.size()))) {
                 ++cuts;
                 if (batch.cuts.size() < kKeptDetails)
                     batch.cuts.push_back({recordNo, line, field->FieldName(), val.text.toByteArray()});
-            }
-            if (f == fiGW_Meas_Desc) {
-                r.desc = val.text.data();
-                r.descLen = static_cast<std::uint16_t>(n);
-            } else {
-                std::memcpy(r.shortText(def.slot), val.text.data(), static_cast<std::size_t>(n));
-                r.len[def.slot] = static_cast<std::uint8_t>(n);
             }
         } else {
             batch.cuts.resize(cutsBefore);
@@ -617,8 +596,9 @@ void TSMImportFromText::convertBatch(Batch& batch, const std::vector<Mapping>& m
     batch.spans.clear();
 }
 
-void TSMImportFromText::storeBatch(Batch& batch, std::size_t mapCount)
+void TSMImportFromText::storeBatch(Batch& batch, const std::vector<Mapping>& maps)
 {
+    const std::size_t mapCount = maps.size();
     // Packed records go to the table in runs, between the others.
     std::vector<std::uint32_t> sizes;
     std::size_t runFrom = 0;   // the run's first record
@@ -676,7 +656,7 @@ void TSMImportFromText::storeBatch(Batch& batch, std::size_t mapCount)
                 if (values[k].heldAt >= 0)
                     values[k].text = QByteArrayView(batch.held).sliced(values[k].heldAt, values[k].text.size());
             at += mapCount;
-            storeRecord(values, m_maps, record.recordNo, record.line);
+            storeRecord(values, maps, record.recordNo, record.line);
             break;
         }
         }
@@ -716,7 +696,6 @@ bool TSMImportFromText::readThreaded(const QByteArray& text, const std::vector<M
     constexpr std::size_t kBatchesAhead = 6; // bounds the memory the threads run ahead with
     constexpr std::size_t kSplitAhead = 2;   // split batches left for this thread to take
     const bool packed = PostRules && everyFieldMapped(maps);
-    m_maps = maps;
     Shared shared;
 
     // Splits batches ahead and converts the first one nobody has claimed.
@@ -823,7 +802,7 @@ bool TSMImportFromText::readThreaded(const QByteArray& text, const std::vector<M
             shared.changed.notify_all();
             continue;
         }
-        storeBatch(*batch, maps.size());
+        storeBatch(*batch, maps);
         batch->records.clear();
         batch->values.clear();
         batch->held.resize(0);

@@ -143,7 +143,7 @@ private:
     // The record of values, checked and packed into batch; false when a
     // value needs the table's own parsing. Raises EVantrelError to refuse it.
     bool packRecordInto(const Value* values, const std::vector<Mapping>& maps, Batch& batch, int recordNo, int line);
-    void storeBatch(Batch& batch, std::size_t mapCount);
+    void storeBatch(Batch& batch, const std::vector<Mapping>& maps);
     bool everyFieldMapped(const std::vector<Mapping>& maps) const;
     std::vector<Mapping> prepareMappings() const;
     // How many records to make room for in the table before a read.
@@ -162,7 +162,6 @@ private:
     TSMIDateOrder m_dateOrder;
     qsizetype m_threadedFrom = kThreadedFrom;
     Converter m_work;
-    std::vector<Mapping> m_maps; // of the read in progress, for storeBatch
     std::vector<Value> m_values;
     std::vector<LeftOutRecord> m_leftOut;
     std::vector<CutValue> m_cut;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 enum class FieldType { Text, Date, Float };
 
@@ -74,6 +75,46 @@ struct WellRecord {
         }
     }
     const char* shortText(int slot) const { return const_cast<WellRecord*>(this)->shortText(slot); }
+
+    // The field without a value.
+    void clear(int field)
+    {
+        const FieldDef& d = kWellFields[static_cast<size_t>(field)];
+        if (field == fiGW_Meas_Desc) {
+            descLen = kNullDesc;
+            desc = nullptr;
+        } else if (d.type == FieldType::Text) {
+            len[d.slot] = kNullLen;
+        } else if (d.type == FieldType::Date) {
+            julianDay = kNullDate;
+        } else {
+            measNull = static_cast<std::uint8_t>(measNull | (1u << d.slot));
+            meas[d.slot] = 0;
+        }
+    }
+    // A text field's value, cut to the field's size; a description points
+    // at the text given. Returns whether the text was cut.
+    bool setText(int field, const char* text, std::size_t size)
+    {
+        const FieldDef& d = kWellFields[static_cast<size_t>(field)];
+        const std::size_t n = size < std::size_t(d.size) ? size : std::size_t(d.size);
+        if (field == fiGW_Meas_Desc) {
+            desc = text;
+            descLen = static_cast<std::uint16_t>(n);
+        } else {
+            if (n > 0)
+                std::memcpy(shortText(d.slot), text, n);
+            len[d.slot] = static_cast<std::uint8_t>(n);
+        }
+        return n < size;
+    }
+    // A measurement field's value.
+    void setMeasurement(int field, double value)
+    {
+        const int slot = kWellFields[static_cast<size_t>(field)].slot;
+        meas[slot] = value;
+        measNull = static_cast<std::uint8_t>(measNull & ~(1u << slot));
+    }
 
     bool isNull(int field) const
     {

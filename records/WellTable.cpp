@@ -721,16 +721,11 @@ void TWellTable::requireWritable() const
 void TWellTable::setText(int field, QByteArrayView text)
 {
     requireWritable();
-    const int size = kWellFields[field].size;
-    const auto n = static_cast<int>(std::min<qsizetype>(text.size(), size));
+    m_pending.rec.setText(field, text.data(), static_cast<std::size_t>(text.size()));
+    // The pending description keeps its own copy, beside the record.
     if (field == fiGW_Meas_Desc) {
-        m_pending.desc.assign(text.data(), static_cast<size_t>(n));
-        m_pending.rec.descLen = static_cast<std::uint16_t>(n);
-    } else {
-        const int slot = kWellFields[field].slot;
-        if (n > 0)
-            std::memcpy(m_pending.rec.shortText(slot), text.data(), static_cast<size_t>(n));
-        m_pending.rec.len[slot] = static_cast<std::uint8_t>(n);
+        m_pending.desc.assign(text.data(), m_pending.rec.descLen);
+        m_pending.rec.desc = nullptr;
     }
     markModified(field);
 }
@@ -738,28 +733,16 @@ void TWellTable::setText(int field, QByteArrayView text)
 void TWellTable::clearField(int field)
 {
     requireWritable();
-    WellRecord& rec = m_pending.rec;
-    const FieldDef& d = kWellFields[field];
-    if (field == fiGW_Meas_Desc) {
-        rec.descLen = WellRecord::kNullDesc;
+    m_pending.rec.clear(field);
+    if (field == fiGW_Meas_Desc)
         m_pending.desc.clear();
-    } else if (d.type == FieldType::Text) {
-        rec.len[d.slot] = WellRecord::kNullLen;
-    } else if (d.type == FieldType::Date) {
-        rec.julianDay = WellRecord::kNullDate;
-    } else {
-        rec.measNull = static_cast<std::uint8_t>(rec.measNull | (1u << d.slot));
-        rec.meas[d.slot] = 0;
-    }
     markModified(field);
 }
 
 void TWellTable::setFloat(int field, double value)
 {
     requireWritable();
-    const int slot = kWellFields[field].slot;
-    m_pending.rec.meas[slot] = value;
-    m_pending.rec.measNull = static_cast<std::uint8_t>(m_pending.rec.measNull & ~(1u << slot));
+    m_pending.rec.setMeasurement(field, value);
     markModified(field);
 }
 
