@@ -369,11 +369,6 @@ void TVantrelDM::load(const QString& path, Layout layout, const QByteArray* deco
         m_cut = reader.cutValues();
         m_leftOutCount = reader.leftOutCount();
         m_cutCount = reader.cutValueCount();
-        // Records the read appended in runs did not pass through AfterPost.
-        if (kbmVANTREL.RecordCount() > 0) {
-            const TStoredField id = kbmVANTREL.fieldAt(kbmVANTREL.RecordCount() - 1, fiGlobal_ID);
-            FLastGlobalID = QByteArray(id.text.data(), id.text.size());
-        }
     } catch (...) {
         FImporting = false;
         throw;

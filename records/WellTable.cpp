@@ -468,6 +468,7 @@ void TWellTable::appendPacked(const unsigned char* packed, const std::uint32_t* 
     const bool notify = notifying();
     if (notify)
         emit aboutToReset();
+    const int before = RecordCount();
     const auto finish = [&] {
         if (!m_store.empty()) {
             m_cur = RecordCount() - 1;
@@ -489,6 +490,10 @@ void TWellTable::appendPacked(const unsigned char* packed, const std::uint32_t* 
         throw;
     }
     finish();
+    // Once for the run, on its last record: what follows a post (the
+    // document's last Global_ID) sees the record a run of posts ends on.
+    if (RecordCount() > before && AfterPost)
+        AfterPost();
 }
 
 int TWellTable::missingRequiredField(const WellRecord& record)

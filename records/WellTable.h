@@ -107,8 +107,8 @@ public:
     void CheckBrowseMode();
     // Appends records a read has built and checked itself (each packed by
     // packRecord without an id, sizes[i] bytes, one after another) as Append
-    // and Post would, but without the events for a new or a posted record;
-    // the last one becomes current.
+    // and Post would, but without their events for each record: the last
+    // one becomes current and AfterPost runs once, for it.
     void appendPacked(const unsigned char* packed, const std::uint32_t* sizes, int count);
 
     // The message Post refuses a record with for a required field that is
