@@ -86,6 +86,8 @@ void timeHeaderClicks(TWellGrid& grid, const PaintWatch& watch, int repeats)
     QHeaderView* header = grid.cxGrid1DBTableView1->horizontalHeader();
     qint64 slowest = 0;
     int slowestColumn = -1;
+    // Clicks a header and prints the time; what it did, when not given, is
+    // read from the sort arrow afterwards.
     const auto click = [&](int logical, const char* what) {
         QApplication::processEvents();
         const int before = watch.paints;
@@ -98,9 +100,12 @@ void timeHeaderClicks(TWellGrid& grid, const PaintWatch& watch, int repeats)
             slowest = ms;
             slowestColumn = logical;
         }
+        if (!what)
+            what = header->sortIndicatorOrder() == Qt::AscendingOrder ? "ascending" : "descending";
         std::printf("header click on %-13s %-10s painted at %5lld ms wall, %5.0f ms cpu\n",
                     qPrintable(grid.model()->headerData(logical, Qt::Horizontal).toString()), what,
                     static_cast<long long>(ms), processCpuMs() - cpu0);
+        return ms;
     };
     for (int v = 0; v < header->count(); ++v)
         click(header->logicalIndex(v), "ascending");
@@ -113,20 +118,12 @@ void timeHeaderClicks(TWellGrid& grid, const PaintWatch& watch, int repeats)
     // The slowest column again, each click turning its order: a figure
     // that one pause of a shared machine does not make.
     std::vector<qint64> times;
-    for (int i = 0; i < repeats; ++i) {
-        QApplication::processEvents();
-        const int before = watch.paints;
-        QElapsedTimer t;
-        t.start();
-        clickSection(header, slowestColumn);
-        times.push_back(untilPainted(watch, before, t));
-        std::printf("  %-10s painted at %5lld ms\n",
-                    header->sortIndicatorOrder() == Qt::AscendingOrder ? "ascending" : "descending",
-                    static_cast<long long>(times.back()));
-    }
+    const int column = slowestColumn;
+    for (int i = 0; i < repeats; ++i)
+        times.push_back(click(column, nullptr));
     std::sort(times.begin(), times.end());
     std::printf("%s clicked %d more times: fastest %lld ms, median %lld ms, slowest %lld ms\n",
-                qPrintable(grid.model()->headerData(slowestColumn, Qt::Horizontal).toString()), repeats,
+                qPrintable(grid.model()->headerData(column, Qt::Horizontal).toString()), repeats,
                 static_cast<long long>(times.front()), static_cast<long long>(times[times.size() / 2]),
                 static_cast<long long>(times.back()));
 }
